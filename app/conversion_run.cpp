@@ -1,0 +1,2 @@
+// Filled in by the change that builds this unit.
+namespace tavrine {}

@@ -1,0 +1,2 @@
+// Filled in by the LAS file builder change.
+namespace tavrine {}
