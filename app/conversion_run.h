@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/conversion_options.h"
+#include "app/path_list.h"
+#include "app/status_line.h"
+
+namespace tavrine {
+
+// Converts every entry of the list, in order, to a text file beside it.
+void run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress);
+
+// Converts one file; true when the whole copy loop ran.
+bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                  ProgressBar& progress);
+
+}  // namespace tavrine

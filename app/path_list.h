@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrine {
+
+// The input files of a run, in the order they were added, each with the
+// position where its file name begins.
+class PathList {
+public:
+    void add(std::string_view path);             // no effect when already listed (case-sensitive)
+    void mark_deleted(int32_t index);
+    void compact();
+    void clear();
+    int32_t count() const { return count_; }
+    int32_t capacity() const { return capacity_; }
+    std::optional<std::string_view> get_path(int32_t index) const;
+    bool is_marked(int32_t index) const;
+
+    void reset_walk() { walk_position_ = 0; }
+    std::optional<std::string_view> current_path() const;
+    std::optional<std::string_view> current_file_name() const;
+    void advance();
+
+private:
+    std::vector<std::optional<std::string>> path_names_;
+    std::vector<std::optional<size_t>> file_names_;  // start of the file name in each path
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+    bool has_marks_ = false;
+    int32_t walk_position_ = 0;
+};
+
+}  // namespace tavrine

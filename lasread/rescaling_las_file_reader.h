@@ -1,0 +1,26 @@
+#pragma once
+
+#include "lasread/las_file_reader.h"
+
+namespace tavrine {
+
+// A file reader that re-quantizes x, y and z to new scale factors (0 keeps
+// that axis), so that the writer prints the chosen number of decimals.
+class RescalingLasFileReader : public LasFileReader {
+public:
+    RescalingLasFileReader(double x_scale_factor, double y_scale_factor, double z_scale_factor);
+    ~RescalingLasFileReader() override;
+
+    using LasFileReader::open;
+    bool open(std::unique_ptr<ByteStreamIn> stream) override;
+
+protected:
+    bool read_next_point() override;
+
+private:
+    double target_x_scale_factor_, target_y_scale_factor_, target_z_scale_factor_;
+    double stored_x_scale_factor_ = 0, stored_y_scale_factor_ = 0, stored_z_scale_factor_ = 0;
+    bool rescale_x_ = false, rescale_y_ = false, rescale_z_ = false;
+};
+
+}  // namespace tavrine
