@@ -1,0 +1,191 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tavrine {
+
+// The 20-byte core item of every point, unpacked. `load` and `store` keep the
+// little-endian file layout whatever the host order is.
+struct Point10Item {
+    static constexpr int kSize = 20;
+
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    uint16_t intensity = 0;
+    uint8_t flags = 0;           // return_number 0-2, number_of_returns 3-5, scan_direction_flag 6, edge 7
+    uint8_t classification = 0;  // the whole classification byte
+    uint8_t scan_angle_rank = 0; // the signed angle as its unsigned byte
+    uint8_t user_data = 0;
+    uint16_t point_source_ID = 0;
+
+    uint32_t return_number() const { return flags & 0x7u; }
+    uint32_t number_of_returns() const { return (flags >> 3) & 0x7u; }
+    uint32_t scan_direction_flag() const { return (flags >> 6) & 0x1u; }
+
+    static Point10Item load(const uint8_t* bytes) {
+        Point10Item p;
+        p.x = static_cast<int32_t>(load_u32(bytes + 0));
+        p.y = static_cast<int32_t>(load_u32(bytes + 4));
+        p.z = static_cast<int32_t>(load_u32(bytes + 8));
+        p.intensity = load_u16(bytes + 12);
+        p.flags = bytes[14];
+        p.classification = bytes[15];
+        p.scan_angle_rank = bytes[16];
+        p.user_data = bytes[17];
+        p.point_source_ID = load_u16(bytes + 18);
+        return p;
+    }
+
+    void store(uint8_t* bytes) const {
+        store_u32(bytes + 0, static_cast<uint32_t>(x));
+        store_u32(bytes + 4, static_cast<uint32_t>(y));
+        store_u32(bytes + 8, static_cast<uint32_t>(z));
+        store_u16(bytes + 12, intensity);
+        bytes[14] = flags;
+        bytes[15] = classification;
+        bytes[16] = scan_angle_rank;
+        bytes[17] = user_data;
+        store_u16(bytes + 18, point_source_ID);
+    }
+
+    friend bool operator==(const Point10Item&, const Point10Item&) = default;
+
+private:
+    static uint32_t load_u32(const uint8_t* b) {
+        return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+    }
+    static uint16_t load_u16(const uint8_t* b) {
+        return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    }
+    static void store_u32(uint8_t* b, uint32_t v) {
+        b[0] = static_cast<uint8_t>(v);
+        b[1] = static_cast<uint8_t>(v >> 8);
+        b[2] = static_cast<uint8_t>(v >> 16);
+        b[3] = static_cast<uint8_t>(v >> 24);
+    }
+    static void store_u16(uint8_t* b, uint16_t v) {
+        b[0] = static_cast<uint8_t>(v);
+        b[1] = static_cast<uint8_t>(v >> 8);
+    }
+};
+
+// Wrap-around addition of a coordinate difference: differences of 32-bit
+// coordinates are taken modulo 2^32, so the sum must be too.
+inline int32_t wrapping_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapping_sub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Median of three, equal values allowed.
+inline int32_t median_of_3(int32_t a, int32_t b, int32_t c) {
+    if (a < b) {
+        if (b < c) return b;
+        return a < c ? c : a;
+    }
+    if (a < c) return a;
+    return b < c ? c : b;
+}
+
+// Groups a point by where it sits in its pulse, so that predictions are taken
+// only from points of the same kind. Indexed [number_of_returns][return_number];
+// both are 0..7 and every pair, however implausible, has a class.
+inline constexpr std::array<std::array<uint8_t, 8>, 8> return_class_table = {{
+    {15, 14, 13, 12, 11, 10, 9, 8},
+    {14, 0, 1, 3, 6, 10, 10, 9},
+    {13, 1, 2, 4, 7, 11, 11, 10},
+    {12, 3, 4, 5, 8, 12, 12, 11},
+    {11, 6, 7, 8, 9, 13, 13, 12},
+    {10, 10, 11, 12, 13, 14, 14, 13},
+    {9, 10, 11, 12, 13, 14, 15, 14},
+    {8, 9, 10, 11, 12, 13, 14, 15},
+}};
+
+// A running median of the last differences seen, kept without a history: the
+// five values stay sorted and each add evicts from the top or the bottom in
+// turn, so the median follows the recent values in O(1).
+// Example: from the start state, adding 5, 5, 5 gives 0 0 0 0 5, then
+// 0 0 0 5 5, then 0 0 5 5 5; the median turns 5 only on the third add.
+class Median5Tracker {
+public:
+    void reset() {
+        values_ = {0, 0, 0, 0, 0};
+        drop_largest_ = true;
+    }
+
+    int32_t median() const { return values_[2]; }
+    const std::array<int32_t, 5>& values() const { return values_; }
+
+    // The two branches are alternatives: one add evicts once. With
+    // drop_largest set, a value equal to the median goes to the upper side;
+    // otherwise to the lower side.
+    void add(int32_t v) {
+        auto& [a, b, c, d, e] = values_;
+        if (drop_largest_) {
+            if (v < c) {
+                e = d;
+                d = c;
+                if (v < a) {
+                    c = b;
+                    b = a;
+                    a = v;
+                } else if (v < b) {
+                    c = b;
+                    b = v;
+                } else {
+                    c = v;
+                }
+            } else {
+                if (v < d) {
+                    e = d;
+                    d = v;
+                } else {
+                    e = v;
+                }
+                drop_largest_ = false;
+            }
+        } else {
+            if (v > c) {
+                a = b;
+                b = c;
+                if (v > e) {
+                    c = d;
+                    d = e;
+                    e = v;
+                } else if (v > d) {
+                    c = d;
+                    d = v;
+                } else {
+                    c = v;
+                }
+            } else {
+                if (v > b) {
+                    a = b;
+                    b = v;
+                } else {
+                    a = v;
+                }
+                drop_largest_ = true;
+            }
+        }
+    }
+
+private:
+    std::array<int32_t, 5> values_ = {0, 0, 0, 0, 0};  // ascending
+    bool drop_largest_ = true;
+};
+
+// Contexts of the version 2 coordinate corrections. They depend only on the
+// classes of earlier corrections, which both coder sides know.
+inline uint32_t point10_v2_y_context(uint32_t single, uint32_t kx) {
+    return single + (kx < 20 ? (kx & ~1u) : 20u);
+}
+inline uint32_t point10_v2_z_context(uint32_t single, uint32_t kx, uint32_t ky) {
+    const uint32_t h = (kx + ky) / 2;
+    return single + (h < 18 ? (h & ~1u) : 18u);
+}
+
+}  // namespace tavrine
