@@ -1,2 +1,458 @@
-// Filled in by the change that builds this unit.
-namespace tavrine {}
+#include "textwrite/text_point_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "lasread/las_vlr.h"
+#include "textwrite/parse_string.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr std::string_view kInfoUserId = "Vellorin";
+constexpr uint16_t kPtsRecordId = 2000;
+constexpr uint16_t kPtxRecordId = 2001;
+constexpr size_t kRecordParseStringStart = 16;
+constexpr size_t kRecordParseStringSize = 16;
+constexpr size_t kRecordMinimumPayload = 32;
+constexpr size_t kPtxRecordPayload = 272;
+
+struct SeparatorName {
+    std::string_view name;
+    char separator;
+};
+
+constexpr SeparatorName kSeparators[] = {
+    {"comma", ','}, {"tab", '\t'},   {"dot", '.'},    {"period", '.'}, {"colon", ':'},
+    {"semicolon", ';'}, {"hyphen", '-'}, {"minus", '-'}, {"space", ' '},
+};
+
+bool is_pts_form(std::string_view parse_string) {
+    return parse_string == "xyz" || parse_string == "xyzi" || parse_string == "xyziRGB" || parse_string == "xyzRGB";
+}
+
+// A record whose data holds fewer bytes than its header states (possible only
+// for a header built in memory) counts as that much shorter, so that nothing
+// is read beyond its buffer.
+size_t payload_size(const LasVlr& record) {
+    return std::min<size_t>(record.record_length_after_header, record.data.size());
+}
+
+const LasVlr* find_info_record(const LasHeader& header, uint16_t record_id) {
+    for (const LasVlr& record : header.vlrs) {
+        if (record.record_id == record_id && user_id_text(record.user_id) == kInfoUserId) return &record;
+    }
+    return nullptr;
+}
+
+// The field holds at most 16 characters and need not end in a NUL.
+std::string record_parse_string(const LasVlr& record) {
+    const char* field = reinterpret_cast<const char*>(record.data.data()) + kRecordParseStringStart;
+    size_t length = 0;
+    while (length < kRecordParseStringSize && field[length] != '\0') ++length;
+    return std::string(field, length);
+}
+
+template <typename T>
+T load(const uint8_t* bytes) {
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+// Bytes read for an extra attribute of this data type; 0 for a type that has
+// no output rule (the 64-bit integers 7 and 8, and anything undefined).
+size_t extra_value_size(uint8_t data_type) {
+    switch (data_type) {
+        case 1: case 2: return 1;
+        case 3: case 4: return 2;
+        case 5: case 6: case 9: return 4;
+        case 10: return 8;
+        default: return 0;
+    }
+}
+
+int64_t stream_position(std::FILE* stream) {
+#if defined(_WIN32)
+    return _ftelli64(stream);
+#else
+    return ftello(stream);
+#endif
+}
+
+}  // namespace
+
+TextPointWriter::TextPointWriter() : output_(kOutputBufferSize) {}
+
+TextPointWriter::~TextPointWriter() {
+    if (stream_ != nullptr) close();
+}
+
+void TextPointWriter::set_pts(bool on) { pts_ = on; }
+
+void TextPointWriter::set_ptx(bool on) { ptx_ = on; }
+
+bool TextPointWriter::open(const char* file_name, const LasHeader* header,
+                           std::optional<std::string_view> parse_string,
+                           std::optional<std::string_view> separator_name) {
+    if (file_name == nullptr) {
+        std::fputs("ERROR: file name pointer is zero\n", stderr);
+        return false;
+    }
+    if (header == nullptr) {
+        std::fputs("ERROR: header pointer is zero\n", stderr);
+        return false;
+    }
+    // A writer opened twice would otherwise lose its earlier file handle.
+    if (stream_ != nullptr) close();
+    // Binary: the line ends are written as CR LF by hand on every platform.
+    std::FILE* stream = std::fopen(file_name, "wb");
+    if (stream == nullptr) {
+        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", file_name);
+        return false;
+    }
+    stream_ = stream;
+    owns_stream_ = true;
+    header_ = header;
+    return open_on_attached_stream(parse_string, separator_name);
+}
+
+bool TextPointWriter::open(std::FILE* stream, const LasHeader* header,
+                           std::optional<std::string_view> parse_string,
+                           std::optional<std::string_view> separator_name) {
+    if (stream == nullptr) {
+        std::fputs("ERROR: file pointer is zero\n", stderr);
+        return false;
+    }
+    if (header == nullptr) {
+        std::fputs("ERROR: header pointer is zero\n", stderr);
+        return false;
+    }
+    if (stream_ != nullptr) close();
+    stream_ = stream;
+    owns_stream_ = false;
+    header_ = header;
+    return open_on_attached_stream(parse_string, separator_name);
+}
+
+// On failure the stream stays attached: whatever header lines were written
+// reach the file when the writer is closed or destroyed.
+bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> parse_string,
+                                              std::optional<std::string_view> separator_name) {
+    fill_ = 0;
+    bytes_flushed_ = 0;
+    warned_beyond_point_ = 0;
+    parse_string_.reset();
+    if (parse_string) parse_string_.emplace(*parse_string);
+
+    if (separator_name) {
+        const SeparatorName* found = nullptr;
+        for (const SeparatorName& entry : kSeparators) {
+            if (entry.name == *separator_name) found = &entry;
+        }
+        if (found == nullptr) {
+            std::fprintf(stderr, "ERROR: unknown seperator '%.*s'\n", static_cast<int>(separator_name->size()),
+                         separator_name->data());
+            return false;
+        }
+        separator_ = found->separator;
+        separator_name_ = found->name;
+    }
+
+    if (pts_) {
+        open_pts();
+    } else if (ptx_) {
+        open_ptx();
+    }
+
+    if (!parse_string_) {
+        switch (header_->point_data_format) {
+            case 1: case 4: parse_string_.emplace("xyzt"); break;
+            case 2: parse_string_.emplace("xyzRGB"); break;
+            case 3: case 5: parse_string_.emplace("xyztRGB"); break;
+            default: parse_string_.emplace("xyz"); break;
+        }
+    }
+    return check_parse_string(*parse_string_);
+}
+
+void TextPointWriter::open_pts() {
+    const char* record_name = "PTS";
+    const LasVlr* record = find_info_record(*header_, kPtsRecordId);
+    if (record == nullptr) {
+        record_name = "PTX";
+        record = find_info_record(*header_, kPtxRecordId);
+    }
+    if (record == nullptr) {
+        std::fputs("WARNING: found no VLR with PTS or PTX info.\n", stderr);
+    } else if (!parse_string_ || *parse_string_ == "original") {
+        parse_string_.reset();
+        const size_t size = payload_size(*record);
+        if (size >= kRecordMinimumPayload) {
+            parse_string_.emplace(record_parse_string(*record));
+        } else {
+            std::fprintf(stderr, "WARNING: found VLR for %s with wrong payload size of %d.\n", record_name,
+                         static_cast<int>(size));
+        }
+    }
+    write_count_line();
+    warn_if_not_pts_form("PTS");
+}
+
+void TextPointWriter::open_ptx() {
+    const LasVlr* record = find_info_record(*header_, kPtxRecordId);
+    if (record != nullptr && payload_size(*record) == kPtxRecordPayload) {
+        if (!parse_string_ || *parse_string_ == "original") parse_string_.emplace(record_parse_string(*record));
+        write_ptx_header(record->data);
+    } else {
+        if (record == nullptr) {
+            std::fputs("WARNING: found no VLR with PTX info.\n", stderr);
+        } else {
+            std::fprintf(stderr, "WARNING: found VLR for PTX with wrong payload size of %d.\n",
+                         static_cast<int>(payload_size(*record)));
+        }
+        std::fputs("         outputting PTS instead ...\n", stderr);
+        write_count_line();
+    }
+    warn_if_not_pts_form("PTX");
+}
+
+void TextPointWriter::warn_if_not_pts_form(const char* mode_name) const {
+    if (parse_string_ && !is_pts_form(*parse_string_)) {
+        std::fprintf(stderr, "WARNING: the parse string for %s should be 'xyz', 'xyzi', 'xyziRGB', or 'xyzRGB'\n",
+                     mode_name);
+    }
+    if (separator_ != ' ') {
+        std::fprintf(stderr, "WARNING: the separator for %s should be 'space' not '%.*s'\n", mode_name,
+                     static_cast<int>(separator_name_.size()), separator_name_.data());
+    }
+}
+
+void TextPointWriter::write_count_line() {
+    reserve(kColumnRoom);
+    if (header_->version_minor < 4) {
+        put_integer(header_->number_of_point_records);
+    } else {
+        put_integer(static_cast<int64_t>(header_->extended_number_of_point_records));
+    }
+    put("       ");
+    write_line_end();
+}
+
+void TextPointWriter::write_ptx_header(const std::vector<uint8_t>& payload) {
+    constexpr size_t kColumnsAt = 32;
+    constexpr size_t kRowsAt = 40;
+    constexpr size_t kDoublesAt = 48;
+    for (size_t at : {kColumnsAt, kRowsAt}) {
+        reserve(kColumnRoom);
+        put_integer(load<uint32_t>(payload.data() + at));
+        put("     ");
+        write_line_end();
+    }
+    // Position and three axes of three numbers, then the matrix in rows of four.
+    size_t at = kDoublesAt;
+    for (int line = 0; line < 8; ++line) {
+        const int numbers = line < 4 ? 3 : 4;
+        for (int n = 0; n < numbers; ++n) {
+            reserve(kColumnRoom);
+            if (n > 0) put(' ');
+            fill_ += format_general(number_text(), load<double>(payload.data() + at));
+            at += sizeof(double);
+        }
+        write_line_end();
+    }
+}
+
+bool TextPointWriter::check_parse_string(std::string_view parse_string) {
+    for (const char symbol : parse_string) {
+        if (is_parse_letter(symbol)) continue;
+        if (symbol >= '0' && symbol <= '9') {
+            const int k = symbol - '0';
+            const int32_t count = header_ != nullptr ? header_->extra_attribute_count : 0;
+            if (k >= count || static_cast<size_t>(k) >= header_->extra_attribute_offsets.size()) {
+                std::fprintf(stderr, "ERROR: extra attribute '%d' does not exist.\n", k);
+                return false;
+            }
+            attribute_starts_[k] = header_->extra_attribute_offsets[k];
+            continue;
+        }
+        std::fprintf(stderr, "ERROR: unknown symbol '%c' in parse string. valid are\n", symbol);
+        print_parse_symbol_help(stderr);
+        return false;
+    }
+    return true;
+}
+
+bool TextPointWriter::write_point(const LasPoint& point) {
+    if (stream_ == nullptr) return false;
+    ++p_count_;
+    const std::string_view symbols = parse_string_ ? std::string_view(*parse_string_) : std::string_view();
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        reserve(kColumnRoom);
+        if (i > 0) put(separator_);
+        write_column(symbols[i], point);
+    }
+    write_line_end();
+    return true;
+}
+
+void TextPointWriter::write_column(char symbol, const LasPoint& point) {
+    switch (symbol) {
+        case 'x': fill_ += format_coordinate(number_text(), header_->world_x(point.x), header_->x_scale_factor); break;
+        case 'y': fill_ += format_coordinate(number_text(), header_->world_y(point.y), header_->y_scale_factor); break;
+        case 'z': fill_ += format_coordinate(number_text(), header_->world_z(point.z), header_->z_scale_factor); break;
+        case 'X': put_integer(point.x); break;
+        case 'Y': put_integer(point.y); break;
+        case 'Z': put_integer(point.z); break;
+        case 't': fill_ += format_fixed(number_text(), point.gps_time, 6); break;
+        case 'i':
+            if (pts_) {
+                put_integer(static_cast<int>(point.intensity) - 2048);
+            } else if (ptx_) {
+                // Single precision on purpose: the float product differs from
+                // the double one for a few intensities above 4095.
+                const float fraction = static_cast<float>(point.intensity) * (1.0f / 4095.0f);
+                fill_ += format_fixed_trimmed(number_text(), static_cast<double>(fraction), 3);
+            } else {
+                put_integer(point.intensity);
+            }
+            break;
+        case 'a': put_integer(point.scan_angle_rank); break;
+        case 'r': put_integer(point.return_number()); break;
+        case 'n': put_integer(point.number_of_returns()); break;
+        case 'd': put_integer(point.scan_direction_flag()); break;
+        case 'e': put_integer(point.edge_of_flight_line()); break;
+        case 'c': put_integer(point.classification_byte); break;
+        case 'u': put_integer(point.user_data); break;
+        case 'p': put_integer(point.point_source_ID); break;
+        case 'R': put_integer(point.rgb[0]); break;
+        case 'G': put_integer(point.rgb[1]); break;
+        case 'B': put_integer(point.rgb[2]); break;
+        case 'w': put_integer(point.wave_packet[wave_packet_field::descriptor_index]); break;
+        case 'W': write_wave_packet(point); break;
+        case 'M': put_integer(p_count_); break;
+        case 'm': put_integer(p_count_ - 1); break;
+        case '0': case '1': case '2': case '3': case '4':
+        case '5': case '6': case '7': case '8': case '9':
+            write_extra_attribute(symbol - '0', point);
+            break;
+        default: break;  // 's', and anything a failed check left behind: an empty column
+    }
+}
+
+// The offset is the whole unsigned 64-bit value and the size unsigned: read
+// as 32-bit signed numbers, offsets from 2^31 up would come out wrong.
+void TextPointWriter::write_wave_packet(const LasPoint& point) {
+    namespace f = wave_packet_field;
+    const uint8_t* packet = point.wave_packet;
+    put_integer(packet[f::descriptor_index]);
+    put(separator_);
+    put_integer(load<uint64_t>(packet + f::byte_offset_to_waveform_data));
+    put(separator_);
+    put_integer(load<uint32_t>(packet + f::waveform_packet_size));
+    put(separator_);
+    fill_ += format_general(number_text(), static_cast<double>(load<float>(packet + f::return_point_waveform_location)));
+    for (size_t at : {f::x_t, f::y_t, f::z_t}) {
+        put(separator_);
+        fill_ += format_general15(number_text(), static_cast<double>(load<float>(packet + at)));
+    }
+}
+
+void TextPointWriter::write_extra_attribute(int k, const LasPoint& point) {
+    if (k >= header_->extra_attribute_count) return;
+    if (static_cast<size_t>(k) >= header_->extra_attribute_descriptors.size()) return;
+    const LasExtraBytesDescriptor& descriptor = header_->extra_attribute_descriptors[k];
+    const size_t size = extra_value_size(descriptor.data_type);
+    if (size == 0) [[unlikely]] {
+        std::fprintf(stderr, "WARNING: extra attribute %d not (yet) implemented.\n", k);
+        return;
+    }
+    // An Extra Bytes record may describe more bytes than the points carry.
+    const int64_t start = attribute_starts_[k];
+    const int64_t available = std::min<int64_t>(point.extra_bytes_count, static_cast<int64_t>(point.extra_bytes.size()));
+    if (start < 0 || start + static_cast<int64_t>(size) > available) [[unlikely]] {
+        if ((warned_beyond_point_ & (1u << k)) == 0) {
+            warned_beyond_point_ = static_cast<uint16_t>(warned_beyond_point_ | (1u << k));
+            std::fprintf(stderr, "WARNING: extra attribute %d '%.*s' lies beyond the %u extra bytes of the points. not written.\n",
+                         k, static_cast<int>(strnlen(descriptor.name, sizeof(descriptor.name))), descriptor.name,
+                         static_cast<unsigned>(available));
+        }
+        return;
+    }
+    const uint8_t* bytes = point.extra_bytes.data() + start;
+    double value = 0.0;
+    switch (descriptor.data_type) {
+        case 1: value = load<uint8_t>(bytes); break;
+        case 2: value = load<int8_t>(bytes); break;
+        case 3: value = load<uint16_t>(bytes); break;
+        case 4: value = load<int16_t>(bytes); break;
+        case 5: value = load<uint32_t>(bytes); break;
+        case 6: value = load<int32_t>(bytes); break;
+        case 9: value = load<float>(bytes); break;
+        default: value = load<double>(bytes); break;  // 10
+    }
+    constexpr uint8_t kScaleBit = 0x08;
+    constexpr uint8_t kOffsetBit = 0x10;
+    if ((descriptor.options & (kScaleBit | kOffsetBit)) != 0) {
+        // Both numbers apply as soon as either bit is set.
+        fill_ += format_general(number_text(), descriptor.offset[0] + descriptor.scale[0] * value);
+        return;
+    }
+    switch (descriptor.data_type) {
+        case 1: put_integer(load<uint8_t>(bytes)); break;
+        case 2: put_integer(load<int8_t>(bytes)); break;
+        case 3: put_integer(load<uint16_t>(bytes)); break;
+        case 4: put_integer(load<int16_t>(bytes)); break;
+        case 5: put_integer(load<uint32_t>(bytes)); break;  // unsigned: no negative values from 2^31 up
+        case 6: put_integer(load<int32_t>(bytes)); break;
+        default: fill_ += format_general(number_text(), value); break;  // 9 and 10
+    }
+}
+
+void TextPointWriter::write_line_end() {
+    reserve(2);
+    put('\r');
+    put('\n');
+}
+
+void TextPointWriter::put(std::string_view text) {
+    std::memcpy(cursor(), text.data(), text.size());
+    fill_ += text.size();
+}
+
+template <typename Integer>
+void TextPointWriter::put_integer(Integer value) {
+    const std::to_chars_result result = std::to_chars(cursor(), cursor() + kColumnRoom, value);
+    fill_ = static_cast<size_t>(result.ptr - output_.data());
+}
+
+void TextPointWriter::flush() {
+    if (fill_ > 0 && stream_ != nullptr) {
+        std::fwrite(output_.data(), 1, fill_, stream_);
+        bytes_flushed_ += static_cast<int64_t>(fill_);
+    }
+    fill_ = 0;
+}
+
+int64_t TextPointWriter::close(bool /*update_npoints*/) {
+    int64_t bytes = 0;
+    if (stream_ != nullptr) {
+        flush();
+        std::fflush(stream_);
+        const int64_t position = stream_position(stream_);
+        // A pipe has no position; the bytes this writer handed over stand in.
+        bytes = position >= 0 ? position : bytes_flushed_;
+        if (owns_stream_) std::fclose(stream_);
+    }
+    stream_ = nullptr;
+    owns_stream_ = false;
+    header_ = nullptr;
+    parse_string_.reset();
+    npoints_ = p_count_;
+    p_count_ = 0;
+    return bytes;
+}
+
+}  // namespace tavrine

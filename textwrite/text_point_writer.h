@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lasread/las_header.h"
+#include "textwrite/number_format.h"
 #include "textwrite/point_writer.h"
 
 namespace tavrine {
@@ -36,10 +40,55 @@ public:
     bool update_header(const void*, bool, bool) override { return true; }
     int64_t close(bool update_npoints = true) override;
 
+    // Validates every symbol and binds each digit to the start of its extra
+    // attribute; the messages go to standard error. Needs the header of open
+    // for digits (without one, no extra attribute exists).
     bool check_parse_string(std::string_view parse_string);
 
-    // Filled in by the implementation: stream, output buffer, modes,
-    // separator, scratch number text and the attribute starts table.
+private:
+    // Room that one column (or the W group) can take at most, separators
+    // included; the buffer is flushed before a column when less is left.
+    static constexpr size_t kColumnRoom = 512;
+    static constexpr size_t kOutputBufferSize = 64 * 1024;
+
+    bool open_on_attached_stream(std::optional<std::string_view> parse_string,
+                                 std::optional<std::string_view> separator_name);
+    void open_pts();
+    void open_ptx();
+    void warn_if_not_pts_form(const char* mode_name) const;
+    void write_count_line();
+    void write_ptx_header(const std::vector<uint8_t>& payload);
+
+    void write_column(char symbol, const LasPoint& point);
+    void write_wave_packet(const LasPoint& point);
+    void write_extra_attribute(int k, const LasPoint& point);
+    void write_line_end();
+    // Keeps at least `room` bytes free in the output buffer.
+    void reserve(size_t room) {
+        if (output_.size() - fill_ < room) flush();
+    }
+    void flush();
+    char* cursor() { return output_.data() + fill_; }
+    NumberText number_text() { return NumberText(cursor(), kNumberTextCapacity); }
+    void put(char c) { output_[fill_++] = c; }
+    void put(std::string_view text);  // at most kColumnRoom characters
+    template <typename Integer>
+    void put_integer(Integer value);
+
+    bool owns_stream_ = false;
+    std::FILE* stream_ = nullptr;
+    const LasHeader* header_ = nullptr;  // borrowed until close
+    std::optional<std::string> parse_string_;
+    bool pts_ = false;
+    bool ptx_ = false;
+    char separator_ = ' ';
+    std::string_view separator_name_ = "space";  // the name that chose separator_
+    std::array<int32_t, 10> attribute_starts_ = {};  // within a point's extra_bytes
+    uint16_t warned_beyond_point_ = 0;  // bit k: attribute k was reported once
+
+    std::vector<char> output_;  // kOutputBufferSize bytes, made once
+    size_t fill_ = 0;           // bytes of output_ not yet handed to the stream
+    int64_t bytes_flushed_ = 0;  // since open, for streams without a position
 };
 
 }  // namespace tavrine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace tavrine {
+
+// Every formatter below writes into a caller's buffer of this many characters:
+// enough for "%.15f" of the largest double (a sign, 309 integer digits, the
+// point and 15 decimals make 326) with room to spare. Nothing is terminated;
+// each returns the number of characters written.
+inline constexpr size_t kNumberTextCapacity = 352;
+using NumberText = std::span<char, kNumberTextCapacity>;
+
+// A coordinate with as many decimals as its scale factor carries: exactly
+// 0.1 .. 0.000000001 (the nearest doubles of those decimals, compared bit for
+// bit) give 1 .. 9 decimals, any other scale factor the trimmed form.
+// 123.5 at 0.01 gives "123.50"; 100 at 0.5 gives "100".
+size_t format_coordinate(NumberText out, double value, double scale_factor);
+
+// The same without the 0.1 row: 12.3 at 0.1 gives "12.300000000000001".
+size_t format_summary_coordinate(NumberText out, double value, double scale_factor);
+
+// "%.15f" with the trailing zeros removed, and the point too when nothing
+// follows it: 100 gives "100", 0.25 gives "0.25".
+size_t format_trimmed(NumberText out, double value);
+
+// "%.<decimals>f" trimmed as format_trimmed does; 0.5 at 3 decimals gives
+// "0.5", 0 gives "0". decimals is 0 .. 15.
+size_t format_fixed_trimmed(NumberText out, double value, int decimals);
+
+// The C library's "%.<decimals>f", decimals 0 .. 15, character for character.
+size_t format_fixed(NumberText out, double value, int decimals);
+
+// The C library's "%g" (six significant digits), character for character.
+size_t format_general(NumberText out, double value);
+
+// The C library's "%.15g", character for character.
+size_t format_general15(NumberText out, double value);
+
+}  // namespace tavrine
