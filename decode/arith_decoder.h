@@ -1,0 +1,163 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "decode/bit_model.h"
+#include "decode/entropy_decoder.h"
+#include "decode/symbol_model.h"
+#include "lasread/byte_stream_in.h"
+
+namespace tavrine {
+
+// Multiplicative arithmetic decoder on 32-bit integers: each symbol narrows
+// [0, interval_length) by its model's probability, and the interval is
+// refilled a byte at a time once it falls below 2^24.
+//
+// Final, with the hot paths inline here, so that item decoders holding an
+// ArithDecoder& call decode_symbol/decode_bit directly, not through the vtable.
+class ArithDecoder final : public EntropyDecoder {
+public:
+    static constexpr uint32_t kMinLength = 0x01000000;
+
+    ArithDecoder() = default;
+
+    bool start_decoding(ByteStreamIn* stream) override;
+    void end_decoding() override { stream = nullptr; }
+
+    std::unique_ptr<BitModel> new_bit_model() override;
+    void reset_bit_model(BitModel& model) override { model.reset(); }
+    void free_bit_model(std::unique_ptr<BitModel> model) override { model.reset(); }
+
+    std::unique_ptr<SymbolModel> new_symbol_model(uint32_t num_symbols) override;
+    bool reset_symbol_model(SymbolModel& model,
+                            std::span<const uint32_t> initial_counts = {}) override {
+        return model.reset(initial_counts);
+    }
+    void free_symbol_model(std::unique_ptr<SymbolModel> model) override { model.reset(); }
+
+    uint32_t decode_bit(BitModel& m) override {
+        const uint32_t x = m.zero_probability * (interval_length >> 13);
+        uint32_t bit;
+        if (code_value < x) {
+            bit = 0;
+            interval_length = x;
+            ++m.zero_count;
+        } else {
+            bit = 1;
+            code_value -= x;
+            interval_length -= x;
+        }
+        renormalize();
+        if (--m.countdown == 0) m.adapt();
+        return bit;
+    }
+
+    // `m` must have been reset.
+    uint32_t decode_symbol(SymbolModel& m) override {
+        const uint32_t* cumulative = m.cumulative.data();
+        uint32_t top = interval_length;
+        uint32_t x;
+        uint32_t s;
+        interval_length >>= 15;
+        if (m.lookup_size != 0) {
+            // A valid stream gives a quotient below 2^15 + 2^6, which the two
+            // spare table entries cover. Damaged data can give far more; any
+            // quotient of 2^15 or above lies in the last symbol's range, so
+            // clamping it there keeps the table index in bounds and decodes
+            // exactly what the bisection path decodes for the same value.
+            const uint32_t q = std::min(code_value / interval_length, 0x7FFFu);
+            const uint32_t t = q >> m.lookup_shift;
+            s = m.lookup_table[t];
+            uint32_t n = m.lookup_table[t + 1] + 1;
+            while (n > s + 1) {
+                const uint32_t k = (s + n) >> 1;
+                if (cumulative[k] > q) {
+                    n = k;
+                } else {
+                    s = k;
+                }
+            }
+            x = cumulative[s] * interval_length;
+            if (s != m.last_symbol) top = cumulative[s + 1] * interval_length;
+        } else {
+            // Bisection over the whole alphabet; a code value past the
+            // interval (damaged data) ends on the last symbol.
+            s = 0;
+            x = 0;
+            uint32_t n = m.num_symbols;
+            uint32_t k = n >> 1;
+            do {
+                const uint32_t z = cumulative[k] * interval_length;
+                if (z > code_value) {
+                    n = k;
+                    top = z;
+                } else {
+                    s = k;
+                    x = z;
+                }
+                k = (s + n) >> 1;
+            } while (k != s);
+        }
+        code_value -= x;
+        interval_length = top - x;
+        renormalize();
+        ++m.counts[s];
+        if (--m.countdown == 0) m.adapt();
+        return s;
+    }
+
+    uint32_t read_raw_bit() override { return read_short_raw_bits(1); }
+    uint32_t read_raw_bits(uint32_t num_bits) override {
+        if (num_bits > 19) {
+            const uint32_t low = read_short_raw_bits(16);
+            return (read_short_raw_bits(num_bits - 16) << 16) | low;
+        }
+        return read_short_raw_bits(num_bits);
+    }
+    uint32_t read_raw_byte() override { return read_short_raw_bits(8); }
+    uint32_t read_raw_u16() override { return read_short_raw_bits(16); }
+    uint32_t read_raw_u32() override {
+        const uint32_t low = read_short_raw_bits(16);
+        return (read_short_raw_bits(16) << 16) | low;
+    }
+    float read_raw_float() override;
+    uint64_t read_raw_u64() override {
+        const uint64_t low = read_raw_u32();
+        return (static_cast<uint64_t>(read_raw_u32()) << 32) | low;
+    }
+    double read_raw_double() override;
+
+    // Decoder state, for tests and diagnostics.
+    uint32_t get_code_value() const { return code_value; }
+    uint32_t get_interval_length() const { return interval_length; }
+
+private:
+    // 0 to 19 bits.
+    uint32_t read_short_raw_bits(uint32_t num_bits) {
+        interval_length >>= num_bits;
+        uint32_t v = code_value / interval_length;
+        // Only damaged data puts code_value past the interval; keep the
+        // result an n-bit value there too (for n = 0, v is then 0).
+        const uint32_t max = (1u << num_bits) - 1;
+        if (v > max) [[unlikely]] v = max;
+        code_value -= v * interval_length;
+        renormalize();
+        return v;
+    }
+
+    void renormalize() {
+        while (interval_length < kMinLength) {
+            code_value = (code_value << 8) | stream->read_byte();
+            interval_length <<= 8;
+        }
+    }
+
+    ByteStreamIn* stream = nullptr;  // not owned; set between start and end
+    uint32_t code_value = 0;         // below interval_length in a valid stream
+    uint32_t interval_length = 0xFFFFFFFF;  // >= 2^24 between calls
+};
+
+}  // namespace tavrine

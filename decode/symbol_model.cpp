@@ -1,0 +1,89 @@
+#include "decode/symbol_model.h"
+
+#include <cstdint>
+
+namespace tavrine {
+
+bool SymbolModel::reset(std::span<const uint32_t> initial_counts) {
+    if (cumulative.empty()) {
+        if (num_symbols < kMinSymbols || num_symbols > kMaxSymbols) return false;
+        last_symbol = num_symbols - 1;
+        if (!for_encoding && num_symbols > 16) {
+            uint32_t table_bits = 3;
+            while (num_symbols > (1u << (table_bits + 2))) ++table_bits;
+            lookup_size = 1u << table_bits;
+            lookup_shift = 15 - table_bits;
+            lookup_table.assign(lookup_size + 2, 0);
+        } else {
+            lookup_size = 0;
+            lookup_shift = 0;
+        }
+        cumulative.assign(num_symbols, 0);
+        counts.assign(num_symbols, 0);
+    }
+
+    // Initial counts are taken only when they keep every symbol codable and
+    // the cumulative products within 32 bits: one count >= 1 per symbol,
+    // totalling at most the count limit.
+    uint64_t initial_total = 0;
+    if (!initial_counts.empty()) {
+        if (initial_counts.size() != num_symbols) return false;
+        for (const uint32_t count : initial_counts) {
+            if (count == 0) return false;
+            initial_total += count;
+        }
+        if (initial_total > kCountLimit) return false;
+    }
+
+    if (initial_counts.empty()) {
+        for (uint32_t& count : counts) count = 1;
+        total_count = 0;
+        update_period = num_symbols;
+    } else {
+        for (uint32_t k = 0; k < num_symbols; ++k) counts[k] = initial_counts[k];
+        // adapt() adds update_period, which must bring total_count to the
+        // real sum of the counts for the scale to stay exact.
+        total_count = 0;
+        update_period = static_cast<uint32_t>(initial_total);
+    }
+    adapt();
+    update_period = countdown = (num_symbols + 6) >> 1;
+    return true;
+}
+
+void SymbolModel::adapt() {
+    total_count += update_period;
+    if (total_count > kCountLimit) {
+        total_count = 0;
+        for (uint32_t& count : counts) {
+            count = (count + 1) >> 1;
+            total_count += count;
+        }
+    }
+
+    const uint32_t scale = 0x80000000u / total_count;
+    uint32_t sum = 0;
+    if (lookup_size != 0) {
+        uint32_t s = 0;
+        for (uint32_t k = 0; k < num_symbols; ++k) {
+            cumulative[k] = (scale * sum) >> 16;
+            sum += counts[k];
+            const uint32_t w = cumulative[k] >> lookup_shift;
+            while (s < w) lookup_table[++s] = k - 1;
+        }
+        lookup_table[0] = 0;
+        while (s <= lookup_size) lookup_table[++s] = last_symbol;
+    } else {
+        for (uint32_t k = 0; k < num_symbols; ++k) {
+            cumulative[k] = (scale * sum) >> 16;
+            sum += counts[k];
+        }
+    }
+
+    update_period = (5 * update_period) >> 2;
+    const uint32_t period_limit = (num_symbols + 6) << 3;
+    if (update_period > period_limit) update_period = period_limit;
+    countdown = update_period;
+}
+
+}  // namespace tavrine

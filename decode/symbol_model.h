@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tavrine {
+
+// Adaptive distribution over 2 to 2048 symbols, in units of 2^-15. The
+// tables are made by the first reset() and reused by later ones. Models above
+// 16 symbols (and not for encoding) get a lookup table that narrows the
+// symbol search to the range of the quotient's top bits. The fields are the
+// decoder's working state: only the decoder, reset() and adapt() write them.
+class SymbolModel {
+public:
+    static constexpr uint32_t kMinSymbols = 2;
+    static constexpr uint32_t kMaxSymbols = 2048;
+    static constexpr uint32_t kCountLimit = 0x8000;
+
+    explicit SymbolModel(uint32_t num_symbols, bool for_encoding = false)
+        : num_symbols(num_symbols), for_encoding(for_encoding) {}
+
+    // False when the model cannot be used: on the first reset for a symbol
+    // count outside 2 .. 2048, or for initial counts that are not one count
+    // >= 1 per symbol summing to at most 32768. Empty `initial_counts` means
+    // a count of 1 for every symbol.
+    bool reset(std::span<const uint32_t> initial_counts = {});
+    // Rebuilds `cumulative` (and `lookup_table`) from `counts`, halving the
+    // counts (rounding up, so none drops to 0) once their total passes 32768.
+    void adapt();
+
+    bool is_ready() const { return !cumulative.empty(); }
+
+    std::vector<uint32_t> cumulative;    // num_symbols entries, strictly increasing, < 2^15
+    std::vector<uint32_t> counts;        // num_symbols entries, each >= 1
+    std::vector<uint32_t> lookup_table;  // lookup_size + 2 entries, or none
+    uint32_t total_count = 0;            // sum of counts after adapt()
+    uint32_t update_period = 0;
+    uint32_t countdown = 0;              // decodes left until the next adapt()
+    uint32_t num_symbols;
+    uint32_t last_symbol = 0;
+    uint32_t lookup_size = 0;            // power of two, 0 without a lookup table
+    uint32_t lookup_shift = 0;           // 15 - log2(lookup_size), 0 without
+    bool for_encoding;
+};
+
+}  // namespace tavrine
