@@ -12,6 +12,7 @@ struct ConversionOptions {
     std::string parse_string = "original";  // or "original": take it from the file
     std::optional<std::string> forced_format;  // none, "pts", "txt" or "xyz"
     bool overwrite = false;
+    std::optional<std::string> separator;  // a separator name of the text writer; none: space
 
     void set_precision(double value) { precision = value; }
     void set_parse_string(std::string_view text) { parse_string = text; }
@@ -19,6 +20,9 @@ struct ConversionOptions {
         forced_format = text ? std::optional<std::string>(*text) : std::nullopt;
     }
     void set_overwrite(bool value) { overwrite = value; }
+    void set_separator(std::optional<std::string_view> name) {
+        separator = name ? std::optional<std::string>(*name) : std::nullopt;
+    }
 };
 
 }  // namespace tavrine

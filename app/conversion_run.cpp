@@ -1,2 +1,135 @@
-// Filled in by the change that builds this unit.
-namespace tavrine {}
+#include "app/conversion_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "app/output_choice.h"
+#include "lasread/las_file_reader.h"
+#include "lasread/rescaling_las_file_reader.h"
+#include "textwrite/text_point_writer.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr uint32_t kInputBufferSize = 65536;
+
+std::unique_ptr<LasFileReader> make_reader(double precision) {
+    if (precision == 0.0) return std::make_unique<LasFileReader>();
+    return std::make_unique<RescalingLasFileReader>(precision, precision, precision);
+}
+
+// Opening the output truncates it; if it is the input itself, the points
+// still to be read would be gone. Two different strings can name one file.
+bool is_same_file(const std::string& input, const std::string& output) {
+    if (input == output) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(input, output, error) && !error;
+}
+
+bool file_exists(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                  ProgressBar& progress) {
+    const std::string input(input_path);
+    std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
+    if (!reader->open(input.c_str(), kInputBufferSize)) {
+        status.set_text("ERROR: cannot open file.");
+        return false;
+    }
+
+    OutputChoice output = choose_output(options, input, reader->header);
+    if (is_same_file(input, output.file_name)) {
+        status.set_text("ERROR: output file would overwrite the input file.");
+        return false;
+    }
+    if (!options.overwrite && file_exists(output.file_name)) {
+        status.set_text("WARNING: file exists, enable overwrite.");
+        return false;
+    }
+
+    auto writer = std::make_unique<TextPointWriter>();
+    const char mode = output.file_name.back();
+    if (mode == 's') writer->set_pts(true);
+    if (mode == 'x') writer->set_ptx(true);
+
+    std::string parse_string;
+    if (output.parse_string) {
+        parse_string = *output.parse_string;
+    } else if (options.parse_string != "original") {
+        parse_string = options.parse_string;
+    } else if (output.has_information_record) {
+        parse_string = "original";  // the writer reads it from the record
+    } else {
+        parse_string = reader->point.has_rgb ? "xyziRGB" : "xyzi";
+    }
+
+    const int64_t point_count = reader->point_count;
+    progress.set_position(0);
+    progress.set_range(0, point_count / 1000);
+    const int64_t step = point_count / 200;  // every 0.5 %; 0 below 200 points
+    int64_t threshold = step;
+
+    std::optional<std::string_view> separator;
+    if (options.separator) separator = *options.separator;
+    if (!writer->open(output.file_name.c_str(), &reader->header, parse_string, separator)) {
+        status.set_text("ERROR: cannot open writer.");
+        return false;
+    }
+
+    while (reader->read_point()) {
+        writer->write_point(reader->point);
+        const int64_t written = writer->points_written();
+        if (written >= threshold) {
+            progress.set_position(written / 1000);
+            threshold += step;
+        }
+    }
+
+    writer->close();
+    reader->close();
+    return true;
+}
+
+bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress) {
+    const auto start = std::chrono::steady_clock::now();
+    list.reset_walk();
+    if (!list.current_path()) return true;
+
+    bool any_converted = false;
+    bool all_converted = true;
+    for (; list.current_path(); list.advance()) {
+        std::string text = "unzipping '";
+        text += *list.current_file_name();
+        text += "' ...";
+        status.set_text(text);
+        if (convert_file(options, *list.current_path(), status, progress)) {
+            status.set_text("");
+            any_converted = true;
+        } else {
+            all_converted = false;
+        }
+    }
+
+    if (any_converted) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        char text[64];
+        std::snprintf(text, sizeof text, "took %.1f secs.", elapsed.count());
+        status.set_text(text);
+    }
+    return all_converted;
+}
+
+}  // namespace tavrine

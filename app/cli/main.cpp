@@ -1,0 +1,159 @@
+// The command-line front end: the dialog's options as flags, one run over the
+// files given, the run's status texts and the reader's and writer's messages
+// on standard error.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli/terminal_progress_bar.h"
+#include "app/cli/terminal_status_line.h"
+#include "app/conversion_options.h"
+#include "app/conversion_run.h"
+#include "app/file_summary.h"
+#include "app/path_list.h"
+
+namespace tavrine {
+namespace {
+
+constexpr int kExitConverted = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
+    "               [--force pts|txt] [--overwrite] [--separator NAME] [--quiet] FILE...\n"
+    "       tavrine --info FILE...\n"
+    "       tavrine --help | --version\n";
+
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override { return kUsage; }
+};
+
+class NoProgressBar : public ProgressBar {
+public:
+    void set_range(int64_t, int64_t) override {}
+    void set_position(int64_t) override {}
+};
+
+const std::map<std::string, double> kPrecisions = {
+    {"cm", 0.01},       {"mm", 0.001},       {"0.1mm", 0.0001},
+    {"0.01mm", 0.00001}, {"0.001mm", 0.000001}, {"original", 0.0},
+};
+
+// The separator names the text writer accepts; anything else is a usage
+// error here rather than one failed file per input.
+const std::vector<std::string> kSeparators = {"comma", "tab",   "dot",   "period", "colon",
+                                              "semicolon", "hyphen", "minus", "space"};
+
+struct CommandLine {
+    std::string parse_string = "original";
+    std::string precision = "original";
+    std::string force;
+    std::string separator;
+    bool overwrite = false;
+    bool quiet = false;
+    bool info = false;
+    std::vector<std::string> files;
+};
+
+std::vector<std::string> keys_of(const std::map<std::string, double>& table) {
+    std::vector<std::string> keys;
+    for (const auto& entry : table) keys.push_back(entry.first);
+    return keys;
+}
+
+int print_summaries(const std::vector<std::string>& files) {
+    PathList list;
+    for (const std::string& file : files) list.add(file);
+    bool all_read = true;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        std::string report;
+        all_read = summarize(list, i, report) && all_read;
+        std::string text(*list.get_path(i));
+        text += '\n';
+        for (char c : report) {
+            if (c != '\r') text += c;
+        }
+        if (text.back() != '\n') text += '\n';
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    std::fflush(stdout);
+    return all_read ? kExitConverted : kExitFailed;
+}
+
+int convert(const CommandLine& command) {
+    ConversionOptions options;
+    options.set_parse_string(command.parse_string);
+    options.set_precision(kPrecisions.at(command.precision));
+    if (!command.force.empty()) options.set_forced_format(command.force);
+    if (!command.separator.empty()) options.set_separator(command.separator);
+    options.set_overwrite(command.overwrite);
+
+    PathList list;
+    for (const std::string& file : command.files) list.add(file);
+
+    TerminalProgressBar terminal_bar(stderr);
+    NoProgressBar no_bar;
+    const bool draw_bar = !command.quiet && isatty(fileno(stderr));
+    TerminalStatusLine status(stderr, draw_bar ? &terminal_bar : nullptr);
+    ProgressBar& progress = draw_bar ? static_cast<ProgressBar&>(terminal_bar) : no_bar;
+
+    const bool all_converted = run_conversion(options, list, status, progress);
+    if (draw_bar) terminal_bar.end_line();
+    return all_converted ? kExitConverted : kExitFailed;
+}
+
+int run(int argc, char** argv) {
+    CommandLine command;
+    CLI::App app("Converts LAS and KVR point cloud files to PTS, PTX or TXT text files written beside them.",
+                 "tavrine");
+    app.formatter(std::make_shared<UsageFormatter>());
+    app.set_version_flag("--version", "tavrine 1.0");
+
+    auto* parse = app.add_option("--parse", command.parse_string,
+                                 "columns of a line, one symbol each (xyz, xyzi, xyziRGB, xyzRGB, ...), "
+                                 "or original: as recorded in the file (default)");
+    auto* precision = app.add_option("--precision", command.precision,
+                                     "coordinate precision; original keeps the file's scale factors (default)")
+                          ->check(CLI::IsMember(keys_of(kPrecisions)));
+    auto* force = app.add_option("--force", command.force,
+                                 "write PTS or plain TXT instead of the form recorded in the file")
+                      ->check(CLI::IsMember({"pts", "txt"}));
+    auto* overwrite = app.add_flag("--overwrite", command.overwrite, "replace existing output files");
+    auto* separator = app.add_option("--separator", command.separator, "column separator (default: space)")
+                          ->check(CLI::IsMember(kSeparators));
+    app.add_flag("--quiet", command.quiet, "no progress bar");
+    auto* info = app.add_flag("--info", command.info, "print a summary of each file's header; convert nothing");
+    app.add_option("FILE", command.files, "LAS or KVR files")->required();
+    for (auto* conversion_option : {parse, precision, force, overwrite, separator}) {
+        info->excludes(conversion_option);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return kExitConverted;
+    } catch (const CLI::CallForVersion&) {
+        std::puts("tavrine 1.0");
+        return kExitConverted;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "tavrine: %s\n%s", error.what(), kUsage);
+        return kExitUsage;
+    }
+
+    if (command.info) return print_summaries(command.files);
+    return convert(command);
+}
+
+}  // namespace
+}  // namespace tavrine
+
+int main(int argc, char** argv) { return tavrine::run(argc, argv); }

@@ -1,0 +1,98 @@
+#include "app/file_summary.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "lasread/las_file_reader.h"
+#include "textwrite/number_format.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr uint32_t kInputBufferSize = 65536;
+
+template <typename... Args>
+void append_format(std::string& text, const char* format, Args... args) {
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, format, args...);
+    if (length > 0) text.append(line, std::min<size_t>(static_cast<size_t>(length), sizeof line - 1));
+}
+
+void append_trimmed(std::string& text, double value) {
+    char number[kNumberTextCapacity];
+    text.append(number, format_trimmed(NumberText(number), value));
+}
+
+void append_summary_coordinate(std::string& text, double value, double scale_factor) {
+    char number[kNumberTextCapacity];
+    text.append(number, format_summary_coordinate(NumberText(number), value, scale_factor));
+}
+
+void append_report(const LasHeader& h, std::string& text) {
+    append_format(text, "LAS version: %d.%d\r\n", h.version_major, h.version_minor);
+    append_format(text, "global encoding: %d\r\n", h.global_encoding);
+    // The identification texts fill their fields without a NUL when full.
+    append_format(text, "'%.32s'\r\n", h.system_identifier);
+    append_format(text, "'%.32s'\r\n", h.generating_software);
+    append_format(text, "file creation day/year: %d/%d\r\n", h.file_creation_day, h.file_creation_year);
+    append_format(text, "point data format %d\r\n", h.point_data_format);
+    append_format(text, "point data record length %d\r\n", h.point_data_record_length);
+    if (h.version_minor < 4) {
+        append_format(text, "number of point records %u\r\n", h.number_of_point_records);
+    } else {
+        append_format(text, "number of point records %" PRId64 "\r\n",
+                      static_cast<int64_t>(h.extended_number_of_point_records));
+    }
+    append_format(text, "scale factor x y z %g %g %g\r\n", h.x_scale_factor, h.y_scale_factor, h.z_scale_factor);
+
+    text += "offset x y z ";
+    append_trimmed(text, h.x_offset);
+    text += ' ';
+    append_trimmed(text, h.y_offset);
+    text += ' ';
+    append_trimmed(text, h.z_offset);
+    text += "\r\n";
+
+    text += "min x y z ";
+    append_summary_coordinate(text, h.min_x, h.x_scale_factor);
+    text += ' ';
+    append_summary_coordinate(text, h.min_y, h.y_scale_factor);
+    text += ' ';
+    append_summary_coordinate(text, h.min_z, h.z_scale_factor);
+    text += "\r\n";
+
+    text += "max x y z ";
+    append_summary_coordinate(text, h.max_x, h.x_scale_factor);
+    text += ' ';
+    append_summary_coordinate(text, h.max_y, h.y_scale_factor);
+    text += ' ';
+    append_summary_coordinate(text, h.max_z, h.z_scale_factor);
+    text += "\r\n";
+}
+
+}  // namespace
+
+bool summarize(const PathList& list, int32_t index, std::string& text) {
+    if (index < 0 || index >= list.count()) {
+        text += "ERROR: index out of range";
+        return false;
+    }
+    const auto path = list.get_path(index);
+    if (!path) {
+        text += "ERROR: file was deleted";
+        return false;
+    }
+    LasFileReader reader;
+    const std::string name(*path);
+    if (!reader.open(name.c_str(), kInputBufferSize)) {
+        text += "ERROR: cannot open file.";
+        return false;
+    }
+    append_report(reader.header, text);
+    reader.close();
+    return true;
+}
+
+}  // namespace tavrine

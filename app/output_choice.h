@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/conversion_options.h"
+#include "lasread/las_header.h"
+#include "lasread/las_vlr.h"
+
+namespace tavrine {
+
+inline constexpr uint16_t kPtsRecordId = 2000;
+inline constexpr uint16_t kPtxRecordId = 2001;
+
+// Where and how one input file is written.
+struct OutputChoice {
+    std::string file_name;  // beside the input; its last letter picks the writer mode
+    bool has_information_record = false;
+    // Set only for forced plain text with parse string "original": the parse
+    // string of the file's own PTS or PTX record, for this file alone.
+    std::optional<std::string> parse_string;
+};
+
+// The first variable length record of user "Vellorin" with that id, or null.
+const LasVlr* find_information_record(const LasHeader& header, uint16_t record_id);
+
+// The input path with its three-letter extension replaced by `extension`;
+// a path too short to carry one gets ".extension" appended instead.
+std::string output_file_name(std::string_view input_path, std::string_view extension);
+
+// Picks the output name, the information-record flag and, for forced plain
+// text, the file's own parse string.
+OutputChoice choose_output(const ConversionOptions& options, std::string_view input_path, const LasHeader& header);
+
+}  // namespace tavrine
