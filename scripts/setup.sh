@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
-  qt6-base-dev
+  qt6-base-dev libqt6svg6
 )
 
 missing=()

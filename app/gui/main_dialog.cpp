@@ -1,0 +1,339 @@
+#include "app/gui/main_dialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFont>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "app/conversion_run.h"
+#include "app/file_summary.h"
+#include "app/gui/about_dialog.h"
+#include "app/gui/app_icon.h"
+#include "app/gui/dialog_units.h"
+#include "app/gui/widget_progress_bar.h"
+#include "app/gui/widget_status_line.h"
+
+namespace tavrine {
+
+namespace {
+
+using namespace control_id;
+
+constexpr const char* kDescription =
+    "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
+    "or TXT files for easier handling with ASCII\r\nbased processing workflows.";
+constexpr const char* kAboutMenuText = "&About tavrine...";
+// Two filters, KVR files and LAS files, in the file dialog's notation.
+constexpr const char* kFileFilter = "KVR (*.kvr);;LAS (*.las)";
+
+struct Placement {
+    int x, y, width, height;  // dialog units
+};
+
+struct ParseStringChoice {
+    int id;
+    const char* object_name;
+    const char* text;
+    Placement place;
+    const char* parse_string;
+    const char* help;
+};
+
+constexpr ParseStringChoice kParseStringChoices[] = {
+    {kParseXyz, "parse_xyz", "xyz", {136, 16, 29, 10}, "xyz", "Only the xyz coordinates are written."},
+    {kParseXyzi, "parse_xyzi", "xyzi", {136, 27, 30, 10}, "xyzi",
+     "Only the xyz coordinates and the\r\nintensities are written."},
+    {kParseXyziRgb, "parse_xyzirgb", "xyziRGB", {136, 38, 40, 10}, "xyziRGB",
+     "The xyz coordinates, the intensities, and\r\nthe RGB colors are written."},
+    {kParseXyzRgb, "parse_xyzrgb", "xyzRGB", {136, 49, 40, 10}, "xyzRGB",
+     "The xyz coordinates and the RGB colors\r\nare written."},
+    {kParseOriginal, "parse_original", "original", {136, 60, 38, 10}, "original",
+     "The xyziRGB information actually stored\r\nin the KVR/LAS file is written."},
+};
+
+struct PrecisionChoice {
+    int id;
+    const char* object_name;
+    const char* text;
+    Placement place;
+    double precision;  // new scale factor; 0 keeps the file's own
+    const char* help;
+};
+
+constexpr PrecisionChoice kPrecisionChoices[] = {
+    {kPrecisionCm, "precision_cm", "cm", {136, 87, 29, 10}, 0.01,
+     "Coordinates are written with 1 centimeter\r\nprecision, which equals 0.01 meters."},
+    {kPrecisionMm, "precision_mm", "mm", {136, 98, 30, 10}, 0.001,
+     "Coordinates are written with 1 millimeter\r\nprecision, which equals 0.001 meters."},
+    {kPrecisionTenthMm, "precision_0_1_mm", "0.1 mm", {136, 109, 34, 10}, 0.0001,
+     "Coordinates are written with 0.1 millimeter\r\nprecision, which equals 0.0001 meters."},
+    {kPrecisionHundredthMm, "precision_0_01_mm", "0.01 mm", {136, 120, 38, 10}, 0.00001,
+     "Coordinates are written with 10 micrometer\r\nprecision, which equals 0.00001 meters."},
+    {kPrecisionThousandthMm, "precision_0_001_mm", "0.001 mm", {136, 131, 39, 10}, 0.000001,
+     "Coordinates are written with 1 micrometer\r\nprecision, which equals 0.000001 meters."},
+    {kPrecisionOriginal, "precision_original", "original", {136, 142, 39, 10}, 0.0,
+     "The coordinates are written with the full\r\nprecision stored in the KVR/LAS files."},
+};
+
+static_assert(std::size(kParseStringChoices) == 5);
+static_assert(std::size(kPrecisionChoices) == 6);
+
+void place(QWidget& widget, const DialogUnits& units, int id, const char* object_name, Placement at) {
+    widget.setObjectName(QString::fromLatin1(object_name));
+    if (id != 0) widget.setProperty("control_id", id);
+    widget.setGeometry(units.rect(at.x, at.y, at.width, at.height));
+}
+
+// Paths travel as the file system's bytes; only the widgets see QString.
+QString from_file_system(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString& filter) {
+    const QStringList names = QFileDialog::getOpenFileNames(&parent, QString(), QString(), filter);
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(names.size()));
+    for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
+    return paths;
+}
+
+}  // namespace
+
+MainDialog::MainDialog(ConversionOptions& options, PathList& list, QWidget* parent)
+    : QDialog(parent), options_(options), list_(list), choose_files_(choose_with_file_dialog) {
+    setObjectName(QStringLiteral("main_dialog"));
+    setWindowTitle(QStringLiteral("Tavrine"));
+    build_controls();
+    connect_events();
+    initialise();
+}
+
+void MainDialog::build_controls() {
+    // The layout is measured in dialog units of an 8-point font; the children
+    // inherit the font, so their texts fit the sizes below.
+    QFont dialog_font = font();
+    dialog_font.setPointSize(8);
+    setFont(dialog_font);
+    const DialogUnits units(dialog_font);
+    setFixedSize(units.size(320, 200));
+
+    unzip_.setText(QStringLiteral("UNZIP"));
+    unzip_.setDefault(true);
+    place(unzip_, units, kUnzip, "unzip", {263, 179, 50, 14});
+    browse_.setText(QStringLiteral("&Browse ..."));
+    place(browse_, units, kBrowse, "browse", {7, 7, 40, 15});
+    delete_.setText(QStringLiteral("Delete"));
+    place(delete_, units, kDelete, "delete", {75, 7, 28, 15});
+    clear_.setText(QStringLiteral("Clear"));
+    place(clear_, units, kClear, "clear", {106, 7, 23, 15});
+
+    file_list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    file_list_.setSortingEnabled(false);
+    file_list_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(file_list_, units, kFileList, "file_list", {7, 25, 122, 168});
+
+    parse_label_.setText(QStringLiteral("parse string"));
+    place(parse_label_, units, 0, "parse_label", {135, 6, 40, 10});
+    for (size_t i = 0; i < parse_radios_.size(); ++i) {
+        const ParseStringChoice& choice = kParseStringChoices[i];
+        QRadioButton& radio = parse_radios_[i];
+        radio.setParent(this);
+        radio.setText(QString::fromLatin1(choice.text));
+        place(radio, units, choice.id, choice.object_name, choice.place);
+        parse_group_.addButton(&radio, choice.id);
+    }
+
+    precision_label_.setText(QStringLiteral("xyz precision"));
+    place(precision_label_, units, 0, "precision_label", {135, 77, 40, 10});
+    for (size_t i = 0; i < precision_radios_.size(); ++i) {
+        const PrecisionChoice& choice = kPrecisionChoices[i];
+        QRadioButton& radio = precision_radios_[i];
+        radio.setParent(this);
+        radio.setText(QString::fromLatin1(choice.text));
+        place(radio, units, choice.id, choice.object_name, choice.place);
+        precision_group_.addButton(&radio, choice.id);
+    }
+
+    info_box_.setReadOnly(true);
+    info_box_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    info_box_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    info_box_.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    info_box_.setLineWidth(1);
+    place(info_box_, units, kInfoBox, "info_box", {186, 25, 127, 106});
+
+    overwrite_.setText(QStringLiteral("overwrite"));
+    place(overwrite_, units, kOverwrite, "overwrite", {188, 134, 39, 8});
+    force_label_.setText(QStringLiteral("force to ..."));
+    place(force_label_, units, 0, "force_label", {272, 134, 35, 10});
+    force_pts_.setText(QStringLiteral("PTS"));
+    place(force_pts_, units, kForcePts, "force_pts", {274, 144, 29, 10});
+    force_txt_.setText(QStringLiteral("TXT"));
+    place(force_txt_, units, kForceTxt, "force_txt", {274, 155, 30, 10});
+    force_xyz_.setText(QStringLiteral("XYZ"));
+    place(force_xyz_, units, kForceXyz, "force_xyz", {274, 166, 29, 10});
+
+    status_line_.setReadOnly(true);
+    place(status_line_, units, kStatusLine, "status_line", {135, 168, 134, 10});
+    progress_bar_.setTextVisible(false);
+    place(progress_bar_, units, kProgressBar, "progress_bar", {134, 179, 124, 14});
+
+    about_.setText(QStringLiteral("&About"));
+    place(about_, units, kAbout, "about", {286, 7, 27, 15});
+
+    // Linux window managers offer no window menu of ours: the about command
+    // goes into the dialog's context menu instead.
+    menu_separator_.setSeparator(true);
+    about_command_.setText(QString::fromLatin1(kAboutMenuText));
+    about_command_.setObjectName(QStringLiteral("about_command"));
+    about_command_.setData(kAboutCommand);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addAction(&menu_separator_);
+    addAction(&about_command_);
+}
+
+void MainDialog::connect_events() {
+    connect(&precision_group_, &QButtonGroup::idClicked, this, &MainDialog::on_precision_clicked);
+    connect(&parse_group_, &QButtonGroup::idClicked, this, &MainDialog::on_parse_string_clicked);
+    connect(&force_pts_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForcePts, on); });
+    connect(&force_txt_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForceTxt, on); });
+    connect(&force_xyz_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForceXyz, on); });
+    connect(&overwrite_, &QCheckBox::clicked, this, &MainDialog::on_overwrite_clicked);
+    connect(&file_list_, &QListWidget::itemSelectionChanged, this, &MainDialog::on_selection_changed);
+    connect(&browse_, &QPushButton::clicked, this, &MainDialog::on_browse_clicked);
+    connect(&delete_, &QPushButton::clicked, this, &MainDialog::on_delete_clicked);
+    connect(&clear_, &QPushButton::clicked, this, &MainDialog::on_clear_clicked);
+    connect(&unzip_, &QPushButton::clicked, this, &MainDialog::on_unzip_clicked);
+    connect(&about_, &QPushButton::clicked, this, &MainDialog::open_about);
+    connect(&about_command_, &QAction::triggered, this, &MainDialog::open_about);
+}
+
+void MainDialog::initialise() {
+    setWindowIcon(app_icon());
+    show_info(kDescription);
+    status_line_.clear();
+    // Matches the defaults of the options: file's own parse string and
+    // precision, no forced format, no overwriting.
+    parse_group_.button(kParseOriginal)->setChecked(true);
+    precision_group_.button(kPrecisionOriginal)->setChecked(true);
+    force_xyz_.setEnabled(false);
+}
+
+void MainDialog::on_precision_clicked(int id) {
+    for (const PrecisionChoice& choice : kPrecisionChoices) {
+        if (choice.id != id) continue;
+        options_.set_precision(choice.precision);
+        show_info(choice.help);
+        return;
+    }
+}
+
+void MainDialog::on_parse_string_clicked(int id) {
+    for (const ParseStringChoice& choice : kParseStringChoices) {
+        if (choice.id != id) continue;
+        options_.set_parse_string(choice.parse_string);
+        show_info(choice.help);
+        return;
+    }
+}
+
+// The three boxes act as one group of at most one checked box; unchecking
+// "PTS" or "TXT" returns to the file's own format.
+void MainDialog::on_forced_format_clicked(int id, bool checked) {
+    if (id != kForcePts) force_pts_.setChecked(false);
+    if (id != kForceTxt) force_txt_.setChecked(false);
+    if (id != kForceXyz) force_xyz_.setChecked(false);
+    if (id == kForceXyz) {
+        options_.set_forced_format("xyz");
+        show_info("Unzipping to XYZ.");
+    } else if (!checked) {
+        options_.set_forced_format(std::nullopt);
+        show_info("Unzipping to original format.");
+    } else if (id == kForcePts) {
+        options_.set_forced_format("pts");
+        show_info("Force unzipping to PTS.");
+    } else {
+        options_.set_forced_format("txt");
+        show_info("Force unzipping to TXT.");
+    }
+}
+
+void MainDialog::on_overwrite_clicked(bool checked) {
+    options_.set_overwrite(checked);
+    show_info(checked ? "Overwrite existing files." : "Do not overwrite existing files.");
+}
+
+// With several lines selected, the line with the keyboard focus is summarised.
+void MainDialog::on_selection_changed() {
+    info_box_.clear();
+    if (file_list_.selectionModel()->selectedIndexes().isEmpty()) return;
+    const int index = file_list_.currentRow();
+    std::string text;
+    if (const auto path = list_.get_path(index)) {
+        text.append(*path);
+        text.append("\r\n");
+    }
+    summarize(list_, index, text);
+    show_info(text);
+}
+
+void MainDialog::on_browse_clicked() {
+    const std::vector<std::string> paths = choose_files_(*this, QString::fromLatin1(kFileFilter));
+    if (paths.empty()) return;
+    for (const std::string& path : paths) list_.add(path);
+    refill_list_box();
+}
+
+// Entries are marked from the last selected line to the first, so that the
+// line numbers still match the entries until the list is compacted.
+void MainDialog::on_delete_clicked() {
+    bool any_selected = false;
+    for (int line = file_list_.count() - 1; line >= 0; --line) {
+        if (!file_list_.item(line)->isSelected()) continue;
+        list_.mark_deleted(line);
+        any_selected = true;
+    }
+    if (!any_selected) return;
+    list_.compact();
+    refill_list_box();
+}
+
+void MainDialog::on_clear_clicked() {
+    list_.clear();
+    const QSignalBlocker quiet(file_list_);
+    file_list_.clear();
+}
+
+// Runs synchronously: the dialog answers no input until the run ends, and
+// only the status line and the progress bar repaint meanwhile.
+void MainDialog::on_unzip_clicked() {
+    WidgetStatusLine status(status_line_);
+    WidgetProgressBar progress(progress_bar_);
+    run_conversion(options_, list_, status, progress);
+}
+
+void MainDialog::open_about() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+// The texts end their lines in CR LF; the text widget breaks lines at LF alone.
+void MainDialog::show_info(std::string_view text) {
+    QString shown = from_file_system(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    info_box_.setPlainText(shown);
+}
+
+// Emptying and refilling is not a selection made by the user: the summary in
+// the information box stays as it is.
+void MainDialog::refill_list_box() {
+    const QSignalBlocker quiet(file_list_);
+    file_list_.clear();
+    list_.reset_walk();
+    while (const auto name = list_.current_file_name()) {
+        file_list_.addItem(from_file_system(*name));
+        list_.advance();
+    }
+}
+
+}  // namespace tavrine
