@@ -1,2 +1,127 @@
-// Filled in by the change that builds this unit.
-namespace tavrine {}
+#include "lasread/las_file_reader.h"
+
+#include <cstdio>
+
+#include "decode/compression_descriptor.h"
+#include "decode/point_item_reader.h"
+#include "lasread/byte_stream_in_stdio.h"
+#include "lasread/las_header_parser.h"
+#include "lasread/las_vlr_parser.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr const char* kSupportLine = "contact the maintainers of this program for support";
+
+}  // namespace
+
+LasFileReader::LasFileReader() = default;
+
+LasFileReader::~LasFileReader() {
+    if (item_reader_ || stream_) close(true);
+}
+
+bool LasFileReader::open(const char* file_name, uint32_t io_buffer_size) {
+    if (file_name == nullptr) {
+        std::fputs("ERROR: fine name pointer is zero\n", stderr);
+        return false;
+    }
+    file_.reset(std::fopen(file_name, "rb"));
+    if (!file_) {
+        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", file_name);
+        return false;
+    }
+    if (std::setvbuf(file_.get(), nullptr, _IOFBF, io_buffer_size) != 0)
+        std::fprintf(stderr, "WARNING: setvbuf() failed with buffer size %u\n", io_buffer_size);
+    return open(std::make_unique<ByteStreamInStdio>(file_.get()));
+}
+
+bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
+    if (!stream) {
+        std::fputs("ERROR: ByteStreamIn* pointer is zero\n", stderr);
+        return false;
+    }
+    stream_ = std::move(stream);
+    item_reader_.reset();
+    point_count = 0;
+    points_read = 0;
+    ByteStreamIn& in = *stream_;
+    if (!LasHeaderParser::parse(in, header)) return false;
+    if (!LasVlrParser::parse(in, header)) return false;
+
+    if (header.compression && !header.compression->check()) {
+        std::fprintf(stderr, "ERROR: %s\n", header.compression->get_error()->c_str());
+        std::fputs("       please upgrade to the latest release of Vellorin (with Zorvin)\n", stderr);
+        std::fprintf(stderr, "       %s\n", kSupportLine);
+        return false;
+    }
+    if (header.point_data_format & 0xC0) {
+        if (!header.compression) {
+            std::fputs("ERROR: this file was compressed with an experimental version of zorvin\n", stderr);
+            std::fprintf(stderr, "ERROR: %s\n", kSupportLine);
+            return false;
+        }
+        header.point_data_format &= 0x7F;
+    }
+
+    item_reader_ = std::make_unique<PointItemReader>();
+    point.clear();
+    if (header.compression) {
+        CompressionDescriptor& descriptor = *header.compression;
+        if (!point.setup_items(descriptor.items)) return false;
+        if (!item_reader_->configure(descriptor.items, &descriptor)) return false;
+    } else {
+        CompressionDescriptor layout;
+        if (!layout.setup(point.num_items, point.items, header.point_data_format,
+                          header.point_data_record_length, 0)) {
+            std::fprintf(stderr, "ERROR: unknown point type %d with point size %d\n", header.point_data_format,
+                         header.point_data_record_length);
+            return false;
+        }
+        if (!point.setup_items(point.items)) return false;
+        if (!item_reader_->configure(point.items, nullptr)) return false;
+    }
+    if (!item_reader_->init(stream_.get())) return false;
+
+    point_count = header.number_of_point_records != 0
+                      ? static_cast<int64_t>(header.number_of_point_records)
+                      : static_cast<int64_t>(header.extended_number_of_point_records);
+    points_read = 0;
+    return true;
+}
+
+int LasFileReader::format() const {
+    return header.compression && header.compression->compressor != 0 ? 2 : 1;
+}
+
+bool LasFileReader::seek(int64_t index) {
+    if (index < 0 || index >= point_count || !item_reader_) return false;
+    if (!item_reader_->seek(static_cast<uint64_t>(points_read), static_cast<uint64_t>(index))) return false;
+    points_read = index;
+    return true;
+}
+
+void LasFileReader::close(bool close_stream) {
+    if (item_reader_) {
+        item_reader_->done();
+        item_reader_.reset();
+    }
+    if (close_stream) {
+        stream_.reset();
+        file_.reset();
+    }
+}
+
+bool LasFileReader::read_next_point() {
+    if (points_read >= point_count) return false;
+    if (!item_reader_ || !item_reader_->read(point.item_pointers)) {
+        std::fprintf(stderr, "WARNING: end-of-file after %u of %u points\n", static_cast<uint32_t>(points_read),
+                     static_cast<uint32_t>(point_count));
+        return false;
+    }
+    points_read += 1;
+    return true;
+}
+
+}  // namespace tavrine

@@ -6,6 +6,8 @@ namespace tavrine {
 
 // A file reader that re-quantizes x, y and z to new scale factors (0 keeps
 // that axis), so that the writer prints the chosen number of decimals.
+// A coordinate that no longer fits in 32 bits at the new scale ends the
+// reading with one "ERROR: " line; the points before it stay valid.
 class RescalingLasFileReader : public LasFileReader {
 public:
     RescalingLasFileReader(double x_scale_factor, double y_scale_factor, double z_scale_factor);
@@ -21,6 +23,7 @@ private:
     double target_x_scale_factor_, target_y_scale_factor_, target_z_scale_factor_;
     double stored_x_scale_factor_ = 0, stored_y_scale_factor_ = 0, stored_z_scale_factor_ = 0;
     bool rescale_x_ = false, rescale_y_ = false, rescale_z_ = false;
+    bool out_of_range_ = false;  // set by the first coordinate that did not fit
 };
 
 }  // namespace tavrine

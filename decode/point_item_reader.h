@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "decode/compression_descriptor.h"
+#include "decode/compression_item.h"
+#include "decode/item_reader.h"
+#include "decode/raw_item_readers.h"
+#include "lasread/byte_stream_in.h"
+
+namespace tavrine {
+
+// Reads the point records of a file one at a time, one item reader per item,
+// each writing its item into its place in the caller's point record.
+// Calling order: configure, init, then any number of read and seek, then done.
+class PointItemReader {
+public:
+    PointItemReader() = default;
+    PointItemReader(const PointItemReader&) = delete;
+    PointItemReader& operator=(const PointItemReader&) = delete;
+    ~PointItemReader();
+
+    // Builds the readers for the item list. With a descriptor, `items` must be
+    // the descriptor's own list. False on a mismatch, an item type without a
+    // raw reader, or a compressed descriptor (not decoded by this reader yet).
+    bool configure(std::span<const CompressionItem> items, const CompressionDescriptor* descriptor);
+    // Binds the stream (borrowed) at the first point record; false when null.
+    bool init(ByteStreamIn* stream);
+    // Reads the next point: item i goes to item_pointers[i], which must hold
+    // one address per item. False on a short read.
+    bool read(std::span<uint8_t* const> item_pointers);
+    // Positions the reader so that the next read yields point `target`;
+    // `current` is the index the next read would have returned.
+    bool seek(uint64_t current, uint64_t target);
+    // Ends decoding of the current chunk; always true.
+    bool done();
+
+private:
+    enum class ActiveReaders { none, raw, decoders };
+
+    ByteStreamIn* stream_ = nullptr;  // borrowed
+    uint32_t item_count_ = 0;
+    ActiveReaders active_readers_ = ActiveReaders::none;
+    std::vector<std::unique_ptr<RawItemReader>> raw_readers_;
+    // The compressed branch: one decoder per item on a shared arithmetic
+    // decoder, chunk bookkeeping, and a throw-away point for skipping.
+    std::vector<std::unique_ptr<ItemDecoder>> item_decoders_;
+    uint32_t points_per_chunk_ = 0xFFFFFFFF;  // 0xFFFFFFFF: the chunk never ends
+    uint32_t points_in_chunk_ = 0;
+    uint32_t chunk_index_ = 0;
+    uint32_t chunk_table_count_ = 0;  // 0xFFFFFFFF: table yet to be read; 0xFFFFFFFE: cannot seek
+    uint32_t known_chunks_ = 0;       // valid entries of chunk_start_positions_
+    std::vector<int64_t> chunk_start_positions_;
+    std::vector<uint32_t> chunk_first_points_;
+    int64_t data_start_ = 0;  // where the last init bound the stream
+    uint32_t point_size_ = 0;  // sum of the item sizes
+    std::vector<uint8_t> scratch_point_;
+    std::vector<uint8_t*> scratch_items_;  // item places inside scratch_point_
+};
+
+}  // namespace tavrine
