@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "decode/arith_decoder.h"
+#include "decode/item_reader.h"
+#include "decode/symbol_model.h"
+
+namespace tavrine {
+
+// Decodes the extra bytes of a point (n bytes of unknown meaning), version 2:
+// each byte as a difference to the same byte of the previous point, with a
+// model of its own per byte position.
+class ByteDecoderV2 final : public ItemDecoder {
+public:
+    // `decoder` must outlive this object; `byte_count` is the item's size.
+    ByteDecoderV2(ArithDecoder& decoder, uint32_t byte_count);
+
+    // Starts a chunk from its raw first item (`byte_count` bytes); reads
+    // nothing from the decoder. Must precede the first read.
+    bool init(const uint8_t* item) override;
+    // Decodes the next `byte_count` bytes into `item`. Throws EndOfData when
+    // the coded bytes run out.
+    void read(uint8_t* item) override;
+
+private:
+    ArithDecoder& decoder;
+    const uint32_t byte_count;
+    std::vector<uint8_t> previous_bytes;                    // byte_count entries
+    std::vector<std::unique_ptr<SymbolModel>> byte_models;  // byte_count models of 256 symbols
+};
+
+}  // namespace tavrine
