@@ -28,7 +28,9 @@ bool PointItemReader::configure(std::span<const CompressionItem> items,
     if (descriptor != nullptr &&
         (items.size() != descriptor->num_items || items.data() != descriptor->items.data()))
         return false;
-    if (descriptor != nullptr && descriptor->compressor != 0) return false;
+    decoder_.reset();
+    const bool compressed = descriptor != nullptr && descriptor->compressor != 0;
+    if (compressed && descriptor->coder != 0) return false;
 
     active_readers_ = ActiveReaders::none;
     item_count_ = static_cast<uint32_t>(items.size());
@@ -42,19 +44,22 @@ bool PointItemReader::configure(std::span<const CompressionItem> items,
         raw_readers_.push_back(std::move(reader));
         point_size_ += item.size;
     }
+    if (compressed) return configure_compressed(items, *descriptor);
     return true;
 }
 
 bool PointItemReader::init(ByteStreamIn* stream) {
     if (stream == nullptr) return false;
     stream_ = stream;
+    if (decoder_ && !init_chunk_table()) return false;
     data_start_ = stream->position();
     for (auto& reader : raw_readers_) reader->init(stream);
-    active_readers_ = ActiveReaders::raw;
+    active_readers_ = decoder_ ? ActiveReaders::none : ActiveReaders::raw;
     return true;
 }
 
 bool PointItemReader::read(std::span<uint8_t* const> item_pointers) {
+    if (decoder_) return read_compressed(item_pointers);
     // Only an init-ed reader has readers bound to a stream; a caller's list
     // shorter than the item count would send an item nowhere.
     if (active_readers_ != ActiveReaders::raw || item_pointers.size() < item_count_) [[unlikely]]
@@ -69,6 +74,7 @@ bool PointItemReader::read(std::span<uint8_t* const> item_pointers) {
 
 bool PointItemReader::seek(uint64_t current, uint64_t target) {
     if (stream_ == nullptr || !stream_->can_seek()) return false;
+    if (decoder_) return seek_compressed(current, target);
     if (current == target) return true;
     // The byte position must stay a valid 64-bit offset; a target that no file
     // can hold fails instead of wrapping around.
@@ -79,6 +85,9 @@ bool PointItemReader::seek(uint64_t current, uint64_t target) {
     return true;
 }
 
-bool PointItemReader::done() { return true; }
+bool PointItemReader::done() {
+    if (decoder_) done_compressed();
+    return true;
+}
 
 }  // namespace tavrine

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "decode/arith_decoder.h"
 #include "decode/compression_descriptor.h"
 #include "decode/compression_item.h"
 #include "decode/item_reader.h"
@@ -25,7 +26,8 @@ public:
 
     // Builds the readers for the item list. With a descriptor, `items` must be
     // the descriptor's own list. False on a mismatch, an item type without a
-    // raw reader, or a compressed descriptor (not decoded by this reader yet).
+    // raw reader, and for a compressed descriptor a coder other than 0 or an
+    // item type and version without a decoder.
     bool configure(std::span<const CompressionItem> items, const CompressionDescriptor* descriptor);
     // Binds the stream (borrowed) at the first point record; false when null.
     bool init(ByteStreamIn* stream);
@@ -41,6 +43,23 @@ public:
 private:
     enum class ActiveReaders { none, raw, decoders };
 
+    // The compressed branch (point_item_reader_compressed.cpp).
+    bool configure_compressed(std::span<const CompressionItem> items,
+                              const CompressionDescriptor& descriptor);
+    bool init_chunk_table();
+    bool read_chunk_table();
+    bool decode_chunk_table(int64_t table_offset, int64_t first_chunk);
+    void sum_chunk_lengths();
+    void abandon_chunk_table(int64_t first_chunk);
+    void start_learning_chunks(int64_t first_chunk);
+    bool read_compressed(std::span<uint8_t* const> item_pointers);
+    void start_next_chunk();
+    uint32_t chunk_point_count(uint32_t chunk) const;
+    bool seek_compressed(uint64_t current, uint64_t target);
+    void move_to_chunk(uint32_t chunk);
+    void skip_points(uint64_t count);
+    void done_compressed();
+
     ByteStreamIn* stream_ = nullptr;  // borrowed
     uint32_t item_count_ = 0;
     ActiveReaders active_readers_ = ActiveReaders::none;
@@ -48,6 +67,7 @@ private:
     // The compressed branch: one decoder per item on a shared arithmetic
     // decoder, chunk bookkeeping, and a throw-away point for skipping.
     std::vector<std::unique_ptr<ItemDecoder>> item_decoders_;
+    std::unique_ptr<ArithDecoder> decoder_;  // present exactly for compressed points
     uint32_t points_per_chunk_ = 0xFFFFFFFF;  // 0xFFFFFFFF: the chunk never ends
     uint32_t points_in_chunk_ = 0;
     uint32_t chunk_index_ = 0;
