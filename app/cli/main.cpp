@@ -31,10 +31,27 @@ constexpr const char* kUsage =
     "       tavrine --info FILE...\n"
     "       tavrine --help | --version\n";
 
-class UsageFormatter : public CLI::Formatter {
-public:
-    std::string make_usage(const CLI::App*, std::string) const override { return kUsage; }
-};
+constexpr const char* kHelp =
+    "Converts LAS and KVR point cloud files to text, each written beside its\n"
+    "input with the extension .pts, .ptx or .txt.\n"
+    "\n"
+    "%s"
+    "\n"
+    "Options:\n"
+    "  --parse STRING     columns of a line, one symbol each (for example xyz, xyzi,\n"
+    "                     xyziRGB, xyzRGB), or original: as the file records it (default)\n"
+    "  --precision VALUE  cm, mm, 0.1mm, 0.01mm, 0.001mm, or original: the file's own\n"
+    "                     scale factors (default)\n"
+    "  --force pts|txt    write PTS or plain TXT instead of the form the file records\n"
+    "  --overwrite        replace output files that exist\n"
+    "  --separator NAME   between columns: comma, tab, dot, period, colon, semicolon,\n"
+    "                     hyphen, minus or space (default)\n"
+    "  --quiet            no progress bar\n"
+    "  --info             print a summary of each file's header; convert nothing\n"
+    "  --help             print this help\n"
+    "  --version          print the version\n"
+    "\n"
+    "Exit status: 0 when every file converted, 1 when a file failed, 2 for a usage error.\n";
 
 class NoProgressBar : public ProgressBar {
 public:
@@ -112,26 +129,18 @@ int convert(const CommandLine& command) {
 
 int run(int argc, char** argv) {
     CommandLine command;
-    CLI::App app("Converts LAS and KVR point cloud files to PTS, PTX or TXT text files written beside them.",
-                 "tavrine");
-    app.formatter(std::make_shared<UsageFormatter>());
+    CLI::App app("", "tavrine");
     app.set_version_flag("--version", "tavrine 1.0");
 
-    auto* parse = app.add_option("--parse", command.parse_string,
-                                 "columns of a line, one symbol each (xyz, xyzi, xyziRGB, xyzRGB, ...), "
-                                 "or original: as recorded in the file (default)");
-    auto* precision = app.add_option("--precision", command.precision,
-                                     "coordinate precision; original keeps the file's scale factors (default)")
-                          ->check(CLI::IsMember(keys_of(kPrecisions)));
-    auto* force = app.add_option("--force", command.force,
-                                 "write PTS or plain TXT instead of the form recorded in the file")
-                      ->check(CLI::IsMember({"pts", "txt"}));
-    auto* overwrite = app.add_flag("--overwrite", command.overwrite, "replace existing output files");
-    auto* separator = app.add_option("--separator", command.separator, "column separator (default: space)")
-                          ->check(CLI::IsMember(kSeparators));
-    app.add_flag("--quiet", command.quiet, "no progress bar");
-    auto* info = app.add_flag("--info", command.info, "print a summary of each file's header; convert nothing");
-    app.add_option("FILE", command.files, "LAS or KVR files")->required();
+    // The help text is written out in full above; the options carry none.
+    auto* parse = app.add_option("--parse", command.parse_string);
+    auto* precision = app.add_option("--precision", command.precision)->check(CLI::IsMember(keys_of(kPrecisions)));
+    auto* force = app.add_option("--force", command.force)->check(CLI::IsMember({"pts", "txt"}));
+    auto* overwrite = app.add_flag("--overwrite", command.overwrite);
+    auto* separator = app.add_option("--separator", command.separator)->check(CLI::IsMember(kSeparators));
+    app.add_flag("--quiet", command.quiet);
+    auto* info = app.add_flag("--info", command.info);
+    app.add_option("FILE", command.files)->required();
     for (auto* conversion_option : {parse, precision, force, overwrite, separator}) {
         info->excludes(conversion_option);
     }
@@ -139,7 +148,7 @@ int run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
+        std::printf(kHelp, kUsage);
         return kExitConverted;
     } catch (const CLI::CallForVersion&) {
         std::puts("tavrine 1.0");

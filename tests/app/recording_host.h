@@ -1,0 +1,33 @@
+#pragma once
+
+// A status line and a progress bar that remember every call, so that tests
+// can check what a run showed without any window or terminal.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/status_line.h"
+
+namespace tavrine::test {
+
+class RecordingStatusLine : public StatusLine {
+public:
+    void set_text(std::string_view text) override { texts.emplace_back(text); }
+    std::string last() const { return texts.empty() ? std::string() : texts.back(); }
+
+    std::vector<std::string> texts;
+};
+
+class RecordingProgressBar : public ProgressBar {
+public:
+    void set_range(int64_t low, int64_t high) override { ranges.emplace_back(low, high); }
+    void set_position(int64_t position) override { positions.push_back(position); }
+
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    std::vector<int64_t> positions;
+};
+
+}  // namespace tavrine::test
