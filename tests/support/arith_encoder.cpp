@@ -117,6 +117,8 @@ void ArithEncoder::propagate_carry() {
     // The interval never reaches past 2^32 of the whole code, so the carry
     // stops inside this encoding's bytes.
     size_t i = out->size();
+    ++carries;
+    if (i > out_start && (*out)[i - 1] == 0xFF) ++long_carries;
     while (i > out_start && (*out)[i - 1] == 0xFF) {
         (*out)[i - 1] = 0;
         --i;

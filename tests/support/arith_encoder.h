@@ -42,6 +42,10 @@ public:
 
     // Bytes appended since start_encoding.
     size_t bytes_written() const;
+    // Carries that changed bytes already written, and how many of them ran
+    // through 0xFF bytes: lets tests show that their data reached both.
+    size_t carry_count() const { return carries; }
+    size_t long_carry_count() const { return long_carries; }
 
 private:
     void write_short_raw_bits(uint32_t value, uint32_t num_bits);  // 0 to 19 bits
@@ -53,6 +57,8 @@ private:
     size_t out_start = 0;
     uint32_t base = 0;
     uint32_t length = 0xFFFFFFFF;
+    size_t carries = 0;
+    size_t long_carries = 0;
 };
 
 }  // namespace tavrine

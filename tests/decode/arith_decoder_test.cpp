@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "decode/arith_decoder.h"
+#include "lasread/byte_stream_in_memory.h"
+#include "tests/support/arith_encoder.h"
+
+namespace tavrine {
+namespace {
+
+TEST(ArithDecoderTest, StartReadsFourBytesMostSignificantFirst) {
+    const std::vector<uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A};
+    ByteStreamInMemory stream(bytes);
+    ArithDecoder decoder;
+    ASSERT_TRUE(decoder.start_decoding(&stream));
+    EXPECT_EQ(decoder.get_code_value(), 0x12345678u);
+    EXPECT_EQ(decoder.get_interval_length(), 0xFFFFFFFFu);
+    EXPECT_EQ(stream.position(), 4);
+    decoder.end_decoding();
+    EXPECT_EQ(stream.position(), 4);  // ending skips nothing
+}
+
+TEST(ArithDecoderTest, StartWithoutStreamFails) {
+    ArithDecoder decoder;
+    EXPECT_FALSE(decoder.start_decoding(nullptr));
+}
+
+// A fresh bit model splits the full interval at 4096 * (0xFFFFFFFF >> 13).
+TEST(ArithDecoderTest, FirstBitFromAllZeroAndAllOneStarts) {
+    struct Case {
+        uint8_t fill;
+        uint32_t bit;
+        uint32_t code_value;
+        uint32_t interval_length;
+    };
+    const Case cases[] = {
+        {0x00, 0, 0, 0x80000000u - 0x1000u},
+        {0xFF, 1, 0x80000000u + 0x1000u - 1, 0x80000000u + 0x1000u - 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes(4, c.fill);
+        ByteStreamInMemory stream(bytes);
+        ArithDecoder decoder;
+        BitModel model;
+        ASSERT_TRUE(decoder.start_decoding(&stream));
+        EXPECT_EQ(decoder.decode_bit(model), c.bit);
+        EXPECT_EQ(decoder.get_code_value(), c.code_value);
+        EXPECT_EQ(decoder.get_interval_length(), c.interval_length);
+        EXPECT_EQ(stream.position(), 4);  // no renormalization
+    }
+}
+
+TEST(ArithDecoderTest, RawReadsPutTheLowHalfFirst) {
+    std::vector<uint8_t> bytes;
+    ArithEncoder encoder;
+    encoder.start_encoding(bytes);
+    // Written as halves in stream order, so the order is pinned by the
+    // decoder alone.
+    encoder.write_raw_u16(0x5678);  // read_raw_bits(32): low half
+    encoder.write_raw_u16(0x1234);
+    encoder.write_raw_u16(0x0001);  // read_raw_bits(20): low 16 bits, then 4
+    encoder.write_raw_bits(0xA, 4);
+    const uint64_t d = std::bit_cast<uint64_t>(-2.5);
+    for (int shift = 0; shift < 64; shift += 16) encoder.write_raw_u16((d >> shift) & 0xFFFF);
+    const uint32_t f = std::bit_cast<uint32_t>(1.5f);
+    encoder.write_raw_u16(f & 0xFFFF);
+    encoder.write_raw_u16(f >> 16);
+    encoder.write_raw_u16(0xCDEF);  // read_raw_u64
+    encoder.write_raw_u16(0x89AB);
+    encoder.write_raw_u16(0x4567);
+    encoder.write_raw_u16(0x0123);
+    encoder.write_raw_bit(1);
+    encoder.write_raw_byte(0xC3);
+    encoder.write_raw_bits(0x7FFFF, 19);
+    encoder.finish_encoding();
+
+    ByteStreamInMemory stream(bytes);
+    ArithDecoder decoder;
+    ASSERT_TRUE(decoder.start_decoding(&stream));
+    EXPECT_EQ(decoder.read_raw_bits(32), 0x12345678u);
+    EXPECT_EQ(decoder.read_raw_bits(20), 0xA0001u);
+    EXPECT_EQ(decoder.read_raw_double(), -2.5);
+    EXPECT_EQ(decoder.read_raw_float(), 1.5f);
+    EXPECT_EQ(decoder.read_raw_u64(), 0x0123456789ABCDEFull);
+    EXPECT_EQ(decoder.read_raw_bit(), 1u);
+    EXPECT_EQ(decoder.read_raw_byte(), 0xC3u);
+    EXPECT_EQ(decoder.read_raw_bits(19), 0x7FFFFu);
+    EXPECT_EQ(stream.position(), static_cast<int64_t>(bytes.size()));
+}
+
+TEST(ArithDecoderTest, ZeroRawBitsConsumeNothing) {
+    const std::vector<uint8_t> bytes = {0x00, 0x00, 0x12, 0x34};
+    ByteStreamInMemory stream(bytes);
+    ArithDecoder decoder;
+    ASSERT_TRUE(decoder.start_decoding(&stream));
+    EXPECT_EQ(decoder.read_raw_bits(0), 0u);
+    EXPECT_EQ(decoder.get_code_value(), 0x1234u);
+    EXPECT_EQ(decoder.get_interval_length(), 0xFFFFFFFFu);
+    EXPECT_EQ(stream.position(), 4);
+}
+
+TEST(ArithDecoderTest, ShortStreamThrowsEndOfDataToTheCaller) {
+    const std::vector<uint8_t> three = {1, 2, 3};
+    ByteStreamInMemory short_start(three);
+    ArithDecoder decoder;
+    EXPECT_THROW(decoder.start_decoding(&short_start), EndOfData);
+
+    // Four bytes start the decoder; the first renormalization needs a fifth.
+    const std::vector<uint8_t> four = {0, 0, 0, 0};
+    ByteStreamInMemory stream(four);
+    ASSERT_TRUE(decoder.start_decoding(&stream));
+    EXPECT_THROW(decoder.read_raw_bits(16), EndOfData);
+}
+
+// Damaged data leaves code_value at or above interval_length; a start on
+// FF FF FF FF (code_value = interval_length = 0xFFFFFFFF) gets there, and
+// decodes of the last symbol then multiply the excess. The symbol search
+// clamps such values to the last symbol; the quotients met here lie far past
+// what a lookup table covers (ASan reports any read outside it), and the
+// bisection path without a table answers the same.
+TEST(ArithDecoderTest, CodeValuePastTheIntervalClampsToTheLastSymbol) {
+    std::mt19937 rng(3);
+    for (const uint32_t num_symbols : {2u, 16u, 17u, 100u, 256u, 2048u}) {
+        uint32_t largest_quotient = 0;
+        for (int round = 0; round < 50; ++round) {
+            std::vector<uint8_t> bytes(1024);
+            for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+            std::fill(bytes.begin(), bytes.begin() + 4, 0xFF);
+            ByteStreamInMemory stream(bytes);
+            ArithDecoder decoder;
+            SymbolModel model(num_symbols);
+            ASSERT_TRUE(decoder.reset_symbol_model(model));
+            ASSERT_TRUE(decoder.start_decoding(&stream));
+            for (int i = 0; i < 100; ++i) {
+                const uint32_t code = decoder.get_code_value();
+                const uint32_t length = decoder.get_interval_length();
+                const uint32_t s = decoder.decode_symbol(model);
+                ASSERT_LT(s, num_symbols);
+                if (code >= length) {
+                    largest_quotient = std::max(largest_quotient, code / (length >> 15));
+                    ASSERT_EQ(s, num_symbols - 1) << num_symbols << " symbols, decode " << i;
+                }
+            }
+        }
+        // Table entries cover quotients below (lookup_size + 2) << lookup_shift,
+        // at most 2^15 + 2^12. With 2 symbols the excess grows too slowly and
+        // with 2048 it wraps too soon to get that far.
+        if (num_symbols != 2 && num_symbols != 2048) {
+            EXPECT_GT(largest_quotient, 0x9000u) << num_symbols << " symbols";
+        }
+    }
+}
+
+TEST(ArithDecoderTest, RawReadsPastTheIntervalStayWithinTheirWidth) {
+    const std::vector<uint8_t> bytes(64, 0xFF);
+    for (const uint32_t bits : {1u, 8u, 16u, 19u}) {
+        ByteStreamInMemory stream(bytes);
+        ArithDecoder decoder;
+        ASSERT_TRUE(decoder.start_decoding(&stream));
+        // 0xFFFFFFFF / (0xFFFFFFFF >> bits) is 2^bits.
+        EXPECT_EQ(decoder.read_raw_bits(bits), (1u << bits) - 1) << bits << " bits";
+    }
+}
+
+// The lookup search and the bisection over the whole alphabet must pick the
+// same symbol for every code value, damaged ones included: the same bytes
+// decoded through a model with and without a lookup table give the same
+// symbols.
+TEST(ArithDecoderTest, LookupAndBisectionAgreeOnAnyBytes) {
+    std::mt19937 rng(11);
+    for (const uint32_t num_symbols : {17u, 40u, 256u, 1500u}) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<uint8_t> bytes(1 << 13);
+            for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng() >> (round % 2 ? 0 : 24));
+            ByteStreamInMemory stream_a(bytes);
+            ByteStreamInMemory stream_b(bytes);
+            ArithDecoder a;
+            ArithDecoder b;
+            SymbolModel with_table(num_symbols);
+            SymbolModel without_table(num_symbols, /*for_encoding=*/true);
+            ASSERT_TRUE(with_table.reset());
+            ASSERT_TRUE(without_table.reset());
+            ASSERT_NE(with_table.lookup_size, 0u);
+            ASSERT_EQ(without_table.lookup_size, 0u);
+            ASSERT_TRUE(a.start_decoding(&stream_a));
+            ASSERT_TRUE(b.start_decoding(&stream_b));
+            try {
+                for (int i = 0; i < 5000; ++i) {
+                    ASSERT_EQ(a.decode_symbol(with_table), b.decode_symbol(without_table))
+                        << num_symbols << " symbols, round " << round << ", decode " << i;
+                }
+            } catch (const EndOfData&) {
+            }
+            EXPECT_EQ(stream_a.position(), stream_b.position());
+        }
+    }
+}
+
+// Random garbage through every kind of read: results stay within their
+// alphabet or width, and nothing reads outside a table (sanitizer build).
+TEST(ArithDecoderTest, GarbageBytesDecodeWithinBounds) {
+    std::mt19937 rng(7);
+    const uint32_t sizes[] = {2, 3, 16, 17, 31, 33, 64, 255, 256, 257, 1000, 2048};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<uint8_t> bytes(1 << 14);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+        if (round % 4 == 1) std::fill(bytes.begin() + 4, bytes.end(), 0xFF);
+        if (round % 4 == 2) std::fill(bytes.begin() + 4, bytes.end(), 0x00);
+        ByteStreamInMemory stream(bytes);
+        ArithDecoder decoder;
+        std::vector<SymbolModel> models;
+        for (const uint32_t n : sizes) {
+            models.emplace_back(n);
+            ASSERT_TRUE(decoder.reset_symbol_model(models.back()));
+        }
+        BitModel bit_model;
+        ASSERT_TRUE(decoder.start_decoding(&stream));
+        try {
+            for (int i = 0; i < 20000; ++i) {
+                const uint32_t op = rng() % 4;
+                if (op == 0) {
+                    ASSERT_LE(decoder.decode_bit(bit_model), 1u);
+                } else if (op == 1) {
+                    const uint32_t bits = rng() % 33;
+                    const uint64_t v = decoder.read_raw_bits(bits);
+                    ASSERT_LT(v, uint64_t{1} << bits);
+                } else {
+                    SymbolModel& m = models[rng() % models.size()];
+                    ASSERT_LT(decoder.decode_symbol(m), m.num_symbols);
+                }
+                ASSERT_GE(decoder.get_interval_length(), ArithDecoder::kMinLength);
+            }
+        } catch (const EndOfData&) {
+            // Running out of garbage is a clean end as well.
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavrine
