@@ -1,0 +1,539 @@
+// The dialog on its real widgets: every control is reached by object name and
+// driven by mouse and key events, the file dialog is replaced through its seam.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/file_summary.h"
+#include "app/gui/about_dialog.h"
+#include "app/gui/converter_app.h"
+#include "app/gui/dialog_units.h"
+#include "app/gui/main_dialog.h"
+#include "tests/support/las_file_builder.h"
+
+namespace tavrine {
+namespace {
+
+constexpr const char* kDescription =
+    "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
+    "or TXT files for easier handling with ASCII\r\nbased processing workflows.";
+
+const char* const kParseRadios[] = {"parse_xyz", "parse_xyzi", "parse_xyzirgb", "parse_xyzrgb", "parse_original"};
+const char* const kPrecisionRadios[] = {"precision_cm",      "precision_mm",       "precision_0_1_mm",
+                                        "precision_0_01_mm", "precision_0_001_mm", "precision_original"};
+
+// The texts are quoted with CR LF line ends; the text widget holds LF.
+QString shown(const QString& text) {
+    QString result = text;
+    return result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string path_of(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The modal window of the given type, found among the top-level windows so
+// that a test cannot hang on a dialog it failed to reach.
+template <class Dialog>
+Dialog* visible_modal() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<Dialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) return dialog;
+    }
+    return nullptr;
+}
+
+// A LAS 1.2 file of `count` points of format 0, scale factors 0.01.
+bool write_las(const QString& path, int count) {
+    LasFileBuilder builder(2, 0);
+    for (int i = 0; i < count; ++i) {
+        LasBuilderPoint point;
+        point.x = i;
+        point.y = 2 * i;
+        point.z = 3 * i;
+        point.intensity = 7;
+        builder.add_point(point);
+    }
+    return builder.write(path_of(path));
+}
+
+// One dialog over its own options and list, shown on the offscreen screen so
+// that list lines have their geometry and key events reach the default button.
+struct Session {
+    ConversionOptions options;
+    PathList list;
+    MainDialog dialog{options, list};
+    std::vector<std::string> chosen;  // what the replaced file dialog answers
+    QString filter_seen;
+    int browse_count = 0;
+
+    Session() {
+        dialog.set_file_chooser([this](QWidget&, const QString& filter) {
+            filter_seen = filter;
+            ++browse_count;
+            return chosen;
+        });
+        dialog.show();
+    }
+
+    template <class Widget>
+    Widget& control(const char* name) {
+        auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("no control named %s", name);
+        return *widget;
+    }
+
+    QString info() { return control<QPlainTextEdit>("info_box").toPlainText(); }
+
+    QStringList lines() {
+        QStringList result;
+        auto& box = control<QListWidget>("file_list");
+        for (int i = 0; i < box.count(); ++i) result << box.item(i)->text();
+        return result;
+    }
+
+    void browse(const std::vector<std::string>& paths) {
+        chosen = paths;
+        QTest::mouseClick(&control<QPushButton>("browse"), Qt::LeftButton);
+    }
+
+    void click_line(int line, Qt::KeyboardModifiers modifiers) {
+        auto& box = control<QListWidget>("file_list");
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, modifiers, box.visualItemRect(box.item(line)).center());
+    }
+};
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { session_ = std::make_unique<Session>(); }
+    void cleanup() { session_.reset(); }
+
+    void start_state();
+    void option_controls_data();
+    void option_controls();
+    void forced_format_group_data();
+    void forced_format_group();
+    void overwrite_box_data();
+    void overwrite_box();
+    void browse_adds_each_file_once();
+    void delete_selected_lines_data();
+    void delete_selected_lines();
+    void clear_empties_list();
+    void summary_of_focus_line_data();
+    void summary_of_focus_line();
+    void unzip_converts_every_file_data();
+    void unzip_converts_every_file();
+    void unzip_on_empty_list_changes_nothing();
+    void escape_closes_dialog();
+    void about_box_data();
+    void about_box();
+    void converter_app_owns_options_and_list();
+
+private:
+    std::unique_ptr<Session> session_;
+};
+
+void MainDialogTest::start_state() {
+    Session& s = *session_;
+    QCOMPARE(s.dialog.windowTitle(), QStringLiteral("Tavrine"));
+    const DialogUnits units(s.dialog.font());
+    QCOMPARE(s.dialog.minimumSize(), units.size(320, 200));
+    QCOMPARE(s.dialog.maximumSize(), units.size(320, 200));
+    QCOMPARE(s.control<QPushButton>("unzip").geometry(), units.rect(263, 179, 50, 14));
+    QVERIFY(s.control<QPushButton>("unzip").isDefault());
+    QVERIFY(!s.dialog.windowIcon().pixmap(32, 32).isNull());
+
+    for (const char* name : kParseRadios)
+        QCOMPARE(s.control<QRadioButton>(name).isChecked(), QByteArray(name) == "parse_original");
+    for (const char* name : kPrecisionRadios)
+        QCOMPARE(s.control<QRadioButton>(name).isChecked(), QByteArray(name) == "precision_original");
+    for (const char* name : {"force_pts", "force_txt", "force_xyz", "overwrite"})
+        QVERIFY2(!s.control<QCheckBox>(name).isChecked(), name);
+    QVERIFY(s.control<QCheckBox>("force_pts").isEnabled());
+    QVERIFY(!s.control<QCheckBox>("force_xyz").isEnabled());
+    QCOMPARE(s.info(), shown(kDescription));
+    QVERIFY(s.control<QLineEdit>("status_line").text().isEmpty());
+
+    auto& box = s.control<QListWidget>("file_list");
+    QCOMPARE(box.selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(box.count(), 0);
+
+    QCOMPARE(s.dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(s.control<QAction>("about_command").text(), QStringLiteral("&About tavrine..."));
+
+    QCOMPARE(s.options.precision, 0.0);
+    QCOMPARE(q(s.options.parse_string), QStringLiteral("original"));
+    QVERIFY(!s.options.forced_format.has_value());
+    QVERIFY(!s.options.overwrite);
+}
+
+void MainDialogTest::option_controls_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<bool>("is_precision");
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<QString>("parse_string");
+    QTest::addColumn<QString>("text");
+
+    const auto precision = [](const char* radio, double value, const char* text) {
+        QTest::newRow(radio) << radio << true << value << QString() << text;
+    };
+    precision("precision_cm", 0.01,
+              "Coordinates are written with 1 centimeter\r\nprecision, which equals 0.01 meters.");
+    precision("precision_mm", 0.001,
+              "Coordinates are written with 1 millimeter\r\nprecision, which equals 0.001 meters.");
+    precision("precision_0_1_mm", 0.0001,
+              "Coordinates are written with 0.1 millimeter\r\nprecision, which equals 0.0001 meters.");
+    precision("precision_0_01_mm", 0.00001,
+              "Coordinates are written with 10 micrometer\r\nprecision, which equals 0.00001 meters.");
+    precision("precision_0_001_mm", 0.000001,
+              "Coordinates are written with 1 micrometer\r\nprecision, which equals 0.000001 meters.");
+    precision("precision_original", 0.0,
+              "The coordinates are written with the full\r\nprecision stored in the KVR/LAS files.");
+
+    const auto parse = [](const char* radio, const char* value, const char* text) {
+        QTest::newRow(radio) << radio << false << 0.0 << value << text;
+    };
+    parse("parse_xyz", "xyz", "Only the xyz coordinates are written.");
+    parse("parse_xyzi", "xyzi", "Only the xyz coordinates and the\r\nintensities are written.");
+    parse("parse_xyzirgb", "xyziRGB", "The xyz coordinates, the intensities, and\r\nthe RGB colors are written.");
+    parse("parse_xyzrgb", "xyzRGB", "The xyz coordinates and the RGB colors\r\nare written.");
+    parse("parse_original", "original", "The xyziRGB information actually stored\r\nin the KVR/LAS file is written.");
+}
+
+// Each radio sets its own option only, explains itself, and stays the one
+// checked radio of its own group without touching the other group. The
+// "original" rows click an already checked radio, which must set its value
+// again.
+void MainDialogTest::option_controls() {
+    QFETCH(QString, radio);
+    QFETCH(bool, is_precision);
+    QFETCH(double, precision);
+    QFETCH(QString, parse_string);
+    QFETCH(QString, text);
+    Session& s = *session_;
+    s.options.set_precision(0.5);
+    s.options.set_parse_string("unchanged");
+
+    const QByteArray name = radio.toLatin1();
+    QTest::mouseClick(&s.control<QRadioButton>(name.constData()), Qt::LeftButton);
+
+    QCOMPARE(s.info(), shown(text));
+    if (is_precision) {
+        QCOMPARE(s.options.precision, precision);
+        QCOMPARE(q(s.options.parse_string), QStringLiteral("unchanged"));
+    } else {
+        QCOMPARE(q(s.options.parse_string), parse_string);
+        QCOMPARE(s.options.precision, 0.5);
+    }
+    for (const char* other : kPrecisionRadios) {
+        const bool expected = is_precision ? name == other : QByteArray(other) == "precision_original";
+        QVERIFY2(s.control<QRadioButton>(other).isChecked() == expected, other);
+    }
+    for (const char* other : kParseRadios) {
+        const bool expected = is_precision ? QByteArray(other) == "parse_original" : name == other;
+        QVERIFY2(s.control<QRadioButton>(other).isChecked() == expected, other);
+    }
+}
+
+void MainDialogTest::forced_format_group_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("pts_checked");
+    QTest::addColumn<bool>("txt_checked");
+    QTest::addColumn<QString>("forced");  // empty: none
+    QTest::addColumn<QString>("text");
+
+    const QStringList pts{"force_pts"}, txt{"force_txt"}, xyz{"force_xyz"};
+    QTest::newRow("PTS") << pts << true << false << "pts" << "Force unzipping to PTS.";
+    QTest::newRow("TXT") << txt << false << true << "txt" << "Force unzipping to TXT.";
+    QTest::newRow("PTS then TXT") << pts + txt << false << true << "txt" << "Force unzipping to TXT.";
+    QTest::newRow("TXT then PTS") << txt + pts << true << false << "pts" << "Force unzipping to PTS.";
+    QTest::newRow("TXT twice") << txt + txt << false << false << "" << "Unzipping to original format.";
+    QTest::newRow("PTS twice") << pts + pts << false << false << "" << "Unzipping to original format.";
+    QTest::newRow("disabled XYZ") << xyz << false << false << "" << kDescription;
+    QTest::newRow("PTS then disabled XYZ") << pts + xyz << true << false << "pts" << "Force unzipping to PTS.";
+}
+
+void MainDialogTest::forced_format_group() {
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, pts_checked);
+    QFETCH(bool, txt_checked);
+    QFETCH(QString, forced);
+    QFETCH(QString, text);
+    Session& s = *session_;
+
+    for (const QString& box : clicks)
+        QTest::mouseClick(&s.control<QCheckBox>(box.toLatin1().constData()), Qt::LeftButton);
+
+    QCOMPARE(s.control<QCheckBox>("force_pts").isChecked(), pts_checked);
+    QCOMPARE(s.control<QCheckBox>("force_txt").isChecked(), txt_checked);
+    QVERIFY(!s.control<QCheckBox>("force_xyz").isChecked());
+    QCOMPARE(q(s.options.forced_format.value_or("")), forced);
+    QCOMPARE(s.options.forced_format.has_value(), !forced.isEmpty());
+    QCOMPARE(s.info(), shown(text));
+}
+
+void MainDialogTest::overwrite_box_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("checked") << 1 << true << "Overwrite existing files.";
+    QTest::newRow("unchecked again") << 2 << false << "Do not overwrite existing files.";
+}
+
+void MainDialogTest::overwrite_box() {
+    QFETCH(int, clicks);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, text);
+    Session& s = *session_;
+    for (int i = 0; i < clicks; ++i) QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
+    QCOMPARE(s.control<QCheckBox>("overwrite").isChecked(), overwrite);
+    QCOMPARE(s.options.overwrite, overwrite);
+    QCOMPARE(s.info(), shown(text));
+}
+
+void MainDialogTest::browse_adds_each_file_once() {
+    Session& s = *session_;
+    s.browse({"/data/north/a.kvr", "/data/south/b.las"});
+    s.browse({"/data/north/a.kvr", "/data/south/b.las"});
+    QCOMPARE(s.filter_seen, QStringLiteral("KVR (*.kvr);;LAS (*.las)"));
+    QCOMPARE(s.lines(), (QStringList{"a.kvr", "b.las"}));
+
+    // A same-named file of another folder is another entry; the order is the
+    // order of adding.
+    s.browse({"/data/south/a.kvr", "/data/north/a.kvr"});
+    QCOMPARE(s.lines(), (QStringList{"a.kvr", "b.las", "a.kvr"}));
+    QCOMPARE(s.list.count(), 3);
+    QCOMPARE(q(s.list.get_path(2).value_or("")), QStringLiteral("/data/south/a.kvr"));
+
+    s.browse({});  // cancelled
+    QCOMPARE(s.browse_count, 4);
+    QCOMPARE(s.list.count(), 3);
+    QCOMPARE(s.lines().size(), 3);
+}
+
+void MainDialogTest::delete_selected_lines_data() {
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::newRow("lines 2 and 4 of five") << QList<int>{1, 3} << QStringList{"a.las", "c.las", "e.las"};
+    QTest::newRow("first and last") << QList<int>{0, 4} << QStringList{"b.las", "c.las", "d.las"};
+    QTest::newRow("all five") << QList<int>{0, 1, 2, 3, 4} << QStringList{};
+    QTest::newRow("nothing selected") << QList<int>{}
+                                      << QStringList{"a.las", "b.las", "c.las", "d.las", "e.las"};
+}
+
+void MainDialogTest::delete_selected_lines() {
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, remaining);
+    Session& s = *session_;
+    s.browse({"/d/a.las", "/d/b.las", "/d/c.las", "/d/d.las", "/d/e.las"});
+    for (int line : selected) s.click_line(line, Qt::ControlModifier);
+
+    QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+
+    QCOMPARE(s.lines(), remaining);
+    QCOMPARE(s.list.count(), static_cast<int32_t>(remaining.size()));
+    for (int i = 0; i < remaining.size(); ++i)
+        QCOMPARE(q(s.list.get_path(i).value_or("")), "/d/" + remaining[i]);
+}
+
+void MainDialogTest::clear_empties_list() {
+    Session& s = *session_;
+    s.browse({"/d/a.las", "/d/b.las"});
+    QTest::mouseClick(&s.control<QPushButton>("clear"), Qt::LeftButton);
+    QVERIFY(s.lines().isEmpty());
+    QCOMPARE(s.list.count(), 0);
+
+    // Files listed before the clear can be listed again.
+    s.browse({"/d/b.las"});
+    QCOMPARE(s.lines(), QStringList{"b.las"});
+}
+
+void MainDialogTest::summary_of_focus_line_data() {
+    QTest::addColumn<QList<int>>("clicks");  // the first plain, the others with Ctrl
+    QTest::addColumn<int>("moved_away");      // line whose file goes after listing, or -1
+    QTest::addColumn<int>("focus");           // line summarised, or -1 for an empty box
+    QTest::addColumn<QString>("report");      // expected text after the path line
+
+    QTest::newRow("one selected") << QList<int>{0} << -1 << 0 << "LAS version: 1.2\r\n";
+    QTest::newRow("two selected, focus on the second") << QList<int>{0, 1} << -1 << 1 << "LAS version: 1.2\r\n";
+    QTest::newRow("moved away after listing") << QList<int>{1} << 1 << 1 << "ERROR: cannot open file.";
+    QTest::newRow("selection undone") << QList<int>{0, 0} << -1 << -1 << "";
+}
+
+// The box shows the focus line's path, a line break and its report; the
+// points of the two files differ, so a report of the wrong line shows.
+void MainDialogTest::summary_of_focus_line() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, moved_away);
+    QFETCH(int, focus);
+    QFETCH(QString, report);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString paths[] = {dir.filePath("a.las"), dir.filePath("b.las")};
+    const int counts[] = {3, 5};
+    for (int i = 0; i < 2; ++i) QVERIFY(write_las(paths[i], counts[i]));
+    s.browse({path_of(paths[0]), path_of(paths[1])});
+    if (moved_away >= 0) QVERIFY(QFile::rename(paths[moved_away], dir.filePath("elsewhere.las")));
+
+    for (int i = 0; i < clicks.size(); ++i) s.click_line(clicks[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+
+    if (focus < 0) {
+        QCOMPARE(s.info(), QString());
+        return;
+    }
+    const QString expected_start = paths[focus] + "\n" + shown(report);
+    QVERIFY2(s.info().startsWith(expected_start), qPrintable(s.info()));
+    if (moved_away >= 0) {
+        QCOMPARE(s.info(), expected_start);
+    } else {
+        const QString count_line = QStringLiteral("\nnumber of point records %1\n").arg(counts[focus]);
+        QVERIFY2(s.info().contains(count_line), qPrintable(s.info()));
+        std::string full;
+        summarize(s.list, focus, full);
+        QCOMPARE(s.info(), paths[focus] + "\n" + shown(q(full)));
+    }
+}
+
+void MainDialogTest::unzip_converts_every_file_data() {
+    QTest::addColumn<bool>("by_enter");
+    QTest::newRow("UNZIP clicked") << false;
+    QTest::newRow("Enter in the file list") << true;
+}
+
+// Two files, the second large enough for a progress range of 2: the outputs
+// appear beside the inputs, the status line ends with the time taken and the
+// bar stands at its end. The list is left as it was.
+void MainDialogTest::unzip_converts_every_file() {
+    QFETCH(bool, by_enter);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(write_las(dir.filePath("small.las"), 3));
+    QVERIFY(write_las(dir.filePath("large.las"), 2500));
+    s.browse({path_of(dir.filePath("small.las")), path_of(dir.filePath("large.las"))});
+
+    if (by_enter) {
+        auto& box = s.control<QListWidget>("file_list");
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+    }
+
+    const struct {
+        const char* name;
+        int points;
+    } outputs[] = {{"small.pts", 3}, {"large.pts", 2500}};
+    for (const auto& output : outputs) {
+        QFile file(dir.filePath(output.name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), output.name);
+        const QByteArray content = file.readAll();
+        QCOMPARE(content.count('\n'), output.points + 1);  // count line, then one line per point
+        QCOMPARE(content.left(content.indexOf("\r\n")).trimmed(), QByteArray::number(output.points));
+    }
+    const QString status = s.control<QLineEdit>("status_line").text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^took [0-9]+\\.[0-9] secs\\.$")).match(status).hasMatch(),
+             qPrintable(status));
+    auto& bar = s.control<QProgressBar>("progress_bar");
+    QCOMPARE(bar.maximum(), 2);
+    QCOMPARE(bar.value(), bar.maximum());
+    QVERIFY(s.dialog.isVisible());
+    QCOMPARE(s.lines(), (QStringList{"small.las", "large.las"}));
+}
+
+void MainDialogTest::unzip_on_empty_list_changes_nothing() {
+    Session& s = *session_;
+    auto& status = s.control<QLineEdit>("status_line");
+    status.setText(QStringLiteral("earlier message"));
+    QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+    QCOMPARE(status.text(), QStringLiteral("earlier message"));
+    QVERIFY(s.dialog.isVisible());
+}
+
+void MainDialogTest::escape_closes_dialog() {
+    Session& s = *session_;
+    QTest::keyClick(&s.dialog, Qt::Key_Escape);
+    QVERIFY(!s.dialog.isVisible());
+    QCOMPARE(s.dialog.result(), int(QDialog::Rejected));
+}
+
+void MainDialogTest::about_box_data() {
+    QTest::addColumn<bool>("from_menu");
+    QTest::newRow("About button") << false;
+    QTest::newRow("context menu entry") << true;
+}
+
+// The about box runs modally: it is inspected and closed from inside its own
+// event loop.
+void MainDialogTest::about_box() {
+    QFETCH(bool, from_menu);
+    Session& s = *session_;
+    QString caption, title;
+    bool has_icon = false;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* about = visible_modal<AboutDialog>();
+        if (about == nullptr) return;
+        seen = true;
+        caption = about->windowTitle();
+        if (auto* label = about->findChild<QLabel*>("about_title")) title = label->text();
+        if (auto* icon = about->findChild<QLabel*>("about_icon")) has_icon = !icon->pixmap().isNull();
+        if (auto* ok = about->findChild<QPushButton*>("about_ok")) QTest::mouseClick(ok, Qt::LeftButton);
+        if (about->isVisible()) about->reject();  // never leave the test hanging
+    });
+
+    if (from_menu)
+        s.control<QAction>("about_command").trigger();
+    else
+        QTest::mouseClick(&s.control<QPushButton>("about"), Qt::LeftButton);
+
+    QVERIFY(seen);
+    QCOMPARE(caption, QStringLiteral("About Tavrine"));
+    QCOMPARE(title, QStringLiteral("Tavrine 1.0"));
+    QVERIFY(has_icon);
+    QVERIFY(s.dialog.isVisible());
+}
+
+// The application object's options and list are the ones the dialog edits,
+// and run() returns once the dialog is closed.
+void MainDialogTest::converter_app_owns_options_and_list() {
+    ConverterApp app;
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = visible_modal<MainDialog>();
+        if (dialog == nullptr) return;
+        QTest::mouseClick(dialog->findChild<QPushButton*>("browse"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QRadioButton*>("precision_mm"), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const int status = app.run([](QWidget&, const QString&) { return std::vector<std::string>{"/d/a.kvr"}; });
+    QCOMPARE(status, 0);
+    QCOMPARE(app.list().count(), 1);
+    QCOMPARE(app.options().precision, 0.001);
+}
+
+}  // namespace tavrine
+
+QTEST_MAIN(tavrine::MainDialogTest)
+#include "main_dialog_test.moc"
