@@ -1,0 +1,393 @@
+#include "app/conversion_run.h"
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/output_choice.h"
+#include "recording_host.h"
+#include "temp_dir.h"
+#include "tests/support/las_file_builder.h"
+#include "tests/support/stderr_capture.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingProgressBar;
+using test::RecordingStatusLine;
+using test::TempDir;
+
+enum class Records { none, pts, ptx, both, short_pts, short_pts_and_ptx, other_user };
+
+// A PTS (32 bytes) or PTX (272 bytes) information record naming `parse`.
+LasBuilderVlr information_record(uint16_t record_id, const std::string& parse, size_t size,
+                                 const std::string& user_id = "Vellorin") {
+    LasBuilderVlr vlr{.user_id = user_id, .record_id = record_id};
+    vlr.payload.assign(size, 0);
+    for (size_t i = 0; i < parse.size() && 16 + i < size; ++i) vlr.payload[16 + i] = static_cast<uint8_t>(parse[i]);
+    if (record_id == kPtxRecordId && size >= 44) {
+        vlr.payload[32] = 1;  // one column
+        vlr.payload[40] = 1;  // one row
+    }
+    return vlr;
+}
+
+// Points at 1234.56 -7.89 0.05 with intensity 3000 and colour 10 20 30
+// (the colour only in a format that carries it).
+LasFileBuilder sample(uint8_t point_data_format, Records records, int point_count = 2) {
+    LasFileBuilder builder(2, point_data_format);
+    for (int i = 0; i < point_count; ++i) {
+        builder.add_point({.x = 123456, .y = -789, .z = 5, .intensity = 3000, .red = 10, .green = 20, .blue = 30});
+    }
+    const bool pts = records == Records::pts || records == Records::both;
+    const bool ptx = records == Records::ptx || records == Records::both || records == Records::short_pts_and_ptx;
+    if (pts) builder.add_vlr(information_record(kPtsRecordId, "xyzRGB", 32));
+    if (records == Records::short_pts || records == Records::short_pts_and_ptx) {
+        builder.add_vlr(information_record(kPtsRecordId, "xyzRGB", 20));
+    }
+    if (ptx) builder.add_vlr(information_record(kPtxRecordId, "xyz", 272));
+    if (records == Records::other_user) builder.add_vlr(information_record(kPtsRecordId, "xyzRGB", 32, "vellorin"));
+    return builder;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) lines.push_back(text.substr(start) + "<no CR LF>");
+    return lines;
+}
+
+bool run(const ConversionOptions& options, const std::vector<std::string>& paths, RecordingStatusLine& status,
+         RecordingProgressBar& progress) {
+    PathList list;
+    for (const std::string& path : paths) list.add(path);
+    StderrCapture quiet;  // the reader's and writer's own messages
+    return run_conversion(options, list, status, progress);
+}
+
+bool run(const ConversionOptions& options, const std::vector<std::string>& paths) {
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    return run(options, paths, status, progress);
+}
+
+const std::regex kTookMessage(R"(took \d+\.\d secs\.)");
+
+TEST(ConversionRun, EmptyListChangesNothing) {
+    PathList list;
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    EXPECT_TRUE(run_conversion(ConversionOptions{}, list, status, progress));
+    EXPECT_TRUE(status.texts.empty());
+    EXPECT_TRUE(progress.ranges.empty());
+    EXPECT_TRUE(progress.positions.empty());
+}
+
+struct FormatCase {
+    const char* name;
+    uint8_t point_data_format;
+    Records records;
+    std::optional<const char*> forced_format;
+    const char* parse_string;
+    const char* output;          // file name written next to in.las
+    size_t header_lines;         // before the first point line
+    const char* first_point;
+};
+
+class OutputFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(OutputFormat, FollowsRecordsAndOptions) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    ASSERT_TRUE(sample(c.point_data_format, c.records).write(dir.file("in.las")));
+    ConversionOptions options;
+    options.set_parse_string(c.parse_string);
+    if (c.forced_format) options.set_forced_format(*c.forced_format);
+
+    ASSERT_TRUE(run(options, {dir.file("in.las")}));
+    for (const char* other : {"in.pts", "in.ptx", "in.txt"}) {
+        EXPECT_EQ(fs::exists(dir.path() / other), std::string(other) == c.output) << other;
+    }
+    const std::vector<std::string> lines = lines_of(test::read_file(dir.path() / c.output));
+    ASSERT_EQ(lines.size(), c.header_lines + 2);
+    EXPECT_EQ(lines[c.header_lines], c.first_point);
+    EXPECT_EQ(lines[c.header_lines + 1], c.first_point);
+}
+
+// 3000 - 2048 = 952 is the PTS intensity; plain text prints 3000.
+INSTANTIATE_TEST_SUITE_P(
+    ConversionRun, OutputFormat,
+    testing::Values(
+        FormatCase{"NoRecordsGivesPtsXyzi", 0, Records::none, {}, "original", "in.pts", 1, "1234.56 -7.89 0.05 952"},
+        FormatCase{"NoRecordsWithRgbGivesPtsXyziRGB", 2, Records::none, {}, "original", "in.pts", 1,
+                   "1234.56 -7.89 0.05 952 10 20 30"},
+        FormatCase{"PtsRecordGivesItsParseString", 2, Records::pts, {}, "original", "in.pts", 1,
+                   "1234.56 -7.89 0.05 10 20 30"},
+        FormatCase{"PtxRecordGivesPtx", 2, Records::ptx, {}, "original", "in.ptx", 10, "1234.56 -7.89 0.05"},
+        FormatCase{"BothRecordsPreferPtx", 2, Records::both, {}, "original", "in.ptx", 10, "1234.56 -7.89 0.05"},
+        FormatCase{"ForcedPtsPrefersThePtsRecord", 2, Records::both, "pts", "original", "in.pts", 1,
+                   "1234.56 -7.89 0.05 10 20 30"},
+        FormatCase{"ForcedPtsTakesThePtxRecordAlone", 2, Records::ptx, "pts", "original", "in.pts", 1,
+                   "1234.56 -7.89 0.05"},
+        FormatCase{"ForcedTxtTakesThePtsRecordString", 2, Records::both, "txt", "original", "in.txt", 0,
+                   "1234.56 -7.89 0.05 10 20 30"},
+        FormatCase{"ForcedTxtTakesThePtxRecordString", 2, Records::ptx, "txt", "original", "in.txt", 0,
+                   "1234.56 -7.89 0.05"},
+        FormatCase{"ForcedTxtWithoutRecords", 2, Records::none, "txt", "original", "in.txt", 0,
+                   "1234.56 -7.89 0.05 3000 10 20 30"},
+        FormatCase{"ForcedXyzIsPlainText", 0, Records::none, "xyz", "original", "in.txt", 0,
+                   "1234.56 -7.89 0.05 3000"},
+        FormatCase{"ChosenParseStringBeatsTheRecord", 2, Records::pts, "txt", "xyzi", "in.txt", 0,
+                   "1234.56 -7.89 0.05 3000"},
+        FormatCase{"ChosenParseStringWithoutRecords", 2, Records::none, {}, "xyz", "in.pts", 1,
+                   "1234.56 -7.89 0.05"},
+        FormatCase{"ForcedTxtSkipsAShortPtsRecord", 2, Records::short_pts_and_ptx, "txt", "original", "in.txt", 0,
+                   "1234.56 -7.89 0.05"},
+        FormatCase{"ForcedTxtWithOnlyAShortRecord", 2, Records::short_pts, "txt", "original", "in.txt", 0,
+                   "1234.56 -7.89 0.05 3000 10 20 30"},
+        FormatCase{"RecordOfAnotherUserIsIgnored", 0, Records::other_user, {}, "original", "in.pts", 1,
+                   "1234.56 -7.89 0.05 952"}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+TEST(ConversionRun, ForcedTxtRecordStringAppliesToItsOwnFileOnly) {
+    TempDir dir;
+    ASSERT_TRUE(sample(2, Records::pts).write(dir.file("a.las")));
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("b.las")));
+    ASSERT_TRUE(sample(2, Records::none).write(dir.file("c.las")));
+    ConversionOptions options;
+    options.set_forced_format("txt");
+    ASSERT_TRUE(run(options, {dir.file("a.las"), dir.file("b.las"), dir.file("c.las")}));
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "a.txt"))[0], "1234.56 -7.89 0.05 10 20 30");
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "b.txt"))[0], "1234.56 -7.89 0.05 3000");
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "c.txt"))[0], "1234.56 -7.89 0.05 3000 10 20 30");
+    EXPECT_EQ(options.parse_string, "original");
+}
+
+TEST(ConversionRun, PrecisionRequantizesAndSetsTheDecimals) {
+    struct Case {
+        double stored_scale;
+        int32_t x;
+        double precision;
+        const char* expected_x;
+    };
+    const Case cases[] = {
+        {0.01, 123456, 0.001, "1234.560"},       // mm on centimetre data
+        {0.001, 1234567, 0.01, "1234.57"},       // cm rounds half away from zero
+        {0.001, -1234565, 0.01, "-1234.57"},
+        {0.0001, 12345678, 0.000001, "1234.567800"},
+        {0.01, 123456, 0.0, "1234.56"},          // original keeps the file's scale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected_x);
+        TempDir dir;
+        LasFileBuilder builder(2, 0);
+        builder.header.x_scale_factor = builder.header.y_scale_factor = builder.header.z_scale_factor = c.stored_scale;
+        builder.add_point({.x = c.x});
+        ASSERT_TRUE(builder.write(dir.file("in.las")));
+        ConversionOptions options;
+        options.set_precision(c.precision);
+        options.set_parse_string("x");
+        options.set_forced_format("txt");
+        ASSERT_TRUE(run(options, {dir.file("in.las")}));
+        EXPECT_EQ(test::read_file(dir.path() / "in.txt"), std::string(c.expected_x) + "\r\n");
+    }
+}
+
+TEST(ConversionRun, ExistingOutputIsKeptUnlessOverwriteIsOn) {
+    TempDir dir;
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("a.las")));
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("b.las")));
+    test::write_file(dir.path() / "a.pts", "keep me");
+
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    EXPECT_FALSE(run(ConversionOptions{}, {dir.file("a.las"), dir.file("b.las")}, status, progress));
+    EXPECT_EQ(test::read_file(dir.path() / "a.pts"), "keep me");
+    ASSERT_EQ(status.texts.size(), 5u);
+    EXPECT_EQ(status.texts[0], "unzipping 'a.las' ...");
+    EXPECT_EQ(status.texts[1], "WARNING: file exists, enable overwrite.");
+    EXPECT_EQ(status.texts[2], "unzipping 'b.las' ...");
+    EXPECT_EQ(status.texts[3], "");
+    EXPECT_TRUE(std::regex_match(status.texts[4], kTookMessage)) << status.texts[4];
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "b.pts")).size(), 3u);
+
+    ConversionOptions overwrite;
+    overwrite.set_overwrite(true);
+    EXPECT_TRUE(run(overwrite, {dir.file("a.las")}));
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "a.pts")).size(), 3u);
+}
+
+TEST(ConversionRun, NeverWritesOverItsInput) {
+    struct Case {
+        const char* input;
+        std::optional<const char*> forced_format;
+        Records records;
+    };
+    const Case cases[] = {{"cloud.txt", "txt", Records::ptx}, {"cloud.txt", "xyz", Records::none},
+                          {"scan.pts", "pts", Records::ptx},  {"scan.pts", {}, Records::none},
+                          {"scan.ptx", {}, Records::ptx}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TempDir dir;
+        ASSERT_TRUE(sample(0, c.records).write(dir.file(c.input)));
+        const std::string before = test::read_file(dir.file(c.input));
+        ConversionOptions options;
+        options.set_overwrite(true);
+        if (c.forced_format) options.set_forced_format(*c.forced_format);
+        RecordingStatusLine status;
+        RecordingProgressBar progress;
+        EXPECT_FALSE(run(options, {dir.file(c.input)}, status, progress));
+        EXPECT_EQ(status.last(), "ERROR: output file would overwrite the input file.");
+        EXPECT_EQ(test::read_file(dir.file(c.input)), before);
+    }
+}
+
+TEST(ConversionRun, NeverWritesOverItsInputReachedByAnotherName) {
+    for (bool symbolic : {false, true}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        TempDir dir;
+        ASSERT_TRUE(sample(0, Records::none).write(dir.file("data.bin")));
+        const std::string before = test::read_file(dir.file("data.bin"));
+        // The input is reached as in.las; its output name in.pts is the same file.
+        fs::create_hard_link(dir.path() / "data.bin", dir.path() / "in.las");
+        if (symbolic) {
+            fs::create_symlink(dir.path() / "data.bin", dir.path() / "in.pts");
+        } else {
+            fs::create_hard_link(dir.path() / "data.bin", dir.path() / "in.pts");
+        }
+        ConversionOptions options;
+        options.set_overwrite(true);
+        RecordingStatusLine status;
+        RecordingProgressBar progress;
+        EXPECT_FALSE(run(options, {dir.file("in.las")}, status, progress));
+        EXPECT_EQ(status.last(), "ERROR: output file would overwrite the input file.");
+        EXPECT_EQ(test::read_file(dir.file("data.bin")), before);
+    }
+}
+
+TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheTime) {
+    TempDir dir;
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("a.las")));
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("c.las")));
+    PathList list;
+    for (const char* name : {"a.las", "missing.las", "c.las"}) list.add(dir.file(name));
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    {
+        StderrCapture quiet;
+        EXPECT_FALSE(run_conversion(ConversionOptions{}, list, status, progress));
+    }
+    ASSERT_EQ(status.texts.size(), 7u);
+    EXPECT_EQ(status.texts[0], "unzipping 'a.las' ...");
+    EXPECT_EQ(status.texts[1], "");
+    EXPECT_EQ(status.texts[2], "unzipping 'missing.las' ...");
+    EXPECT_EQ(status.texts[3], "ERROR: cannot open file.");
+    EXPECT_EQ(status.texts[4], "unzipping 'c.las' ...");
+    EXPECT_EQ(status.texts[5], "");
+    EXPECT_TRUE(std::regex_match(status.texts[6], kTookMessage)) << status.texts[6];
+    EXPECT_TRUE(fs::exists(dir.path() / "a.pts"));
+    EXPECT_FALSE(fs::exists(dir.path() / "missing.pts"));
+    EXPECT_TRUE(fs::exists(dir.path() / "c.pts"));
+    // The list is not changed by a run.
+    EXPECT_EQ(list.count(), 3);
+}
+
+TEST(ConversionRun, OnlyFailuresReportNoTime) {
+    TempDir dir;
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    EXPECT_FALSE(run(ConversionOptions{}, {dir.file("missing.las")}, status, progress));
+    EXPECT_EQ(status.texts, (std::vector<std::string>{"unzipping 'missing.las' ...", "ERROR: cannot open file."}));
+}
+
+TEST(ConversionRun, RejectedParseStringFailsTheWriterAndKeepsItsFile) {
+    TempDir dir;
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("in.las")));
+    ConversionOptions options;
+    options.set_parse_string("xyzq");
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    EXPECT_FALSE(run(options, {dir.file("in.las")}, status, progress));
+    EXPECT_EQ(status.last(), "ERROR: cannot open writer.");
+    EXPECT_TRUE(fs::exists(dir.path() / "in.pts"));
+}
+
+TEST(ConversionRun, SeparatorNameReachesTheWriter) {
+    TempDir dir;
+    ASSERT_TRUE(sample(0, Records::none).write(dir.file("in.las")));
+    ConversionOptions options;
+    options.set_forced_format("txt");
+    options.set_separator("comma");
+    ASSERT_TRUE(run(options, {dir.file("in.las")}));
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt"))[0], "1234.56,-7.89,0.05,3000");
+}
+
+TEST(ConversionRun, TruncatedInputKeepsThePointsRead) {
+    TempDir dir;
+    LasFileBuilder builder = sample(0, Records::none, 10);
+    builder.truncate_at = builder.build().size() - 3 * 20 - 5;  // 6 whole points remain
+    ASSERT_TRUE(builder.write(dir.file("in.las")));
+    ConversionOptions options;
+    options.set_forced_format("txt");
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    EXPECT_TRUE(run(options, {dir.file("in.las")}, status, progress));
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt")).size(), 6u);
+    EXPECT_TRUE(std::regex_match(status.last(), kTookMessage));
+}
+
+TEST(ConversionRun, ProgressMovesEveryHalfPercent) {
+    struct Case {
+        int points;
+        int64_t range_high;
+        size_t positions;  // including the reset to 0
+        int64_t last_position;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0},
+        {5, 0, 6, 0},          // below 200 points: after every point
+        {199, 0, 200, 0},
+        {450, 0, 226, 0},      // step 2
+        {2500, 2, 209, 2},     // step 12: 12, 24, ... 2496
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        TempDir dir;
+        ASSERT_TRUE(sample(0, Records::none, c.points).write(dir.file("in.las")));
+        RecordingStatusLine status;
+        RecordingProgressBar progress;
+        ASSERT_TRUE(run(ConversionOptions{}, {dir.file("in.las")}, status, progress));
+        EXPECT_EQ(progress.ranges, (std::vector<std::pair<int64_t, int64_t>>{{0, c.range_high}}));
+        ASSERT_EQ(progress.positions.size(), c.positions);
+        EXPECT_EQ(progress.positions.front(), 0);
+        EXPECT_EQ(progress.positions.back(), c.last_position);
+    }
+}
+
+TEST(OutputFileName, ReplacesTheLastThreeCharacters) {
+    struct Case {
+        const char* input;
+        const char* extension;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"/data/tile.kvr", "pts", "/data/tile.pts"},
+        {"C:\\data\\tile.las", "ptx", "C:\\data\\tile.ptx"},
+        {"abc", "txt", "txt"},
+        {"ab", "pts", "ab.pts"},  // too short to carry an extension
+        {"a", "txt", "a.txt"},
+        {"", "pts", ".pts"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(output_file_name(c.input, c.extension), c.output) << c.input;
+}
+
+}  // namespace
+}  // namespace tavrine
