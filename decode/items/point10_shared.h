@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "decode/arith_decoder.h"
+#include "decode/symbol_model.h"
 
 namespace tavrine {
 
@@ -187,5 +191,43 @@ inline uint32_t point10_v2_z_context(uint32_t single, uint32_t kx, uint32_t ky) 
     const uint32_t h = (kx + ky) / 2;
     return single + (h < 18 ? (h & ~1u) : 18u);
 }
+
+// One 256-symbol model per value of the previous byte, made the first time
+// that value occurs and kept across chunks: most files use only a handful of
+// flag, class and user bytes, so 256 x 256 tables would be mostly idle.
+class Point10ByteModels {
+public:
+    // The new byte, coded with the model of `previous`.
+    uint8_t decode(ArithDecoder& decoder, uint8_t previous) {
+        std::unique_ptr<SymbolModel>& slot = slots_[previous];
+        if (!slot) [[unlikely]] slot = make_model(decoder);
+        return static_cast<uint8_t>(decoder.decode_symbol(*slot));
+    }
+
+    // Resets every model made so far; the rest stay unmade. False if a reset
+    // failed (it cannot for 256 symbols).
+    bool reset(ArithDecoder& decoder) {
+        bool ok = true;
+        for (auto& slot : slots_) {
+            if (slot) ok = decoder.reset_symbol_model(*slot) && ok;
+        }
+        return ok;
+    }
+
+    size_t made_count() const {
+        size_t made = 0;
+        for (const auto& slot : slots_) made += slot ? 1 : 0;
+        return made;
+    }
+
+private:
+    static std::unique_ptr<SymbolModel> make_model(ArithDecoder& decoder) {
+        auto model = decoder.new_symbol_model(256);
+        decoder.reset_symbol_model(*model);
+        return model;
+    }
+
+    std::array<std::unique_ptr<SymbolModel>, 256> slots_;
+};
 
 }  // namespace tavrine
