@@ -38,28 +38,28 @@ struct LasBuilderPoint {
     float return_point_waveform_location = 0, x_t = 0, y_t = 0, z_t = 0;
     // Written after the format's fields, cut or zero-padded to the record
     // length minus the format's base size.
-    std::vector<uint8_t> extra_bytes;
+    std::vector<uint8_t> extra_bytes{};
 };
 
 // A variable length record. The payload is written as given; the length
 // field says its size unless `record_length_after_header` is set (to lie).
 struct LasBuilderVlr {
     uint16_t reserved = 0;
-    std::string user_id;  // cut to 16 bytes, zero-padded
+    std::string user_id{};  // cut to 16 bytes, zero-padded
     uint16_t record_id = 0;
-    std::string description;  // cut to 32 bytes, zero-padded
-    std::vector<uint8_t> payload;
-    std::optional<uint16_t> record_length_after_header;
+    std::string description{};  // cut to 32 bytes, zero-padded
+    std::vector<uint8_t> payload{};
+    std::optional<uint16_t> record_length_after_header{};
 };
 
 // An extended variable length record, written after the point data.
 struct LasBuilderEvlr {
     uint16_t reserved = 0;
-    std::string user_id;
+    std::string user_id{};
     uint16_t record_id = 0;
-    std::string description;
-    std::vector<uint8_t> payload;
-    std::optional<uint64_t> record_length_after_header;
+    std::string description{};
+    std::vector<uint8_t> payload{};
+    std::optional<uint64_t> record_length_after_header{};
 };
 
 // Every field of the fixed header. Fields marked "derived" are computed from
