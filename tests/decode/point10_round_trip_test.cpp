@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,6 +204,11 @@ struct RoundTripCase {
     size_t sequence;
     ChunkLayout layout;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << "v" << c.version << " " << sequences()[c.sequence].name << " chunks of "
+        << c.layout.chunk_size << " over " << c.layout.item_limit << " items";
+}
 
 class Point10RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 

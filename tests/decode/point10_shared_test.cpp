@@ -71,6 +71,24 @@ TEST(ReturnClassTableTest, PinsTheCornersAndImplausiblePairs) {
     }
 }
 
+TEST(Point10ContextTest, MedianOfThreeAndCoordinateContexts) {
+    const int32_t triples[][4] = {{1, 2, 3, 2}, {3, 1, 2, 2}, {2, 3, 1, 2}, {5, 5, -1, 5},
+                                  {-7, 4, 4, 4}, {INT32_MIN, INT32_MAX, 0, 0}, {9, 9, 9, 9}};
+    for (const auto& t : triples) {
+        EXPECT_EQ(median_of_3(t[0], t[1], t[2]), t[3]) << t[0] << " " << t[1] << " " << t[2];
+    }
+    // y: single + the x class with its lowest bit cleared, 20 from class 20 on.
+    const uint32_t y_cases[][3] = {{0, 0, 0}, {0, 1, 0}, {1, 3, 3}, {0, 19, 18},
+                                   {1, 19, 19}, {0, 20, 20}, {1, 21, 21}, {1, 32, 21}};
+    for (const auto& c : y_cases) EXPECT_EQ(point10_v2_y_context(c[0], c[1]), c[2]) << c[1];
+    // z: the same on the mean class h = (kx + ky) / 2, capped at 18.
+    const uint32_t z_cases[][4] = {{0, 0, 1, 0},  {1, 3, 2, 3},  {0, 17, 18, 16},
+                                   {0, 18, 18, 18}, {1, 18, 19, 19}, {1, 32, 32, 19}};
+    for (const auto& c : z_cases) {
+        EXPECT_EQ(point10_v2_z_context(c[0], c[1], c[2]), c[3]) << c[1] << " " << c[2];
+    }
+}
+
 TEST(Point10ItemTest, LoadAndStoreKeepTheLittleEndianLayout) {
     const uint8_t bytes[Point10Item::kSize] = {0x01, 0x02, 0x03, 0x84, 0xFF, 0xFF, 0xFF, 0xFF,
                                                0x00, 0x00, 0x00, 0x80, 0x34, 0x12, 0x51, 0x82,
