@@ -85,6 +85,15 @@ void place(QWidget& widget, const DialogUnits& units, int id, const char* object
     widget.setGeometry(units.rect(at.x, at.y, at.width, at.height));
 }
 
+// The widths were chosen for a narrower font and a smaller check mark than
+// ours: a label, radio button or check box whose text would be cut grows to
+// the right, into the free space the layout leaves beside each of them.
+void place_text(QWidget& widget, const DialogUnits& units, int id, const char* object_name, Placement at) {
+    place(widget, units, id, object_name, at);
+    const int needed = widget.sizeHint().width();
+    if (widget.width() < needed) widget.resize(needed, widget.height());
+}
+
 // Paths travel as the file system's bytes; only the widgets see QString.
 QString from_file_system(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -134,24 +143,24 @@ void MainDialog::build_controls() {
     place(file_list_, units, kFileList, "file_list", {7, 25, 122, 168});
 
     parse_label_.setText(QStringLiteral("parse string"));
-    place(parse_label_, units, 0, "parse_label", {135, 6, 40, 10});
+    place_text(parse_label_, units, 0, "parse_label", {135, 6, 40, 10});
     for (size_t i = 0; i < parse_radios_.size(); ++i) {
         const ParseStringChoice& choice = kParseStringChoices[i];
         QRadioButton& radio = parse_radios_[i];
         radio.setParent(this);
         radio.setText(QString::fromLatin1(choice.text));
-        place(radio, units, choice.id, choice.object_name, choice.place);
+        place_text(radio, units, choice.id, choice.object_name, choice.place);
         parse_group_.addButton(&radio, choice.id);
     }
 
     precision_label_.setText(QStringLiteral("xyz precision"));
-    place(precision_label_, units, 0, "precision_label", {135, 77, 40, 10});
+    place_text(precision_label_, units, 0, "precision_label", {135, 77, 40, 10});
     for (size_t i = 0; i < precision_radios_.size(); ++i) {
         const PrecisionChoice& choice = kPrecisionChoices[i];
         QRadioButton& radio = precision_radios_[i];
         radio.setParent(this);
         radio.setText(QString::fromLatin1(choice.text));
-        place(radio, units, choice.id, choice.object_name, choice.place);
+        place_text(radio, units, choice.id, choice.object_name, choice.place);
         precision_group_.addButton(&radio, choice.id);
     }
 
@@ -160,18 +169,23 @@ void MainDialog::build_controls() {
     info_box_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     info_box_.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     info_box_.setLineWidth(1);
+    // The texts carry their own line breaks, measured for a narrower font: a
+    // slightly smaller size keeps each of their lines on one line here.
+    QFont info_font = dialog_font;
+    info_font.setPointSizeF(7.5);
+    info_box_.setFont(info_font);
     place(info_box_, units, kInfoBox, "info_box", {186, 25, 127, 106});
 
     overwrite_.setText(QStringLiteral("overwrite"));
-    place(overwrite_, units, kOverwrite, "overwrite", {188, 134, 39, 8});
+    place_text(overwrite_, units, kOverwrite, "overwrite", {188, 134, 39, 8});
     force_label_.setText(QStringLiteral("force to ..."));
-    place(force_label_, units, 0, "force_label", {272, 134, 35, 10});
+    place_text(force_label_, units, 0, "force_label", {272, 134, 35, 10});
     force_pts_.setText(QStringLiteral("PTS"));
-    place(force_pts_, units, kForcePts, "force_pts", {274, 144, 29, 10});
+    place_text(force_pts_, units, kForcePts, "force_pts", {274, 144, 29, 10});
     force_txt_.setText(QStringLiteral("TXT"));
-    place(force_txt_, units, kForceTxt, "force_txt", {274, 155, 30, 10});
+    place_text(force_txt_, units, kForceTxt, "force_txt", {274, 155, 30, 10});
     force_xyz_.setText(QStringLiteral("XYZ"));
-    place(force_xyz_, units, kForceXyz, "force_xyz", {274, 166, 29, 10});
+    place_text(force_xyz_, units, kForceXyz, "force_xyz", {274, 166, 29, 10});
 
     status_line_.setReadOnly(true);
     place(status_line_, units, kStatusLine, "status_line", {135, 168, 134, 10});
