@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, converts the bundled sample and shows the result.
+# Installs what is missing, builds the command line, converts the bundled
+# sample and shows the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-bash scripts/build.sh release
-echo "(the command-line converter is not built yet)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target tavrine tavrine_make_sample
+
+# The sample is committed; the tool that made it writes it again if it is gone.
+[ -f samples/sample.las ] || build/tavrine_make_sample samples/sample.las
+
+echo
+echo "\$ build/tavrine --info samples/sample.las"
+build/tavrine --info samples/sample.las
+echo
+echo "\$ build/tavrine --overwrite samples/sample.las"
+build/tavrine --overwrite samples/sample.las
+echo
+echo "\$ head -n 6 samples/sample.pts"
+head -n 6 samples/sample.pts
