@@ -15,6 +15,10 @@ bool has_rgb(uint8_t format) { return format == 2 || format == 3 || format == 5 
 bool has_rgbnir(uint8_t format) { return format == 8 || format == 10; }
 bool has_wave_packet(uint8_t format) { return format == 4 || format == 5 || format == 9 || format == 10; }
 
+// Bits 6 and 7 of the point data format mark compressed points; the layout
+// of the record is that of the low six bits.
+constexpr uint8_t kFormatMask = 0x3F;
+
 uint8_t effective_layout(const LasFileBuilder& b) {
     if (b.layout_minor) return *b.layout_minor;
     return b.header.version_major == 1 ? b.header.version_minor : 2;
@@ -41,7 +45,7 @@ uint16_t LasFileBuilder::base_point_size(uint8_t format) {
 uint16_t LasFileBuilder::effective_record_length() const {
     if (header.point_data_record_length) return *header.point_data_record_length;
     const size_t extra = points.empty() ? 0 : points.front().extra_bytes.size();
-    return static_cast<uint16_t>(base_point_size(header.point_data_format) + extra);
+    return static_cast<uint16_t>(base_point_size(header.point_data_format & kFormatMask) + extra);
 }
 
 uint64_t LasFileBuilder::effective_point_count() const {
@@ -117,7 +121,8 @@ std::vector<uint8_t> LasFileBuilder::build() const {
         point_bytes = *point_data;
     } else {
         for (const LasBuilderPoint& p : points) {
-            const std::vector<uint8_t> record = encode_point(p, h.point_data_format, record_length);
+            const std::vector<uint8_t> record =
+                encode_point(p, static_cast<uint8_t>(h.point_data_format & kFormatMask), record_length);
             point_bytes.insert(point_bytes.end(), record.begin(), record.end());
         }
     }

@@ -82,7 +82,8 @@ struct LasBuilderHeader {
     std::optional<uint32_t> offset_to_point_data;                // derived: where the points are written
     std::optional<uint32_t> number_of_variable_length_records;  // derived: vlrs.size()
     uint8_t point_data_format = 0;
-    std::optional<uint16_t> point_data_record_length;  // derived: base size + extra bytes of points[0]
+    // derived: base size of the format (bits 6 and 7 ignored) + extra bytes of points[0]
+    std::optional<uint16_t> point_data_record_length;
     std::optional<uint32_t> number_of_point_records;   // derived: the point count; 0 for formats 6-10 in 1.4
     uint32_t number_of_points_by_return[5] = {};
     double x_scale_factor = 0.01, y_scale_factor = 0.01, z_scale_factor = 0.01;
@@ -97,6 +98,7 @@ struct LasBuilderHeader {
 
 // Builds a LAS file in memory: header, VLRs, user data, points from field
 // values (or raw point-data bytes, e.g. coded points of a KVR file), EVLRs.
+// Points are encoded in the layout of the point data format's low six bits.
 // Every field can be set to any value, including inconsistent ones.
 //
 //     LasFileBuilder b(2, 1);           // LAS 1.2, point data format 1
