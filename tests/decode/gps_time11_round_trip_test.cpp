@@ -80,10 +80,7 @@ std::vector<uint8_t> to_items(const Times& times) {
     return items;
 }
 
-// Short chunks start over every few points; 40 chunks of each sequence are
-// enough for them (each start resets thousands of model entries).
 const size_t kChunkSizes[] = {1'000'000, 1, 2, 7, 500};
-constexpr size_t kShortChunkCount = 40;
 
 // Round-trips every sequence in every chunk layout through one encoder, so
 // that its coverage adds up over all of them.
@@ -95,7 +92,7 @@ auto round_trip_all() {
         for (size_t chunk_size : kChunkSizes) {
             SCOPED_TRACE(std::string(sequence.name) + ", chunks of " + std::to_string(chunk_size));
             Times times = sequence.times;
-            if (chunk_size < 50) times.resize(std::min(times.size(), kShortChunkCount * chunk_size));
+            times.resize(items_for_chunk_size(times.size(), chunk_size));
             const std::vector<uint8_t> items = to_items(times);
             const CodedChunks coded = encode_item_chunks(items, GpsTime11Item::kSize, chunk_size, encoder, arith_encoder);
             ArithDecoder arith_decoder;

@@ -78,6 +78,13 @@ inline DecodedChunks decode_item_chunks(std::span<const uint8_t> items, size_t i
     return decoded;
 }
 
+// How many of `count` items a round trip in chunks of `chunk_size` needs:
+// short chunks start over every few points, and 40 of them show all there is
+// to see (each start resets thousands of model entries, which adds up).
+inline size_t items_for_chunk_size(size_t count, size_t chunk_size) {
+    return chunk_size < 50 ? std::min(count, 40 * chunk_size) : count;
+}
+
 // Index of the first item that differs, or the item count when none does.
 inline size_t first_differing_item(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t item_size) {
     const size_t count = std::min(a.size(), b.size()) / item_size;
