@@ -113,6 +113,10 @@ MainDialog::MainDialog(ConversionOptions& options, PathList& list, QWidget* pare
     : QDialog(parent), options_(options), list_(list), choose_files_(choose_with_file_dialog) {
     setObjectName(QStringLiteral("main_dialog"));
     setWindowTitle(QStringLiteral("Tavrine"));
+    // A fixed frame with caption, window menu, minimize and close; the size
+    // is fixed in build_controls().
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     build_controls();
     connect_events();
     initialise();
