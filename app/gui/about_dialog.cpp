@@ -36,7 +36,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         int y;
     } lines[] = {
         {title_, "about_title", "Tavrine 1.0", 10},
-        {credit_first_, "about_credit_1", "Turns lidar point clouds back into plain text.", 22},
+        {credit_first_, "about_credit_1", "Lidar points back into plain text.", 22},
         {credit_second_, "about_credit_2", "Written by the Tavrine developers.", 35},
     };
     for (const auto& line : lines) {
