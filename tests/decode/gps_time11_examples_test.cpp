@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,8 @@ const Example kExamples[] = {
      },
      {1'000'100, 999'602, 998'602, 1'048'602, 1'048'602, 1'048'609, 1'048'616, 1'048'630}},
 };
+
+void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
 
 class GpsTime11ExampleTest : public testing::TestWithParam<Example> {};
 
