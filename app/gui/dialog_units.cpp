@@ -26,11 +26,11 @@ int scale(int units, int base, int divisor) {
 
 }  // namespace
 
-DialogUnits::DialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    base_width_ = std::max(1, average_character_width(metrics));
-    base_height_ = std::max(1, metrics.height());
-}
+DialogUnits::DialogUnits(int base_width, int base_height)
+    : base_width_(std::max(1, base_width)), base_height_(std::max(1, base_height)) {}
+
+DialogUnits::DialogUnits(const QFont& font)
+    : DialogUnits(average_character_width(QFontMetrics(font)), QFontMetrics(font).height()) {}
 
 int DialogUnits::x(int units) const { return scale(units, base_width_, 4); }
 

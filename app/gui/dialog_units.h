@@ -12,6 +12,8 @@ namespace tavrine {
 class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font);
+    // From base units in pixels (each clamped to at least 1).
+    DialogUnits(int base_width, int base_height);
 
     int x(int units) const;
     int y(int units) const;

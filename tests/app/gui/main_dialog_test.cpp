@@ -129,6 +129,8 @@ private slots:
     void init() { session_ = std::make_unique<Session>(); }
     void cleanup() { session_.reset(); }
 
+    void dialog_units_data();
+    void dialog_units();
     void start_state();
     void option_controls_data();
     void option_controls();
@@ -153,6 +155,34 @@ private slots:
 private:
     std::unique_ptr<Session> session_;
 };
+
+void MainDialogTest::dialog_units_data() {
+    QTest::addColumn<int>("base_width");
+    QTest::addColumn<int>("base_height");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    // Quarters and eighths of the base round to nearest, halves upwards.
+    QTest::newRow("whole") << 6 << 13 << 8 << 12 << 13;
+    QTest::newRow("above half") << 7 << 13 << 1 << 2 << 2;          // 1.75, 1.625
+    QTest::newRow("exact halves") << 6 << 13 << 3 << 5 << 5;        // 4.5, 4.875
+    QTest::newRow("dialog width") << 7 << 13 << 320 << 560 << 520;  // 560, 520
+    QTest::newRow("below half") << 7 << 13 << 263 << 460 << 427;    // 460.25, 427.375
+    QTest::newRow("half of height") << 7 << 12 << 1 << 2 << 2;      // 1.75, 1.5
+    QTest::newRow("zero base clamps") << 0 << 0 << 8 << 2 << 1;
+}
+
+void MainDialogTest::dialog_units() {
+    QFETCH(int, base_width);
+    QFETCH(int, base_height);
+    QFETCH(int, units);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const DialogUnits converter(base_width, base_height);
+    QCOMPARE(converter.x(units), x);
+    QCOMPARE(converter.y(units), y);
+    QCOMPARE(converter.rect(units, units, units, units), QRect(x, y, x, y));
+}
 
 void MainDialogTest::start_state() {
     Session& s = *session_;
