@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "app/gui/converter_app.h"
 #include "app/gui/dialog_units.h"
 #include "app/gui/main_dialog.h"
+#include "app/gui/widget_progress_bar.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {
@@ -129,6 +131,8 @@ private slots:
     void init() { session_ = std::make_unique<Session>(); }
     void cleanup() { session_.reset(); }
 
+    void progress_bar_adapter_data();
+    void progress_bar_adapter();
     void dialog_units_data();
     void dialog_units();
     void start_state();
@@ -155,6 +159,36 @@ private slots:
 private:
     std::unique_ptr<Session> session_;
 };
+
+void MainDialogTest::progress_bar_adapter_data() {
+    QTest::addColumn<qint64>("high");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    constexpr int kMax = std::numeric_limits<int>::max();
+    QTest::newRow("small file") << qint64(0) << qint64(0) << 0 << 0;
+    QTest::newRow("middle") << qint64(120) << qint64(60) << 120 << 60;
+    QTest::newRow("end") << qint64(120) << qint64(120) << 120 << 120;
+    // A damaged header can announce up to 2^64 points: the range must not
+    // wrap around to a negative int.
+    QTest::newRow("beyond int") << qint64(18'446'744'073'709'551) << qint64(5'000'000'000) << kMax << kMax;
+}
+
+// The run's counts are 64-bit; the widget counts in int.
+void MainDialogTest::progress_bar_adapter() {
+    QFETCH(qint64, high);
+    QFETCH(qint64, position);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QProgressBar bar;
+    WidgetProgressBar progress(bar);
+    progress.set_position(0);
+    progress.set_range(0, high);
+    progress.set_position(position);
+    QCOMPARE(bar.minimum(), 0);
+    QCOMPARE(bar.maximum(), maximum);
+    QCOMPARE(bar.value(), value);
+}
 
 void MainDialogTest::dialog_units_data() {
     QTest::addColumn<int>("base_width");
