@@ -206,6 +206,11 @@ bool PointItemReader::read_compressed(std::span<uint8_t* const> item_pointers) {
             decoder_->start_decoding(stream_);
         }
     } catch (const EndOfData&) {
+        // The decoder stopped in the middle of an operation and its state is
+        // no longer one it can go on from. Any later read starts over with a
+        // raw point, which restarts the decoder, instead of decoding on.
+        decoder_->end_decoding();
+        active_readers_ = ActiveReaders::none;
         return false;
     }
     return true;
