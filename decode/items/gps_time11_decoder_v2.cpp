@@ -1,6 +1,7 @@
 #include "decode/items/gps_time11_decoder_v2.h"
 
 #include "decode/items/gps_time11_shared.h"
+#include "lasread/byte_stream_in.h"
 
 namespace tavrine {
 
@@ -40,8 +41,9 @@ void GpsTime11DecoderV2::start_new_sequence() {
 
 void GpsTime11DecoderV2::read(uint8_t* item) {
     // A switch symbol names another sequence and the time follows, coded
-    // against that sequence; switches may repeat. Each one consumes coded
-    // data, so damaged input ends at the stream's end, not in an endless loop.
+    // against that sequence; switches may repeat, up to a bound past which
+    // the data is damaged and is treated as ending here.
+    uint32_t switches = 0;
     for (;;) {
         const uint32_t k = current_sequence;
         uint64_t& time = sequence_times[k];
@@ -49,6 +51,7 @@ void GpsTime11DecoderV2::read(uint8_t* item) {
         if (delta == 0) {
             const uint32_t s = decoder.decode_symbol(*zero_delta_model);
             if (s >= kZeroSwitchFirst) {
+                if (++switches > kMaxSwitchesPerTime) [[unlikely]] throw EndOfData{};
                 current_sequence = (k + s - 2) & 3;
                 continue;
             }
@@ -66,6 +69,7 @@ void GpsTime11DecoderV2::read(uint8_t* item) {
 
         const uint32_t s = decoder.decode_symbol(*delta_model);
         if (s >= kSwitchFirst) {
+            if (++switches > kMaxSwitchesPerTime) [[unlikely]] throw EndOfData{};
             current_sequence = (k + s - 512) & 3;
             continue;
         }

@@ -24,7 +24,8 @@ public:
     // sequence 0; reads nothing from the decoder. Must precede the first read.
     bool init(const uint8_t* item) override;
     // Decodes the next time into 8 bytes at `item`. Throws EndOfData when the
-    // coded bytes run out.
+    // coded bytes run out, and also when more than kMaxSwitchesPerTime
+    // sequence switches precede one time (damaged data).
     void read(uint8_t* item) override;
 
 private:

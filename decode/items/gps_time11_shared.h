@@ -69,6 +69,13 @@ inline constexpr uint32_t kUnchanged = 511;
 inline constexpr uint32_t kNewSequence = 512;
 inline constexpr uint32_t kSwitchFirst = 513;  // 513..515: 1..3 sequences on
 
+// Any sequence is at most three switches away, so a coder never needs more;
+// far beyond that, a run of switches can only be damaged data. Such data
+// decodes the last symbol (a switch) again and again while the model learns
+// to expect it, consuming a byte only every ~36,000 decodes: without a bound
+// a few damaged kilobytes keep a read busy for hours.
+inline constexpr uint32_t kMaxSwitchesPerTime = 64;
+
 inline constexpr uint32_t kFirstDeltaContext = 0;
 inline constexpr uint32_t kSameDeltaContext = 1;
 inline constexpr uint32_t kSmallMultipleContext = 2;  // 2..9

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "decode/arith_decoder.h"
@@ -191,6 +192,34 @@ TEST_P(GpsTime11ExampleTest, DecodesTheHandWorkedTimes) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, GpsTime11ExampleTest, testing::ValuesIn(kExamples),
                          [](const testing::TestParamInfo<Example>& info) { return info.param.name; });
+
+// A sequence is never more than three switches away, so a long run of them
+// is damaged data (a run of FF bytes decodes as one): past the bound the read
+// ends as the data's end would, instead of grinding on for hours.
+TEST(GpsTime11DecoderV2, SwitchRunsEndAsDamagedDataPastTheirBound) {
+    const uint32_t bound = gps_time11_v2::kMaxSwitchesPerTime;
+    for (const uint32_t switches : {bound, bound + 1}) {
+        SCOPED_TRACE(std::to_string(switches) + " switches");
+        Script script(6, 516, 9);
+        for (uint32_t i = 0; i < switches; ++i) script.zero(3);
+        script.zero(0);
+        const std::vector<uint8_t>& coded = script.finish();
+
+        ArithDecoder arith;
+        GpsTime11DecoderV2 decoder(arith);
+        uint8_t item[8];
+        GpsTime11Item::store(item, 0x41C0'0000'0000'0000ull);
+        ASSERT_TRUE(decoder.init(item));
+        ByteStreamInMemory stream(coded);
+        ASSERT_TRUE(arith.start_decoding(&stream));
+        if (switches <= bound) {
+            decoder.read(item);  // back in sequence 0 after whole laps of the ring
+            EXPECT_EQ(GpsTime11Item::load(item), 0x41C0'0000'0000'0000ull);
+        } else {
+            EXPECT_THROW(decoder.read(item), EndOfData);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tavrine
