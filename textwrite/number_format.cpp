@@ -1,7 +1,9 @@
 #include "textwrite/number_format.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 
 namespace tavrine {
 
@@ -21,6 +23,66 @@ size_t trim_zeros(const char* text, size_t length) {
     while (length > 0 && text[length - 1] == '0') --length;
     if (length > 0 && text[length - 1] == '.') --length;
     return length;
+}
+
+constexpr std::array<uint64_t, 16> kPowersOfTen = {
+    1ull,           10ull,           100ull,           1000ull,           10000ull,           100000ull,
+    1000000ull,     10000000ull,     100000000ull,     1000000000ull,     10000000000ull,     100000000000ull,
+    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull};
+
+// "%.<decimals>f" of a value below 2^53 in magnitude, in exact integer
+// arithmetic: such a value is m / 2^s with m < 2^53, so its integer part is
+// m >> s and its fraction scaled by 10^decimals is (m mod 2^s) * 10^decimals
+// / 2^s, which 128 bits hold exactly. The fraction is rounded half to even
+// on that exact value, as the C library does. 0.125 at two decimals has a
+// remainder of exactly one half over 12 and gives "0.12"; 0.375 gives "0.38".
+// Answers 0 for a value it does not cover (infinite, NaN, 2^53 and up).
+size_t format_fixed_exact(NumberText out, double value, int decimals) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const int biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased_exponent == 0x7FF) return 0;
+    const uint64_t significand = biased_exponent == 0 ? (bits & 0xFFFFFFFFFFFFFull) : (bits & 0xFFFFFFFFFFFFFull) | (1ull << 52);
+    const int shift = biased_exponent == 0 ? 1074 : 1075 - biased_exponent;  // value = significand / 2^shift
+    if (shift < 0) return 0;
+
+    uint64_t integer_part = 0;
+    uint64_t fraction_bits = significand;  // the fraction is fraction_bits / 2^shift
+    if (shift == 0) {
+        integer_part = significand;
+        fraction_bits = 0;
+    } else if (shift < 64) {
+        integer_part = significand >> shift;
+        fraction_bits = significand & ((uint64_t{1} << shift) - 1);
+    }
+    const uint64_t scale = kPowersOfTen[static_cast<size_t>(decimals)];
+    uint64_t fraction = 0;  // the decimals as an integer, after rounding
+    // fraction_bits * scale < 2^103: from a shift of 104 on, the scaled
+    // fraction is below one half and rounds to 0.
+    if (fraction_bits != 0 && shift < 104) {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(fraction_bits) * scale;
+        fraction = static_cast<uint64_t>(scaled >> shift);
+        const unsigned __int128 remainder = scaled - (static_cast<unsigned __int128>(fraction) << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        const bool odd = decimals == 0 ? (integer_part & 1) != 0 : (fraction & 1) != 0;
+        if (remainder > half || (remainder == half && odd)) ++fraction;
+        if (fraction == scale) {  // 9.996 at two decimals: "10.00"
+            ++integer_part;
+            fraction = 0;
+        }
+    }
+
+    char* cursor = out.data();
+    if ((bits >> 63) != 0) *cursor++ = '-';  // also for -0 and what rounds to 0
+    cursor = std::to_chars(cursor, out.data() + out.size(), integer_part).ptr;
+    if (decimals > 0) {
+        *cursor = '.';
+        for (int i = decimals; i > 0; --i) {
+            cursor[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        cursor += decimals + 1;
+    }
+    return static_cast<size_t>(cursor - out.data());
 }
 
 struct DecimalsRow {
@@ -45,7 +107,7 @@ constexpr std::array<DecimalsRow, 9> kDecimalsTable = {{
 size_t format_by_table(NumberText out, double value, double scale_factor, size_t first_row) {
     for (size_t row = first_row; row < kDecimalsTable.size(); ++row) {
         if (scale_factor == kDecimalsTable[row].scale_factor) {
-            return to_text(out, value, std::chars_format::fixed, kDecimalsTable[row].decimals);
+            return format_fixed(out, value, kDecimalsTable[row].decimals);
         }
     }
     return format_trimmed(out, value);
@@ -70,6 +132,9 @@ size_t format_fixed_trimmed(NumberText out, double value, int decimals) {
 }
 
 size_t format_fixed(NumberText out, double value, int decimals) {
+    if (decimals >= 0 && decimals <= 15) {
+        if (const size_t length = format_fixed_exact(out, value, decimals); length > 0) return length;
+    }
     return to_text(out, value, std::chars_format::fixed, decimals);
 }
 

@@ -66,6 +66,15 @@ TEST(NumberFormat, CoordinatesFollowTheScaleFactorTable) {
         {0.125, 0.01, "0.12", "0.12"},
         {0.375, 0.01, "0.38", "0.38"},
         {-1e-20, 0.001, "-0.000", "-0.000"},
+        {-0.004, 0.01, "-0.00", "-0.00"},
+        // Rounding that carries into the integer part.
+        {9.9999, 0.001, "10.000", "10.000"},
+        {-0.9999999999, 0.000000001, "-1.000000000", "-1.000000000"},
+        // Around 2^53, where every double is an integer.
+        {4503599627370495.5, 0.1, "4503599627370495.5", "4503599627370495.5"},
+        {9007199254740991, 0.01, "9007199254740991.00", "9007199254740991.00"},
+        {9007199254740992, 0.01, "9007199254740992.00", "9007199254740992.00"},
+        {-18014398509481988, 0.001, "-18014398509481988.000", "-18014398509481988.000"},
     };
     for (const CoordinateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " at " << c.scale);
@@ -133,9 +142,14 @@ std::vector<double> test_values(uint64_t seed, size_t count) {
                 values.push_back(std::ldexp(m, -static_cast<int>(random() % 24)));
                 break;
             }
-            case 12: case 13: {  // an integer ending in 5: a halfway case for "%g"
+            case 12: {  // an integer ending in 5: a halfway case for "%g"
                 const int64_t digits = static_cast<int64_t>(random() % 100000000) * 10 + 5;
                 values.push_back(static_cast<double>(digits) * (random() % 2 ? 1 : -1));
+                break;
+            }
+            case 13: {  // the double nearest a decimal halfway case such as 2.675
+                const int64_t digits = static_cast<int64_t>(random() % 100000000) * 10 + 5;
+                values.push_back(static_cast<double>(digits) / std::pow(10.0, 1 + static_cast<int>(random() % 12)));
                 break;
             }
             default: {  // integers near 2^53, also scaled by powers of two
