@@ -424,7 +424,7 @@ void TextPointWriter::put(std::string_view text) {
 
 template <typename Integer>
 void TextPointWriter::put_integer(Integer value) {
-    const std::to_chars_result result = std::to_chars(cursor(), cursor() + kColumnRoom, value);
+    const std::to_chars_result result = std::to_chars(cursor(), output_.data() + output_.size(), value);
     fill_ = static_cast<size_t>(result.ptr - output_.data());
 }
 

@@ -49,6 +49,9 @@ private:
     // Room that one column (or the W group) can take at most, separators
     // included; the buffer is flushed before a column when less is left.
     static constexpr size_t kColumnRoom = 512;
+    // The W group, the longest column, holds up to about 100 characters of
+    // integers and short numbers before the number text of its last float.
+    static_assert(kColumnRoom >= 160 + kNumberTextCapacity);
     static constexpr size_t kOutputBufferSize = 64 * 1024;
 
     bool open_on_attached_stream(std::optional<std::string_view> parse_string,

@@ -531,10 +531,12 @@ TEST(TextPointWriter, OpenFailuresAreReportedAndReturnFalse) {
     EXPECT_FALSE(writer.open(static_cast<const char*>(nullptr), &header, "xyz", std::nullopt));
     EXPECT_FALSE(writer.open(static_cast<std::FILE*>(nullptr), &header, "xyz", std::nullopt));
     EXPECT_FALSE(writer.open("/nonexistent-directory/out.txt", &header, "xyz", std::nullopt));
+    EXPECT_FALSE(writer.open(stdout, nullptr, "xyz", std::nullopt));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR: file name pointer is zero\n"
               "ERROR: file pointer is zero\n"
-              "ERROR: cannot open file '/nonexistent-directory/out.txt'\n");
+              "ERROR: cannot open file '/nonexistent-directory/out.txt'\n"
+              "ERROR: header pointer is zero\n");
     LasPoint point;
     EXPECT_FALSE(writer.write_point(point));  // nothing is open
     EXPECT_EQ(writer.close(), 0);
