@@ -283,3 +283,102 @@ TEST(LasTruncationSweepTest, EveryPrefixEndsInAnErrorOrFewerPoints) {
 
 }  // namespace
 }  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+struct RecordField {
+    uint32_t width;
+    std::string message;
+};
+
+struct RecordCutCase {
+    const char* name;
+    std::function<LasFileBuilder()> build;
+    size_t record_start;
+    std::vector<RecordField> fields;
+};
+
+class LasRecordFieldCutTest : public testing::TestWithParam<RecordCutCase> {};
+
+TEST_P(LasRecordFieldCutTest, ACutInsideEachFieldNamesIt) {
+    const RecordCutCase& c = GetParam();
+    const std::vector<uint8_t> file = c.build().build();
+    size_t offset = c.record_start;
+    for (const RecordField& field : c.fields) {
+        for (size_t cut : {offset, offset + field.width - 1}) {
+            const std::vector<uint8_t> prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+            const ReadOutcome run = open_and_read(prefix);
+            EXPECT_FALSE(run.opened) << cut;
+            EXPECT_EQ(run.messages, field.message) << "cut at " << cut;
+        }
+        offset += field.width;
+    }
+}
+
+LasFileBuilder with_vlr(LasBuilderVlr vlr) {
+    LasFileBuilder b(2, 0);
+    b.add_vlr(std::move(vlr));
+    return b;
+}
+
+std::vector<RecordField> record_header_fields(const std::string& list, uint32_t length_width) {
+    std::vector<RecordField> fields;
+    const std::pair<const char*, uint32_t> layout[] = {{"reserved", 2}, {"user_id", 16}, {"record_id", 2},
+                                                        {"record_length_after_header", length_width},
+                                                        {"description", 32}};
+    for (auto [name, width] : layout) fields.push_back({width, "ERROR: reading header." + list + "[0]." + name + "\n"});
+    return fields;
+}
+
+std::vector<RecordField> tiling_fields() {
+    std::vector<RecordField> fields;
+    for (const char* name : {"level", "level_index", "implicit_levels", "min_x", "max_x", "min_y", "max_y"})
+        fields.push_back({4, std::string("ERROR: reading vlr_lastiling->") + name + " 0\n"});
+    return fields;
+}
+
+std::vector<RecordField> original_fields() {
+    std::vector<RecordField> fields{{8, "ERROR: reading vlr_lasoriginal->number_of_point_records 0\n"}};
+    for (int i = 0; i < 15; ++i)
+        fields.push_back({8, "ERROR: reading vlr_lasoriginal->number_of_points_by_return[" + std::to_string(i) + "] 0\n"});
+    for (const char* name : {"min_x", "max_x", "min_y", "max_y", "min_z", "max_z"})
+        fields.push_back({8, std::string("ERROR: reading vlr_lasoriginal->") + name + " 0\n"});
+    return fields;
+}
+
+// The numbers are the values a new descriptor holds before the field is read.
+const std::vector<RecordField> kCompressionFields = {
+    {2, "ERROR: reading compressor 2\n"},      {2, "ERROR: reading coder 0\n"},
+    {1, "ERROR: reading version_major 2\n"},   {1, "ERROR: reading version_minor 1\n"},
+    {2, "ERROR: reading version_revision 0\n"}, {4, "ERROR: reading options 0\n"},
+    {4, "ERROR: reading chunk_size 50000\n"},  {8, "ERROR: reading num_points -1\n"},
+    {8, "ERROR: reading num_bytes -1\n"},      {2, "ERROR: reading num_items 0\n"},
+    {2, "ERROR: reading type 0 of item 0\n"},  {2, "ERROR: reading size 0 of item 0\n"},
+    {2, "ERROR: reading version 0 of item 0\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LasRecordFieldCutTest,
+    testing::Values(
+        RecordCutCase{"vlr_header", [] { return with_vlr({.user_id = "x", .payload = {1}}); }, 227,
+                      record_header_fields("vlrs", 2)},
+        RecordCutCase{"evlr_header",
+                      [] {
+                          LasFileBuilder b(4, 0);
+                          b.add_evlr({.user_id = "x", .payload = {1}});
+                          return b;
+                      },
+                      375, record_header_fields("evlrs", 8)},
+        RecordCutCase{"tiling_record",
+                      [] { return with_vlr({.user_id = "Vellorin", .record_id = 10, .payload = std::vector<uint8_t>(28)}); },
+                      227 + 54, tiling_fields()},
+        RecordCutCase{"original_record",
+                      [] { return with_vlr({.user_id = "Vellorin", .record_id = 20, .payload = std::vector<uint8_t>(176)}); },
+                      227 + 54, original_fields()},
+        RecordCutCase{"compression_record",
+                      [] { return with_vlr({.user_id = "zorvin encoded", .payload = raw_compression_payload(1, 1)}); },
+                      227 + 54, kCompressionFields}),
+    [](const testing::TestParamInfo<RecordCutCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavrine
