@@ -25,7 +25,7 @@ using test::JsonValue;
 
 // Compressed input is read by a later change; its groups are listed here
 // until then. Emptying this set switches them on.
-const std::set<std::string> kGroupsAwaitingCompressedReading = {"kvr", "kvr_large"};
+const std::set<std::string> kGroupsAwaitingCompressedReading = {};
 
 fs::path reference_dir() { return fs::path(TAVRINE_FIXTURES_DIR) / "reference"; }
 

@@ -102,8 +102,12 @@ TEST(TruncatedKvr, EndsInsideRawFirstPointOrInsideCodedData) {
     const Cut cuts[] = {
         {"inside the raw first point of chunk 2", static_cast<size_t>(full.chunk_starts[2]) + record_length / 2,
          20, 20},
+        // The raw point alone is no point: starting the decoder on the
+        // chunk's coded data needs its first 4 bytes.
         {"right after the raw first point of chunk 2", static_cast<size_t>(full.chunk_starts[2]) + record_length,
-         20, 21},
+         20, 20},
+        {"4 bytes after the raw first point of chunk 2",
+         static_cast<size_t>(full.chunk_starts[2]) + record_length + 4, 21, 22},
         {"inside the coded data of chunk 3",
          static_cast<size_t>(full.chunk_starts[3] + full.chunk_starts[4]) / 2 + record_length / 2, 31, 39},
     };

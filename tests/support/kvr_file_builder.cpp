@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "tests/support/arith_encoder.h"
 #include "tests/support/byte_encoder_v1.h"
@@ -101,6 +102,45 @@ std::vector<CompressionItem> KvrFileBuilder::items_for(uint8_t point_data_format
     return items;
 }
 
+std::vector<LasBuilderPoint> KvrFileBuilder::walk_points(size_t count, uint32_t seed, size_t extra_bytes) {
+    std::mt19937 random(seed);
+    auto below = [&](uint32_t n) { return static_cast<int32_t>(random() % n); };
+    std::vector<LasBuilderPoint> points;
+    LasBuilderPoint p;
+    p.x = 100000;
+    p.y = -50000;
+    p.z = 2000;
+    p.gps_time = 1000.0;
+    p.red = 200;
+    p.green = 300;
+    p.blue = 400;
+    for (size_t i = 0; i < count; ++i) {
+        p.x += below(200) - 60;
+        p.y += below(40) - 20;
+        p.z += below(30) - 15;
+        if (below(50) == 0) p.x += below(1 << 20) - (1 << 19);
+        p.intensity = static_cast<uint16_t>(below(400) + 50);
+        p.number_of_returns = static_cast<uint8_t>(1 + below(3));
+        p.return_number = static_cast<uint8_t>(1 + below(p.number_of_returns));
+        p.classification = static_cast<uint8_t>(below(4) == 0 ? 2 : 1);
+        p.scan_angle_rank = static_cast<int8_t>(below(60) - 30);
+        p.user_data = static_cast<uint8_t>(below(3));
+        p.point_source_ID = static_cast<uint16_t>(7 + below(2));
+        if (p.return_number == 1) p.gps_time += 0.00001 * (1 + below(5));
+        p.red = static_cast<uint16_t>(p.red + below(9) - 4);
+        p.green = static_cast<uint16_t>(p.green + below(9) - 4);
+        p.blue = static_cast<uint16_t>(p.blue + below(9) - 4);
+        p.wave_packet_descriptor_index = static_cast<uint8_t>(1 + below(2));
+        p.byte_offset_to_waveform_data += 256;
+        p.waveform_packet_size = 256;
+        p.return_point_waveform_location = static_cast<float>(below(1000)) * 0.5f;
+        p.extra_bytes.resize(extra_bytes);
+        for (uint8_t& b : p.extra_bytes) b = static_cast<uint8_t>(below(4) == 0 ? below(256) : b);
+        points.push_back(p);
+    }
+    return points;
+}
+
 KvrLayout KvrFileBuilder::build() const {
     const uint8_t format = las.header.point_data_format;
     const uint16_t record_length = las.effective_record_length();
@@ -124,7 +164,14 @@ KvrLayout KvrFileBuilder::build() const {
         records.insert(records.end(), record.begin(), record.end());
     }
 
-    LasFileBuilder file = las;
+    // Everything of `las` but its points, which the coded data replaces.
+    LasFileBuilder file(las.header.version_minor, format);
+    file.header = las.header;
+    file.layout_minor = las.layout_minor;
+    file.user_data_in_header = las.user_data_in_header;
+    file.vlrs = las.vlrs;
+    file.user_data_after_header = las.user_data_after_header;
+    file.evlrs = las.evlrs;
     file.header.point_data_record_length = record_length;
     file.header.number_of_point_records = las.header.number_of_point_records.value_or(point_count);
     if (!las.header.extended_number_of_point_records)

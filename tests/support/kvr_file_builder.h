@@ -66,6 +66,12 @@ public:
 
     KvrLayout build() const;
 
+    // Points like an airborne scan: a random walk in small steps with a few
+    // returns per pulse, slowly changing GPS time and colour, now and then a
+    // jump; `extra_bytes` per point, mostly repeating. The same seed gives
+    // the same points.
+    static std::vector<LasBuilderPoint> walk_points(size_t count, uint32_t seed, size_t extra_bytes = 0);
+
     // The item list of a point format at a coding version.
     static std::vector<CompressionItem> items_for(uint8_t point_data_format, uint16_t record_length,
                                                   uint16_t item_version);
