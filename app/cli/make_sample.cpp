@@ -1,24 +1,29 @@
 // Writes the bundled sample: 24 points on one turn of a helix of radius 10 m,
 // LAS 1.2, point format 2 (with colour), millimetre coordinates, and a PTS
-// record that asks for x, y, z, intensity and colour.
+// record that asks for x, y, z, intensity and colour; stored as a KVR file
+// (items of version 2, chunks of 10 points).
 //
-//     tavrine_make_sample [OUTPUT]     (default: samples/sample.las)
+//     tavrine_make_sample [OUTPUT]     (default: samples/sample.kvr)
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <numbers>
 #include <string>
+#include <vector>
 
-#include "tests/support/las_file_builder.h"
+#include "tests/support/kvr_file_builder.h"
 
 int main(int argc, char** argv) {
-    const std::string output = argc > 1 ? argv[1] : "samples/sample.las";
+    const std::string output = argc > 1 ? argv[1] : "samples/sample.kvr";
     constexpr int kPoints = 24;
     constexpr double kScale = 0.001;
 
-    tavrine::LasFileBuilder builder(2, 2);
+    tavrine::KvrFileBuilder kvr(2, 2);
+    kvr.descriptor.chunk_size = 10;
+    tavrine::LasFileBuilder& builder = kvr.las;
     tavrine::LasBuilderHeader& h = builder.header;
     h.system_identifier = "tavrine sample";
     h.generating_software = "tavrine_make_sample";
@@ -59,7 +64,10 @@ int main(int argc, char** argv) {
     std::copy(parse.begin(), parse.end(), pts.payload.begin() + 16);
     builder.add_vlr(pts);
 
-    if (!builder.write(output)) {
+    const std::vector<uint8_t> bytes = kvr.build().bytes;
+    std::ofstream out(output, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
         std::fprintf(stderr, "ERROR: cannot write '%s'\n", output.c_str());
         return 1;
     }
