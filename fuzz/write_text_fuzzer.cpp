@@ -1,0 +1,59 @@
+// Opens a file from arbitrary bytes and writes its points as TXT, PTS and PTX
+// text with a parse string and a separator taken from the input.
+//
+// Input: one byte L, then L bytes of parse string (L = 0: the file's own),
+// one byte choosing the separator, then the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "fuzz/fuzz_limits.h"
+#include "lasread/byte_stream_in_memory.h"
+#include "lasread/las_file_reader.h"
+#include "textwrite/text_point_writer.h"
+
+namespace {
+
+constexpr std::string_view kSeparators[] = {"space", "comma", "tab", "semicolon", "dot", "colon", "hyphen", "bogus"};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void write_all(std::span<const uint8_t> file, std::optional<std::string_view> parse_string,
+               std::optional<std::string_view> separator, int mode) {
+    tavrine::LasFileReader reader;
+    if (!reader.open(std::make_unique<tavrine::ByteStreamInMemory>(file))) return;
+    std::unique_ptr<std::FILE, FileCloser> sink(std::fopen("/dev/null", "wb"));
+    if (!sink) return;
+    tavrine::TextPointWriter writer;
+    writer.set_pts(mode == 1);
+    writer.set_ptx(mode == 2);
+    if (writer.open(sink.get(), &reader.header, parse_string, separator)) {
+        for (int64_t n = 0; n < tavrine::fuzz::kMaxPoints && reader.read_point(); ++n) {
+            if (!writer.write_point(reader.point)) break;
+        }
+    }
+    writer.close();
+    reader.close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const size_t length = data[0];
+    if (size < 2 + length) return 0;
+    std::optional<std::string_view> parse_string;
+    if (length > 0) parse_string = std::string_view(reinterpret_cast<const char*>(data + 1), length);
+    const uint8_t choice = data[1 + length];
+    std::optional<std::string_view> separator;
+    if (choice != 0) separator = kSeparators[choice % std::size(kSeparators)];
+    const std::span<const uint8_t> file(data + 2 + length, size - 2 - length);
+    for (int mode = 0; mode < 3; ++mode) write_all(file, parse_string, separator, mode);
+    return 0;
+}
