@@ -1,0 +1,110 @@
+// Reading 2,000,000 points of format 3 from a KVR file (items of version 2,
+// chunks of 50,000) and from the uncompressed LAS file with the same points:
+// converted to TXT "xyziRGB" through the conversion run, and read alone.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/conversion_options.h"
+#include "app/conversion_run.h"
+#include "app/status_line.h"
+#include "lasread/las_file_reader.h"
+#include "tests/support/kvr_file_builder.h"
+
+namespace tavrine {
+namespace {
+
+constexpr size_t kPoints = 2'000'000;
+
+class QuietStatus final : public StatusLine {
+public:
+    void set_text(std::string_view) override {}
+};
+
+class QuietProgress final : public ProgressBar {
+public:
+    void set_range(int64_t, int64_t) override {}
+    void set_position(int64_t) override {}
+};
+
+// The two input files, written once into a private folder.
+struct Inputs {
+    std::filesystem::path dir;
+    std::string kvr;
+    std::string las;
+
+    Inputs() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine_bench_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        dir = pattern;
+        KvrFileBuilder b(3, 2);
+        b.las.points = KvrFileBuilder::walk_points(kPoints, 2024);
+        b.descriptor.chunk_size = 50000;
+        kvr = (dir / "points.kvr").string();
+        las = (dir / "plain.las").string();
+        write(kvr, b.build().bytes);
+        write(las, b.las.build());
+    }
+    ~Inputs() {
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+
+    static void write(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+const Inputs& inputs() {
+    static const Inputs made;
+    return made;
+}
+
+void convert_to_txt(benchmark::State& state, const std::string& path) {
+    ConversionOptions options;
+    options.set_parse_string("xyziRGB");
+    options.set_forced_format("txt");
+    options.set_overwrite(true);
+    QuietStatus status;
+    QuietProgress progress;
+    for (auto _ : state) {
+        if (!convert_file(options, path, status, progress)) state.SkipWithError("conversion failed");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+
+void read_only(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        LasFileReader reader;
+        if (!reader.open(path.c_str())) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        int64_t sum = 0;
+        while (reader.read_point()) sum += reader.point.x;
+        benchmark::DoNotOptimize(sum);
+        if (reader.points_read != static_cast<int64_t>(kPoints)) state.SkipWithError("short read");
+        reader.close();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+
+void BM_KvrToTxt(benchmark::State& state) { convert_to_txt(state, inputs().kvr); }
+void BM_LasToTxt(benchmark::State& state) { convert_to_txt(state, inputs().las); }
+void BM_KvrReadOnly(benchmark::State& state) { read_only(state, inputs().kvr); }
+void BM_LasReadOnly(benchmark::State& state) { read_only(state, inputs().las); }
+
+BENCHMARK(BM_KvrToTxt)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LasToTxt)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_KvrReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LasReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace tavrine
