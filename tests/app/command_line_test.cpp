@@ -182,7 +182,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         const std::string message = r.err.substr(0, r.err.size() - kUsage.size());
         EXPECT_EQ(message.rfind("tavrine: ", 0), 0u) << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-        if (c.message) EXPECT_EQ(message, c.message);
+        if (c.message) {
+            EXPECT_EQ(message, c.message);
+        }
         int files = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
         EXPECT_EQ(files, 1) << "something was written";
