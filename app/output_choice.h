@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/conversion_options.h"
-#include "lasread/las_header.h"
-#include "lasread/las_vlr.h"
+#include "las/las_header.h"
+#include "las/las_vlr.h"
 
 namespace tavrine {
 

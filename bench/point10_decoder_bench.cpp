@@ -7,7 +7,7 @@
 #include "decode/arith_decoder.h"
 #include "decode/items/point10_decoder_v2.h"
 #include "decode/items/point10_shared.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/point10_encoder_shared.h"
 #include "tests/support/point10_encoder_v2.h"

@@ -6,7 +6,7 @@
 #include "decode/arith_decoder.h"
 #include "decode/items/rgb12_decoder_v2.h"
 #include "decode/items/rgb12_shared.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/item_round_trip.h"
 #include "tests/support/rgb12_encoder_shared.h"

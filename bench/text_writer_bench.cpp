@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lasread/las_header.h"
-#include "lasread/las_point.h"
+#include "las/las_header.h"
+#include "las/las_point.h"
 #include "textwrite/text_point_writer.h"
 
 namespace tavrine {

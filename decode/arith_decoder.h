@@ -8,7 +8,7 @@
 #include "decode/bit_model.h"
 #include "decode/entropy_decoder.h"
 #include "decode/symbol_model.h"
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

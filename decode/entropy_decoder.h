@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

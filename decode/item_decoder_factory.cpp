@@ -1,6 +1,6 @@
 #include "decode/item_decoder_factory.h"
 
-#include "decode/compression_item.h"
+#include "las/compression_item.h"
 #include "decode/items/byte_decoder_v1.h"
 #include "decode/items/byte_decoder_v2.h"
 #include "decode/items/gps_time11_decoder_v1.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "decode/arith_decoder.h"
-#include "decode/compression_descriptor.h"
-#include "decode/compression_item.h"
+#include "las/compression_descriptor.h"
+#include "las/compression_item.h"
 #include "decode/item_reader.h"
 #include "decode/raw_item_readers.h"
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "decode/item_reader.h"
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

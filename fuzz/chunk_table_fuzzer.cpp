@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "decode/compression_descriptor.h"
+#include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
 #include "fuzz/fuzz_limits.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9) return 0;

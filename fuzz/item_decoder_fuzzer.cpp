@@ -12,11 +12,11 @@
 #include <span>
 
 #include "decode/arith_decoder.h"
-#include "decode/compression_item.h"
+#include "las/compression_item.h"
 #include "decode/integer_decompressor.h"
 #include "decode/item_decoder_factory.h"
-#include "lasread/byte_stream_in.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in.h"
+#include "las/byte_stream_in_memory.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // and chunk layout, and coded item streams from the test encoders.
 //
 // Usage: make_seeds OUT
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -108,11 +109,13 @@ std::vector<KvrCase> kvr_files() {
 }
 
 std::vector<uint8_t> prefixed(std::string_view parse_string, uint8_t separator, const std::vector<uint8_t>& file) {
-    std::vector<uint8_t> out;
-    out.push_back(static_cast<uint8_t>(parse_string.size()));
-    out.insert(out.end(), parse_string.begin(), parse_string.end());
-    out.push_back(separator);
-    out.insert(out.end(), file.begin(), file.end());
+    // Sized up front and filled by copying: g++ 12 warns falsely (-Warray-bounds)
+    // on inserting into a vector that inlining made small and known.
+    std::vector<uint8_t> out(1 + parse_string.size() + 1 + file.size());
+    out[0] = static_cast<uint8_t>(parse_string.size());
+    std::copy(parse_string.begin(), parse_string.end(), out.begin() + 1);
+    out[1 + parse_string.size()] = separator;
+    std::copy(file.begin(), file.end(), out.begin() + 2 + static_cast<std::ptrdiff_t>(parse_string.size()));
     return out;
 }
 
@@ -196,8 +199,13 @@ void chunk_table_seeds(const fs::path& dir) {
                 seed.insert(seed.end(), reinterpret_cast<const uint8_t*>(&seek_target),
                             reinterpret_cast<const uint8_t*>(&seek_target) + 4);
                 seed.insert(seed.end(), stream.begin(), stream.end());
-                save(dir, "f" + std::to_string(format) + "_v" + std::to_string(version) +
-                              (varying ? "_varying" : "_fixed"), seed);
+                // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+                std::string name = "f";
+                name += std::to_string(format);
+                name += "_v";
+                name += std::to_string(version);
+                name += varying ? "_varying" : "_fixed";
+                save(dir, name, seed);
             }
         }
     }
@@ -217,8 +225,12 @@ int main(int argc, char** argv) {
     for (uint8_t minor = 0; minor <= 4; ++minor) {
         for (uint8_t format = 0; format <= max_format[minor]; ++format) {
             for (bool records : {false, true}) {
-                const std::string name = "las_1" + std::to_string(minor) + "_f" + std::to_string(format) +
-                                         (records ? "_records" : "");
+                // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+                std::string name = "las_1";
+                name += std::to_string(minor);
+                name += "_f";
+                name += std::to_string(format);
+                if (records) name += "_records";
                 const std::vector<uint8_t> file = las_file(minor, format, records);
                 save(out / "read_points", name, file);
                 save(out / "write_text", name, prefixed("", 0, file));

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "fuzz/fuzz_limits.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "lasread/las_file_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_limits.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "lasread/las_file_reader.h"
 #include "textwrite/text_point_writer.h"
 

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 
 namespace tavrine {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "decode/compression_descriptor.h"
+#include "las/compression_descriptor.h"
 
 namespace tavrine {
 

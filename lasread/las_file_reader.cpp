@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "decode/compression_descriptor.h"
+#include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
-#include "lasread/byte_stream_in_stdio.h"
+#include "las/byte_stream_in_stdio.h"
 #include "lasread/las_header_parser.h"
 #include "lasread/las_vlr_parser.h"
 

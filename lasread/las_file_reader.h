@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 #include "lasread/las_reader.h"
 
 namespace tavrine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lasread/byte_stream_in.h"
-#include "lasread/las_header.h"
+#include "las/byte_stream_in.h"
+#include "las/las_header.h"
 
 namespace tavrine {
 

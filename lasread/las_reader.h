@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "lasread/byte_stream_in.h"
-#include "lasread/las_header.h"
-#include "lasread/las_point.h"
+#include "las/byte_stream_in.h"
+#include "las/las_header.h"
+#include "las/las_point.h"
 
 namespace tavrine {
 

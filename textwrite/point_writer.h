@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lasread/las_point.h"
+#include "las/las_point.h"
 
 namespace tavrine {
 

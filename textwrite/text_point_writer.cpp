@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "lasread/las_vlr.h"
+#include "las/las_vlr.h"
 #include "textwrite/parse_string.h"
 
 namespace tavrine {

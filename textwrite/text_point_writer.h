@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lasread/las_header.h"
+#include "las/las_header.h"
 #include "textwrite/number_format.h"
 #include "textwrite/point_writer.h"
 

@@ -1,7 +1,7 @@
 #include "decode/items/gps_time11_decoder_v2.h"
 
 #include "decode/items/gps_time11_shared.h"
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

@@ -73,7 +73,13 @@ TEST(PathList, GrowsBy16Then32Then64AndKeepsEntries) {
     }
     EXPECT_EQ(walk_paths(list), added);
     std::vector<std::string> names = walk_file_names(list);
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "f" + std::to_string(i) + ".las");
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        std::string expected = "f";
+        expected += std::to_string(i);
+        expected += ".las";
+        EXPECT_EQ(names[i], expected);
+    }
 }
 
 TEST(PathList, MarkAndCompactKeepsOrderAndFileNames) {

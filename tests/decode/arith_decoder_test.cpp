@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decode/arith_decoder.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 
 namespace tavrine {

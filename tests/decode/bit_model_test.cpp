@@ -5,7 +5,7 @@
 
 #include "decode/arith_decoder.h"
 #include "decode/bit_model.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 
 namespace tavrine {
 namespace {

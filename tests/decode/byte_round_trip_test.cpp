@@ -11,7 +11,7 @@
 #include "decode/arith_decoder.h"
 #include "decode/items/byte_decoder_v1.h"
 #include "decode/items/byte_decoder_v2.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/byte_encoder_v1.h"
 #include "tests/support/byte_encoder_v2.h"
@@ -88,9 +88,14 @@ std::vector<RoundTripCase> round_trip_cases() {
 
 INSTANTIATE_TEST_SUITE_P(VersionsSizesChunks, ByteRoundTripTest, testing::ValuesIn(round_trip_cases()),
                          [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             return "v" + std::to_string(info.param.version) + "_size" +
-                                    std::to_string(info.param.size) + "_chunks" +
-                                    std::to_string(info.param.chunk_size);
+                             // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+                             std::string name = "v";
+                             name += std::to_string(info.param.version);
+                             name += "_size";
+                             name += std::to_string(info.param.size);
+                             name += "_chunks";
+                             name += std::to_string(info.param.chunk_size);
+                             return name;
                          });
 
 // Two BYTE items in one point are two decoders on one coded stream, taking

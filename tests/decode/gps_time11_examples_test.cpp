@@ -12,7 +12,7 @@
 #include "decode/items/gps_time11_decoder_v1.h"
 #include "decode/items/gps_time11_decoder_v2.h"
 #include "decode/items/gps_time11_shared.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/encoder_symbol_model.h"
 #include "tests/support/integer_compressor.h"

@@ -10,7 +10,7 @@
 #include "decode/items/gps_time11_decoder_v1.h"
 #include "decode/items/gps_time11_decoder_v2.h"
 #include "decode/items/gps_time11_shared.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/gps_time11_encoder_shared.h"
 #include "tests/support/gps_time11_encoder_v1.h"

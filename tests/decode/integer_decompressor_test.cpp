@@ -7,7 +7,7 @@
 
 #include "decode/arith_decoder.h"
 #include "decode/integer_decompressor.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/integer_compressor.h"
 

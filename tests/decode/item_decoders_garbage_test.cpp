@@ -16,8 +16,8 @@
 #include "decode/items/rgb12_decoder_v1.h"
 #include "decode/items/rgb12_decoder_v2.h"
 #include "decode/items/wave_packet13_decoder_v1.h"
-#include "lasread/byte_stream_in.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in.h"
+#include "las/byte_stream_in_memory.h"
 
 namespace tavrine {
 namespace {

@@ -1,31 +1,10 @@
-#include <cstdlib>
-#include <new>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kvr_test_points.h"
-
-// Counts the allocations of this thread while counting is switched on. It
-// replaces the global operator new of the whole decode test binary (the one
-// such replacement there), so it only counts and forwards otherwise.
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* allocate(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace tavrine {
 namespace {
@@ -54,24 +33,22 @@ TEST(KvrAllocation, ReadingAndSeekingAllocateNothing) {
         for (int i = 0; i < 200; ++i) ASSERT_TRUE(reading.read());
         ASSERT_TRUE(reading.seek(200, 0));
 
-        counting = true;
-        allocations = 0;
+        test::AllocationCounter counter;
         int read = 0;
         while (read < 200 && reading.read()) ++read;
         const bool seeked = reading.seek(200, 3) && reading.read() && reading.seek(4, 150) && reading.read();
-        counting = false;
+        counter.stop();
         EXPECT_EQ(read, 200);
         EXPECT_TRUE(seeked);
-        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(counter.count(), 0);
     }
 }
 
 TEST(KvrAllocation, TheCounterSeesAllocations) {
-    counting = true;
-    allocations = 0;
+    test::AllocationCounter counter;
     auto probe = std::make_unique<std::vector<int>>(3);
-    counting = false;
-    EXPECT_GE(allocations, 2);
+    counter.stop();
+    EXPECT_GE(counter.count(), 2);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decode/point_item_reader.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/kvr_file_builder.h"
 
 namespace tavrine::test {

@@ -9,8 +9,8 @@
 #include "decode/arith_decoder.h"
 #include "decode/items/point10_decoder_v1.h"
 #include "decode/items/point10_decoder_v2.h"
-#include "lasread/byte_stream_in.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in.h"
+#include "las/byte_stream_in_memory.h"
 
 namespace tavrine {
 namespace {
@@ -84,8 +84,14 @@ std::vector<GarbageCase> garbage_cases() {
 std::string garbage_case_name(const testing::TestParamInfo<GarbageCase>& info) {
     const char* fills[] = {"random", "zeros", "ones", "alternating"};
     const GarbageCase& c = info.param;
-    return "v" + std::to_string(c.version) + "_" + fills[static_cast<int>(c.fill)] + "_" +
-           std::to_string(c.seed);
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string name = "v";
+    name += std::to_string(c.version);
+    name += '_';
+    name += fills[static_cast<int>(c.fill)];
+    name += '_';
+    name += std::to_string(c.seed);
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Point10GarbageTest, testing::ValuesIn(garbage_cases()),

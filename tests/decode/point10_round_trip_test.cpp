@@ -13,7 +13,7 @@
 #include "decode/items/point10_decoder_v1.h"
 #include "decode/items/point10_decoder_v2.h"
 #include "decode/items/point10_shared.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/point10_encoder_shared.h"
 #include "tests/support/point10_encoder_v1.h"
@@ -238,10 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
     All, Point10RoundTripTest, testing::ValuesIn(all_cases()),
     [](const testing::TestParamInfo<RoundTripCase>& info) {
         const RoundTripCase& c = info.param;
-        const std::string chunks = c.layout.chunk_size == kWholeSequence
-                                       ? "one_chunk"
-                                       : "chunks_of_" + std::to_string(c.layout.chunk_size);
-        return "v" + std::to_string(c.version) + "_" + sequences()[c.sequence].name + "_" + chunks;
+        // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        std::string name = "v";
+        name += std::to_string(c.version);
+        name += '_';
+        name += sequences()[c.sequence].name;
+        if (c.layout.chunk_size == kWholeSequence) {
+            name += "_one_chunk";
+        } else {
+            name += "_chunks_of_";
+            name += std::to_string(c.layout.chunk_size);
+        }
+        return name;
     });
 
 template <size_t N>

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "lasread/byte_stream_in_memory.h"
-#include "lasread/las_point.h"
+#include "las/byte_stream_in_memory.h"
+#include "las/las_point.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {

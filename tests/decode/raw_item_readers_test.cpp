@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "lasread/byte_stream_in_memory.h"
-#include "lasread/las_point.h"
+#include "las/byte_stream_in_memory.h"
+#include "las/las_point.h"
 #include "tests/support/little_endian_writer.h"
 
 namespace tavrine {

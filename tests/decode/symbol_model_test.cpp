@@ -6,7 +6,7 @@
 
 #include "decode/arith_decoder.h"
 #include "decode/symbol_model.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 
 namespace tavrine {

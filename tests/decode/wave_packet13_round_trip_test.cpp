@@ -10,7 +10,7 @@
 #include "decode/arith_decoder.h"
 #include "decode/items/wave_packet13_decoder_v1.h"
 #include "decode/items/wave_packet13_shared.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 #include "tests/support/encoder_symbol_model.h"
 #include "tests/support/integer_compressor.h"

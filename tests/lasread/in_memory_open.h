@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 #include "lasread/las_file_reader.h"
 #include "tests/support/stderr_capture.h"
 

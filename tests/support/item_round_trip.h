@@ -8,8 +8,8 @@
 
 #include "decode/arith_decoder.h"
 #include "decode/item_reader.h"
-#include "lasread/byte_stream_in.h"
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in.h"
+#include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 
 namespace tavrine {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "decode/compression_descriptor.h"
+#include "las/compression_descriptor.h"
 #include "tests/support/chunk_table_encoder.h"
 #include "tests/support/las_file_builder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/compression_descriptor.h"
+#include "las/compression_descriptor.h"
 
 namespace tavrine {
 

@@ -1,35 +1,12 @@
-// Counts every allocation of the process while a writer writes points: the
-// hot path must not allocate. Replacing the global allocation functions is why
-// this sits in its own file.
+// Writing a point is the hot path: it must not allocate.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
+#include "tests/support/allocation_counter.h"
 #include "textwrite/text_point_writer.h"
 #include "writer_test_support.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The replaced operator new takes its memory from malloc, so free is the match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace tavrine {
 namespace {
@@ -52,13 +29,13 @@ TEST(TextPointWriterAllocation, WritingPointsAllocatesNothing) {
         test::set_mode(writer, mode);
         testing::internal::CaptureStderr();
         ASSERT_TRUE(writer.open(stream, &header, "xyzXYZtRGBsianrcupedMmwW012", std::nullopt));
-        const long before = allocations.load();
+        test::AllocationCounter counter;
         // Enough points that the output buffer is flushed many times.
         for (int n = 0; n < 2000; ++n) writer.write_point(point);
-        const long after = allocations.load();
+        counter.stop();
         writer.close();
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(after - before, 0) << "mode " << static_cast<int>(mode);
+        EXPECT_EQ(counter.count(), 0) << "mode " << static_cast<int>(mode);
     }
     std::fclose(stream);
 }

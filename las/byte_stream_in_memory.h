@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

@@ -1,4 +1,4 @@
-#include "decode/compression_descriptor.h"
+#include "las/compression_descriptor.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "lasread/byte_stream_in.h"
+#include "las/byte_stream_in.h"
 
 namespace tavrine {
 

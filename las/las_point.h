@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "decode/compression_item.h"
+#include "las/compression_item.h"
 
 namespace tavrine {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "decode/compression_descriptor.h"
-#include "lasread/las_quantizer.h"
-#include "lasread/las_records.h"
-#include "lasread/las_vlr.h"
+#include "las/compression_descriptor.h"
+#include "las/las_quantizer.h"
+#include "las/las_records.h"
+#include "las/las_vlr.h"
 
 namespace tavrine {
 

@@ -1,4 +1,4 @@
-#include "lasread/byte_stream_in_memory.h"
+#include "las/byte_stream_in_memory.h"
 
 #include <cstring>
 

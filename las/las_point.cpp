@@ -1,4 +1,4 @@
-#include "lasread/las_point.h"
+#include "las/las_point.h"
 
 namespace tavrine {
 

@@ -1,4 +1,4 @@
-#include "lasread/las_header.h"
+#include "las/las_header.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/compression_item.h"
+#include "las/compression_item.h"
 
 namespace tavrine {
 

@@ -1,4 +1,4 @@
-#include "lasread/byte_stream_in_stdio.h"
+#include "las/byte_stream_in_stdio.h"
 
 #include <cstring>
 
