@@ -5,8 +5,7 @@
 namespace tavrine {
 
 ByteDecoderV1::ByteDecoderV1(ArithDecoder& decoder, uint32_t byte_count)
-    : decoder(decoder),
-      byte_count(byte_count),
+    : byte_count(byte_count),
       previous_bytes(byte_count),
       bytes_decompressor(decoder, 8, byte_count) {}
 

@@ -25,7 +25,6 @@ public:
     void read(uint8_t* item) override;
 
 private:
-    ArithDecoder& decoder;
     const uint32_t byte_count;
     std::vector<uint8_t> previous_bytes;  // byte_count entries
     IntegerDecompressor bytes_decompressor;
