@@ -17,8 +17,6 @@ namespace tavrine {
 
 namespace {
 
-constexpr uint32_t kInputBufferSize = 65536;
-
 std::unique_ptr<LasFileReader> make_reader(double precision) {
     if (precision == 0.0) return std::make_unique<LasFileReader>();
     return std::make_unique<RescalingLasFileReader>(precision, precision, precision);
@@ -45,7 +43,7 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
                   ProgressBar& progress) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
-    if (!reader->open(input.c_str(), kInputBufferSize)) {
+    if (!reader->open(input.c_str())) {
         status.set_text("ERROR: cannot open file.");
         return false;
     }

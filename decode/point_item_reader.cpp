@@ -1,5 +1,6 @@
 #include "decode/point_item_reader.h"
 
+#include <cstring>
 #include <limits>
 
 namespace tavrine {
@@ -16,6 +17,17 @@ std::unique_ptr<RawItemReader> make_raw_reader(const CompressionItem& item) {
         case CompressionItem::POINT14: return std::make_unique<RawPoint14Reader>();
         case CompressionItem::RGBNIR14: return std::make_unique<RawRgbNir14Reader>();
         default: return nullptr;
+    }
+}
+
+// Fixed sizes for the items that have them, so that the copy is inline code.
+inline void copy_raw_item(uint8_t* item, const uint8_t* bytes, uint32_t size) {
+    switch (size) {
+        case 20: std::memcpy(item, bytes, 20); break;
+        case 8: std::memcpy(item, bytes, 8); break;
+        case 6: std::memcpy(item, bytes, 6); break;
+        case 29: std::memcpy(item, bytes, 29); break;
+        default: std::memcpy(item, bytes, size); break;
     }
 }
 
@@ -38,12 +50,15 @@ bool PointItemReader::configure(std::span<const CompressionItem> items,
     raw_readers_.clear();
     raw_readers_.reserve(items.size());
     point_size_ = 0;
+    raw_places_.clear();
     for (const CompressionItem& item : items) {
         std::unique_ptr<RawItemReader> reader = make_raw_reader(item);
         if (!reader) return false;
         raw_readers_.push_back(std::move(reader));
+        raw_places_.push_back({item.size, item.type == CompressionItem::POINT14});
         point_size_ += item.size;
     }
+    raw_record_.assign(point_size_, 0);
     if (compressed) return configure_compressed(items, *descriptor);
     return true;
 }
@@ -64,10 +79,25 @@ bool PointItemReader::read(std::span<uint8_t* const> item_pointers) {
     // shorter than the item count would send an item nowhere.
     if (active_readers_ != ActiveReaders::raw || item_pointers.size() < item_count_) [[unlikely]]
         return false;
-    try {
-        for (uint32_t i = 0; i < item_count_; ++i) raw_readers_[i]->read(item_pointers[i]);
-    } catch (const EndOfData&) {
-        return false;
+    // The whole record in one piece, straight from the stream's window when
+    // it is there; only a record across a refill is gathered first.
+    const uint8_t* bytes = stream_->take_in_place(point_size_);
+    if (bytes == nullptr) [[unlikely]] {
+        try {
+            stream_->read_bytes(raw_record_.data(), point_size_);
+        } catch (const EndOfData&) {
+            return false;
+        }
+        bytes = raw_record_.data();
+    }
+    for (uint32_t i = 0; i < item_count_; ++i) {
+        const RawItemPlace& place = raw_places_[i];
+        if (place.converts_point14) [[unlikely]] {
+            RawPoint14Reader::convert(bytes, item_pointers[i]);
+        } else {
+            copy_raw_item(item_pointers[i], bytes, place.size);
+        }
+        bytes += place.size;
     }
     return true;
 }

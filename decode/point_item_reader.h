@@ -64,6 +64,14 @@ private:
     uint32_t item_count_ = 0;
     ActiveReaders active_readers_ = ActiveReaders::none;
     std::vector<std::unique_ptr<RawItemReader>> raw_readers_;
+    // Uncompressed records are read whole and cut into their items here; the
+    // raw readers above start each compressed chunk.
+    struct RawItemPlace {
+        uint32_t size;
+        bool converts_point14;
+    };
+    std::vector<RawItemPlace> raw_places_;
+    std::vector<uint8_t> raw_record_;  // a record that straddles a refill
     // The compressed branch: one decoder per item on a shared arithmetic
     // decoder, chunk bookkeeping, and a throw-away point for skipping.
     std::vector<std::unique_ptr<ItemDecoder>> item_decoders_;

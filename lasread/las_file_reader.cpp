@@ -4,7 +4,7 @@
 
 #include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
-#include "las/byte_stream_in_stdio.h"
+#include "las/byte_stream_in_file.h"
 #include "lasread/las_header_parser.h"
 #include "lasread/las_vlr_parser.h"
 
@@ -22,19 +22,17 @@ LasFileReader::~LasFileReader() {
     if (item_reader_ || stream_) close(true);
 }
 
-bool LasFileReader::open(const char* file_name, uint32_t io_buffer_size) {
+bool LasFileReader::open(const char* file_name, size_t block_size) {
     if (file_name == nullptr) {
         std::fputs("ERROR: fine name pointer is zero\n", stderr);
         return false;
     }
-    file_.reset(std::fopen(file_name, "rb"));
-    if (!file_) {
+    std::unique_ptr<ByteStreamInFile> stream = ByteStreamInFile::open(file_name, block_size);
+    if (!stream) {
         std::fprintf(stderr, "ERROR: cannot open file '%s'\n", file_name);
         return false;
     }
-    if (std::setvbuf(file_.get(), nullptr, _IOFBF, io_buffer_size) != 0)
-        std::fprintf(stderr, "WARNING: setvbuf() failed with buffer size %u\n", io_buffer_size);
-    return open(std::make_unique<ByteStreamInStdio>(file_.get()));
+    return open(std::move(stream));
 }
 
 bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
@@ -107,10 +105,7 @@ void LasFileReader::close(bool close_stream) {
         item_reader_->done();
         item_reader_.reset();
     }
-    if (close_stream) {
-        stream_.reset();
-        file_.reset();
-    }
+    if (close_stream) stream_.reset();
 }
 
 bool LasFileReader::read_next_point() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 
 #include "las/byte_stream_in.h"
@@ -12,15 +12,15 @@ namespace tavrine {
 class PointItemReader;
 
 // Opens a LAS or KVR file and delivers its points one at a time. Owns the
-// file handle, the stream over it and the point item reader.
+// stream over the file and the point item reader.
 class LasFileReader : public LasReader {
 public:
     LasFileReader();
     ~LasFileReader() override;
 
-    // Opens the named file with a buffer of the given size, then reads and
+    // Opens the named file, read in blocks of the given size, then reads and
     // checks its header (open on a stream).
-    bool open(const char* file_name, uint32_t io_buffer_size = 65536);
+    bool open(const char* file_name, size_t block_size = size_t{1} << 20);
     // Reads and checks the header and prepares point reading. The reader
     // takes the stream; a null stream fails with its message.
     virtual bool open(std::unique_ptr<ByteStreamIn> stream);
@@ -34,11 +34,6 @@ protected:
     bool read_next_point() override;
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
-    std::unique_ptr<std::FILE, FileCloser> file_;  // null when opened on a caller's stream
     std::unique_ptr<ByteStreamIn> stream_;
     std::unique_ptr<PointItemReader> item_reader_;
 };

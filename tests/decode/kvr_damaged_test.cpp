@@ -232,24 +232,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, DamagedTable, testing::ValuesIn(kDamages),
 
 // A stream that cannot seek: no table is read, fixed-size chunks are still
 // found by their counts, and seeking fails.
-class ForwardOnlyStream final : public ByteStreamIn {
+class ForwardOnlyStream final : public ByteStreamInMemory {
 public:
-    explicit ForwardOnlyStream(std::span<const uint8_t> bytes) : inner_(bytes) {}
-    uint32_t read_byte() override { return inner_.read_byte(); }
-    void read_bytes(uint8_t* bytes, uint32_t n) override { inner_.read_bytes(bytes, n); }
-    void read_u16_le(void* dest) override { inner_.read_u16_le(dest); }
-    void read_u32_le(void* dest) override { inner_.read_u32_le(dest); }
-    void read_u64_le(void* dest) override { inner_.read_u64_le(dest); }
-    void read_u16_be(void* dest) override { inner_.read_u16_be(dest); }
-    void read_u32_be(void* dest) override { inner_.read_u32_be(dest); }
-    void read_u64_be(void* dest) override { inner_.read_u64_be(dest); }
+    using ByteStreamInMemory::ByteStreamInMemory;
     bool can_seek() const override { return false; }
-    int64_t position() const override { return inner_.position(); }
-    bool seek_to(int64_t position) override { return inner_.seek_to(position); }
     bool seek_from_end(int64_t) override { return false; }
-
-private:
-    ByteStreamInMemory inner_;
 };
 
 TEST(CompressedStreamWithoutSeeking, ReadsFixedChunksInOrderAndCannotSeek) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "las/byte_stream_in_stdio.h"
+#include "las/byte_stream_in_file.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "tests/lasread/in_memory_open.h"
 #include "tests/support/las_file_builder.h"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "las/byte_stream_in.h"
+
+namespace tavrine {
+
+// Reads a file through a block buffer of its own, refilled by one read
+// system call per block. Owns the file descriptor. A file that shrinks while
+// it is read simply ends early: the next refill finds no data.
+class ByteStreamInFile final : public ByteStreamIn {
+public:
+    static constexpr size_t kDefaultBlockSize = size_t{1} << 20;
+
+    // Null when the file cannot be opened (errno tells why).
+    static std::unique_ptr<ByteStreamInFile> open(const char* path, size_t block_size = kDefaultBlockSize);
+    // Takes ownership of an open descriptor.
+    explicit ByteStreamInFile(int fd, size_t block_size = kDefaultBlockSize);
+    ~ByteStreamInFile() override;
+
+    // False for pipes and terminals: they cannot go back.
+    bool can_seek() const override { return seekable_; }
+    int64_t position() const override { return window_offset_ + (next_ - buffer_.data()); }
+    bool seek_to(int64_t position) override;
+    bool seek_from_end(int64_t distance = 0) override;
+
+protected:
+    bool refill() override;
+
+private:
+    int fd_;
+    bool seekable_;
+    std::vector<uint8_t> buffer_;
+    int64_t window_offset_ = 0;  // file offset of buffer_[0]
+};
+
+}  // namespace tavrine
