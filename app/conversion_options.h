@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tavrine {
 
@@ -13,6 +16,19 @@ struct ConversionOptions {
     std::optional<std::string> forced_format;  // none, "pts", "txt" or "xyz"
     bool overwrite = false;
     std::optional<std::string> separator;  // a separator name of the text writer; none: space
+    unsigned threads = 0;                  // threads converting one file; 0: every core
+    // With several threads, a file is converted in units: runs of this many
+    // records of an uncompressed file, the chunks of a KVR file. A chunk of
+    // more than max_unit_points is left to one thread. (Tests make both small.)
+    int64_t run_points = 50'000;
+    int64_t max_unit_points = 1'000'000;
+
+    // The thread count to use: every core the machine offers for 0.
+    size_t worker_threads() const {
+        if (threads != 0) return threads;
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores == 0 ? 1 : cores;
+    }
 
     void set_precision(double value) { precision = value; }
     void set_parse_string(std::string_view text) { parse_string = text; }
@@ -20,6 +36,7 @@ struct ConversionOptions {
         forced_format = text ? std::optional<std::string>(*text) : std::nullopt;
     }
     void set_overwrite(bool value) { overwrite = value; }
+    void set_threads(unsigned count) { threads = count; }
     void set_separator(std::optional<std::string_view> name) {
         separator = name ? std::optional<std::string>(*name) : std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/output_choice.h"
+#include "app/parallel_conversion.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "textwrite/text_point_writer.h"
@@ -87,13 +88,23 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
         return false;
     }
 
-    while (reader->read_point()) {
-        writer->write_point(reader->point);
-        const int64_t written = writer->points_written();
+    auto report = [&](int64_t written) {
         if (written >= threshold) {
             progress.set_position(written / 1000);
-            threshold += step;
+            threshold = step > 0 ? written - written % step + step : written + 1;
         }
+    };
+    const ParallelOutcome parallel =
+        convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
+                            {options.run_points, options.max_unit_points}, report);
+    if (parallel.write_failed || parallel.reader_lost) {
+        writer->close();
+        reader->close();
+        return false;
+    }
+    while (reader->read_point()) {
+        writer->write_point(reader->point);
+        report(writer->points_written());
     }
 
     writer->close();

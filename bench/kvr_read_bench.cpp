@@ -1,7 +1,10 @@
 // Reading 2,000,000 points of format 3 from a KVR file (items of version 2,
 // chunks of 50,000) and from the uncompressed LAS file with the same points:
-// converted to TXT "xyziRGB" through the conversion run, and read alone.
+// converted to TXT "xyziRGB" through the conversion run at 1 and 2 threads
+// (the argument), and read alone; beside them the I/O floor: the LAS file's
+// bytes read and as many bytes of text written, as a plain copy would.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +75,7 @@ void convert_to_txt(benchmark::State& state, const std::string& path) {
     options.set_parse_string("xyziRGB");
     options.set_forced_format("txt");
     options.set_overwrite(true);
+    options.set_threads(static_cast<unsigned>(state.range(0)));
     QuietStatus status;
     QuietProgress progress;
     for (auto _ : state) {
@@ -96,15 +100,55 @@ void read_only(benchmark::State& state, const std::string& path) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
 }
 
+// Copies the LAS file's bytes into a file of the size of the text output.
+void io_floor(benchmark::State& state) {
+    const std::string& in_path = inputs().las;
+    const std::string out_path = (inputs().dir / "floor.txt").string();
+    const std::uintmax_t text_size = [&] {
+        ConversionOptions options;
+        options.set_parse_string("xyziRGB");
+        options.set_forced_format("txt");
+        options.set_overwrite(true);
+        QuietStatus status;
+        QuietProgress progress;
+        convert_file(options, in_path, status, progress);
+        return std::filesystem::file_size((inputs().dir / "plain.txt"));
+    }();
+    std::vector<char> block(1 << 20);
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(in_path.c_str(), "rb");
+        std::FILE* out = std::fopen(out_path.c_str(), "wb");
+        if (in == nullptr || out == nullptr) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        std::uintmax_t written = 0;
+        while (written < text_size) {
+            size_t got = std::fread(block.data(), 1, block.size(), in);
+            if (got == 0) {
+                std::rewind(in);  // the text is larger than the points
+                continue;
+            }
+            got = static_cast<size_t>(std::min<std::uintmax_t>(got, text_size - written));
+            std::fwrite(block.data(), 1, got, out);
+            written += got;
+        }
+        std::fclose(in);
+        std::fclose(out);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+
 void BM_KvrToTxt(benchmark::State& state) { convert_to_txt(state, inputs().kvr); }
 void BM_LasToTxt(benchmark::State& state) { convert_to_txt(state, inputs().las); }
 void BM_KvrReadOnly(benchmark::State& state) { read_only(state, inputs().kvr); }
 void BM_LasReadOnly(benchmark::State& state) { read_only(state, inputs().las); }
 
-BENCHMARK(BM_KvrToTxt)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LasToTxt)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_KvrToTxt)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(2)->UseRealTime();
+BENCHMARK(BM_LasToTxt)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(2)->UseRealTime();
 BENCHMARK(BM_KvrReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LasReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(io_floor)->Name("BM_IoFloor")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace tavrine

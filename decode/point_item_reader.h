@@ -14,6 +14,14 @@
 
 namespace tavrine {
 
+// Where one chunk of coded points lies, as a chunk table lists it.
+struct ChunkExtent {
+    uint64_t first_point = 0;
+    uint64_t point_count = 0;
+    int64_t start = 0;       // byte position of the chunk's first (raw) point
+    int64_t next_start = 0;  // byte position where the chunk after it starts
+};
+
 // Reads the point records of a file one at a time, one item reader per item,
 // each writing its item into its place in the caller's point record.
 // Calling order: configure, init, then any number of read and seek, then done.
@@ -39,6 +47,16 @@ public:
     bool seek(uint64_t current, uint64_t target);
     // Ends decoding of the current chunk; always true.
     bool done();
+
+    // The chunks of the table that init read, in file order; empty when the
+    // points are raw, form one endless chunk, or have no usable table.
+    std::vector<ChunkExtent> listed_chunks() const;
+    // Where init bound the stream: the first record, or the first chunk.
+    int64_t data_start() const { return data_start_; }
+    // Binds `stream` (borrowed) at `position`, the start of a listed chunk or
+    // of a raw record, so that the next read yields that point. A chunk begun
+    // here never ends: the caller reads no more than its points.
+    bool start_at(ByteStreamIn* stream, int64_t position);
 
 private:
     enum class ActiveReaders { none, raw, decoders };
@@ -77,6 +95,8 @@ private:
     std::vector<std::unique_ptr<ItemDecoder>> item_decoders_;
     std::unique_ptr<ArithDecoder> decoder_;  // present exactly for compressed points
     uint32_t points_per_chunk_ = 0xFFFFFFFF;  // 0xFFFFFFFF: the chunk never ends
+    uint32_t fixed_chunk_size_ = 0;           // of the descriptor; 0 for chunks of varying size
+    bool table_listed_ = false;               // init read a chunk table that holds together
     uint32_t points_in_chunk_ = 0;
     uint32_t chunk_index_ = 0;
     uint32_t chunk_table_count_ = 0;  // 0xFFFFFFFF: table yet to be read; 0xFFFFFFFE: cannot seek

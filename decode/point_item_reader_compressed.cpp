@@ -39,10 +39,13 @@ bool PointItemReader::configure_compressed(std::span<const CompressionItem> item
         place += item.size;
     }
 
+    table_listed_ = false;
+    fixed_chunk_size_ = 0;
     if (descriptor.compressor == 2) {
         // A chunk_size of 0 behaves like 0xFFFFFFFF: chunks of varying size,
         // whose point counts the table holds.
         if (descriptor.chunk_size != 0) points_per_chunk_ = descriptor.chunk_size;
+        if (points_per_chunk_ != kChunkNeverEnds) fixed_chunk_size_ = points_per_chunk_;
         chunk_table_count_ = kTableNotRead;
     }
     return true;
@@ -92,6 +95,7 @@ bool PointItemReader::read_chunk_table() {
         for (size_t i = 1; i < chunk_first_points_.size(); ++i)
             chunk_first_points_[i] += chunk_first_points_[i - 1];
         sum_chunk_lengths();
+        table_listed_ = true;
     } else {
         abandon_chunk_table(first_chunk);
     }
@@ -316,6 +320,52 @@ void PointItemReader::skip_points(uint64_t count) {
     for (uint64_t i = 0; i < count; ++i) {
         if (!read_compressed(scratch_items_)) break;
     }
+}
+
+std::vector<ChunkExtent> PointItemReader::listed_chunks() const {
+    std::vector<ChunkExtent> chunks;
+    if (!decoder_ || !table_listed_ || chunk_table_count_ == 0) return chunks;
+    const uint32_t count = chunk_table_count_;
+    if (chunk_start_positions_.size() < size_t{count} + 1) return chunks;
+    const bool varying = !chunk_first_points_.empty();
+    if (varying && chunk_first_points_.size() < size_t{count} + 1) return chunks;
+    if (!varying && fixed_chunk_size_ == 0) return chunks;
+    chunks.reserve(count);
+    uint64_t first_point = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        ChunkExtent chunk;
+        // Reading takes a chunk's count as the 32-bit difference of the
+        // table's running sums, which may wrap; the first points are summed
+        // here in 64 bits.
+        chunk.point_count = varying ? chunk_point_count(i) : fixed_chunk_size_;
+        chunk.first_point = first_point;
+        first_point += chunk.point_count;
+        chunk.start = chunk_start_positions_[i];
+        chunk.next_start = chunk_start_positions_[i + 1];
+        chunks.push_back(chunk);
+    }
+    return chunks;
+}
+
+bool PointItemReader::start_at(ByteStreamIn* stream, int64_t position) {
+    if (stream == nullptr || !stream->seek_to(position)) return false;
+    if (decoder_) decoder_->end_decoding();
+    stream_ = stream;
+    data_start_ = position;
+    for (auto& reader : raw_readers_) reader->init(stream);
+    if (!decoder_) {
+        active_readers_ = ActiveReaders::raw;
+        return true;
+    }
+    active_readers_ = ActiveReaders::none;
+    chunk_first_points_.clear();
+    chunk_start_positions_.clear();
+    known_chunks_ = 0;
+    chunk_table_count_ = kCannotSeek;
+    chunk_index_ = 0;
+    points_in_chunk_ = 0;
+    points_per_chunk_ = kChunkNeverEnds;
+    return true;
 }
 
 void PointItemReader::done_compressed() {

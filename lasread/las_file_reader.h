@@ -6,6 +6,7 @@
 
 #include "las/byte_stream_in.h"
 #include "lasread/las_reader.h"
+#include "lasread/requantizer.h"
 
 namespace tavrine {
 
@@ -29,6 +30,12 @@ public:
     bool seek(int64_t index) override;
     ByteStreamIn* get_stream() const override { return stream_.get(); }
     void close(bool close_stream = true) override;
+
+    // What a reader of the same file on another thread needs to deliver the
+    // same points: the item reader that init set up (null before open), and
+    // the re-quantization applied to each point (null for none).
+    const PointItemReader* item_reader() const { return item_reader_.get(); }
+    virtual const Requantizer* requantizer() const { return nullptr; }
 
 protected:
     bool read_next_point() override;

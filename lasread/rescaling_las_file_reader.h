@@ -16,13 +16,14 @@ public:
     using LasFileReader::open;
     bool open(std::unique_ptr<ByteStreamIn> stream) override;
 
+    const Requantizer* requantizer() const override { return &requantizer_; }
+
 protected:
     bool read_next_point() override;
 
 private:
     double target_x_scale_factor_, target_y_scale_factor_, target_z_scale_factor_;
-    double stored_x_scale_factor_ = 0, stored_y_scale_factor_ = 0, stored_z_scale_factor_ = 0;
-    bool rescale_x_ = false, rescale_y_ = false, rescale_z_ = false;
+    Requantizer requantizer_;
     bool out_of_range_ = false;  // set by the first coordinate that did not fit
 };
 

@@ -286,7 +286,7 @@ bool TextPointWriter::check_parse_string(std::string_view parse_string) {
 }
 
 bool TextPointWriter::write_point(const LasPoint& point) {
-    if (stream_ == nullptr) return false;
+    if (stream_ == nullptr && text_ == nullptr) return false;
     ++p_count_;
     const std::string_view symbols = parse_string_ ? std::string_view(*parse_string_) : std::string_view();
     for (size_t i = 0; i < symbols.size(); ++i) {
@@ -432,8 +432,60 @@ void TextPointWriter::flush() {
     if (fill_ > 0 && stream_ != nullptr) {
         std::fwrite(output_.data(), 1, fill_, stream_);
         bytes_flushed_ += static_cast<int64_t>(fill_);
+    } else if (fill_ > 0 && text_ != nullptr) {
+        text_->insert(text_->end(), output_.data(), output_.data() + fill_);
     }
     fill_ = 0;
+}
+
+bool TextPointWriter::writes_points_silently(const LasPoint& point) const {
+    if (header_ == nullptr || !parse_string_) return true;
+    const int64_t available =
+        std::min<int64_t>(point.extra_bytes_count, static_cast<int64_t>(point.extra_bytes.size()));
+    for (const char symbol : *parse_string_) {
+        if (symbol < '0' || symbol > '9') continue;
+        const int k = symbol - '0';
+        if (k >= header_->extra_attribute_count) continue;
+        if (static_cast<size_t>(k) >= header_->extra_attribute_descriptors.size()) continue;
+        const size_t size = extra_value_size(header_->extra_attribute_descriptors[k].data_type);
+        const int64_t start = attribute_starts_[k];
+        if (size == 0 || start < 0 || start + static_cast<int64_t>(size) > available) return false;
+    }
+    return true;
+}
+
+void TextPointWriter::format_like(const TextPointWriter& prototype) {
+    if (stream_ != nullptr) close();
+    header_ = prototype.header_;
+    parse_string_ = prototype.parse_string_;
+    pts_ = prototype.pts_;
+    ptx_ = prototype.ptx_;
+    separator_ = prototype.separator_;
+    separator_name_ = prototype.separator_name_;
+    attribute_starts_ = prototype.attribute_starts_;
+    warned_beyond_point_ = prototype.warned_beyond_point_;
+    fill_ = 0;
+    text_ = nullptr;
+}
+
+void TextPointWriter::format_into(std::vector<char>& text, int64_t first_index) {
+    flush();
+    text_ = &text;
+    p_count_ = first_index;
+}
+
+void TextPointWriter::finish_formatting() {
+    flush();
+    text_ = nullptr;
+}
+
+bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_count) {
+    if (stream_ == nullptr) return false;
+    flush();
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream_);
+    bytes_flushed_ += static_cast<int64_t>(text.size());
+    p_count_ += point_count;
+    return true;
 }
 
 int64_t TextPointWriter::close(bool /*update_npoints*/) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,24 @@ public:
     // for digits (without one, no extra attribute exists).
     bool check_parse_string(std::string_view parse_string);
 
+    // Whether writing points like `point` (bound to the file's items) can
+    // print nothing: only an extra attribute column can warn. Needs open.
+    bool writes_points_silently(const LasPoint& point) const;
+
+    // Points formatted by other writers, in parallel, come together here:
+    // - format_like makes this writer format points exactly as `prototype`
+    //   (open) does, without a stream and without header lines; the
+    //   prototype's header is borrowed until then.
+    // - format_into appends the lines of the points written next to `text`
+    //   (borrowed until the next call), numbered from `first_index`, and
+    //   finish_formatting hands over what is still buffered.
+    // - write_formatted puts such text on this writer's stream as its next
+    //   `point_count` points.
+    void format_like(const TextPointWriter& prototype);
+    void format_into(std::vector<char>& text, int64_t first_index);
+    void finish_formatting();
+    bool write_formatted(std::span<const char> text, int64_t point_count);
+
 private:
     // Room that one column (or the W group) can take at most, separators
     // included; the buffer is flushed before a column when less is left.
@@ -80,6 +99,7 @@ private:
 
     bool owns_stream_ = false;
     std::FILE* stream_ = nullptr;
+    std::vector<char>* text_ = nullptr;  // instead of a stream, after format_into
     const LasHeader* header_ = nullptr;  // borrowed until close
     std::optional<std::string> parse_string_;
     bool pts_ = false;

@@ -27,7 +27,8 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
-    "               [--force pts|txt] [--overwrite] [--separator NAME] [--quiet] FILE...\n"
+    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N]\n"
+    "               [--quiet] FILE...\n"
     "       tavrine --info FILE...\n"
     "       tavrine --help | --version\n";
 
@@ -46,6 +47,8 @@ constexpr const char* kHelp =
     "  --overwrite        replace output files that exist\n"
     "  --separator NAME   between columns: comma, tab, dot, period, colon, semicolon,\n"
     "                     hyphen, minus or space (default)\n"
+    "  --threads N        threads converting each file (default: every core);\n"
+    "                     1 converts with one thread\n"
     "  --quiet            no progress bar\n"
     "  --info             print a summary of each file's header; convert nothing\n"
     "  --help             print this help\n"
@@ -75,6 +78,7 @@ struct CommandLine {
     std::string force;
     std::string separator;
     bool overwrite = false;
+    unsigned threads = 0;
     bool quiet = false;
     bool info = false;
     std::vector<std::string> files;
@@ -112,6 +116,7 @@ int convert(const CommandLine& command) {
     if (!command.force.empty()) options.set_forced_format(command.force);
     if (!command.separator.empty()) options.set_separator(command.separator);
     options.set_overwrite(command.overwrite);
+    options.set_threads(command.threads);
 
     PathList list;
     for (const std::string& file : command.files) list.add(file);
@@ -138,10 +143,11 @@ int run(int argc, char** argv) {
     auto* force = app.add_option("--force", command.force)->check(CLI::IsMember({"pts", "txt"}));
     auto* overwrite = app.add_flag("--overwrite", command.overwrite);
     auto* separator = app.add_option("--separator", command.separator)->check(CLI::IsMember(kSeparators));
+    auto* threads = app.add_option("--threads", command.threads)->check(CLI::Range(1u, 4096u));
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
     app.add_option("FILE", command.files)->required();
-    for (auto* conversion_option : {parse, precision, force, overwrite, separator}) {
+    for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads}) {
         info->excludes(conversion_option);
     }
 

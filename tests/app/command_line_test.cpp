@@ -24,7 +24,8 @@ using test::TempDir;
 
 const std::string kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
-    "               [--force pts|txt] [--overwrite] [--separator NAME] [--quiet] FILE...\n"
+    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N]\n"
+    "               [--quiet] FILE...\n"
     "       tavrine --info FILE...\n"
     "       tavrine --help | --version\n";
 
@@ -202,8 +203,8 @@ TEST(CommandLine, VersionAndHelp) {
         r = run_tavrine(dir, {flag});
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.out.find(kUsage), std::string::npos) << r.out;
-        for (const char* option : {"--parse", "--precision", "--force", "--overwrite", "--separator", "--quiet",
-                                   "--info", "--version"}) {
+        for (const char* option : {"--parse", "--precision", "--force", "--overwrite", "--separator", "--threads",
+                                   "--quiet", "--info", "--version"}) {
             EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
         }
         EXPECT_EQ(r.err, "");

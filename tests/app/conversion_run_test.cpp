@@ -364,7 +364,10 @@ TEST(ConversionRun, ProgressMovesEveryHalfPercent) {
         ASSERT_TRUE(sample(0, Records::none, c.points).write(dir.file("in.las")));
         RecordingStatusLine status;
         RecordingProgressBar progress;
-        ASSERT_TRUE(run(ConversionOptions{}, {dir.file("in.las")}, status, progress));
+        // One thread: point by point. Threads move the bar a unit at a time.
+        ConversionOptions options;
+        options.set_threads(1);
+        ASSERT_TRUE(run(options, {dir.file("in.las")}, status, progress));
         EXPECT_EQ(progress.ranges, (std::vector<std::pair<int64_t, int64_t>>{{0, c.range_high}}));
         ASSERT_EQ(progress.positions.size(), c.positions);
         EXPECT_EQ(progress.positions.front(), 0);

@@ -1,0 +1,84 @@
+#include "app/parallel_conversion.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/ordered_pipeline.h"
+#include "lasread/point_unit_plan.h"
+#include "lasread/unit_point_reader.h"
+
+namespace tavrine {
+
+namespace {
+
+// Units in flight per worker: one being formatted, one waiting to be written.
+constexpr size_t kSlotsPerWorker = 2;
+
+struct UnitText {
+    std::vector<char> text;
+    int64_t points = 0;
+    bool complete = false;
+};
+
+// What one worker thread owns.
+struct Worker {
+    UnitPointReader reader;
+    TextPointWriter writer;
+};
+
+}  // namespace
+
+ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
+                                    size_t threads, UnitSizes sizes, const std::function<void(int64_t)>& progress) {
+    ParallelOutcome outcome;
+    if (threads < 2 || reader.points_read != 0) return outcome;
+    if (!writer.writes_points_silently(reader.point)) return outcome;
+    const std::vector<PointUnit> units = plan_point_units(reader, sizes.run_points, sizes.max_unit_points);
+    if (units.empty()) return outcome;
+
+    // Everything the workers read of `reader` and `writer` is copied here,
+    // before any of them starts.
+    const size_t worker_count = std::min(threads, units.size());
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (size_t w = 0; w < worker_count; ++w) {
+        auto worker = std::make_unique<Worker>();
+        if (!worker->reader.open(path, reader)) return outcome;
+        worker->writer.format_like(writer);
+        workers.push_back(std::move(worker));
+    }
+
+    std::vector<UnitText> slots(worker_count * kSlotsPerWorker);
+    int64_t resume_at = units.back().first_point + units.back().point_count;
+    run_ordered(
+        units.size(), worker_count, slots,
+        [&](size_t index, UnitText& slot, size_t w) {
+            Worker& worker = *workers[w];
+            const PointUnit& unit = units[index];
+            slot.text.clear();
+            worker.writer.format_into(slot.text, unit.first_point);
+            slot.complete = worker.reader.read(unit, [&](const LasPoint& point) { worker.writer.write_point(point); });
+            worker.writer.finish_formatting();
+            slot.points = unit.point_count;
+        },
+        [&](size_t index, UnitText& slot) {
+            if (!slot.complete) {
+                resume_at = units[index].first_point;
+                return false;
+            }
+            if (!writer.write_formatted(slot.text, slot.points)) {
+                outcome.write_failed = true;
+                return false;
+            }
+            outcome.points_written += slot.points;
+            progress(outcome.points_written);
+            return true;
+        });
+
+    if (outcome.write_failed) return outcome;
+    if (resume_at > 0 && resume_at < reader.point_count) outcome.reader_lost = !reader.seek(resume_at);
+    if (resume_at >= reader.point_count) reader.points_read = reader.point_count;
+    return outcome;
+}
+
+}  // namespace tavrine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "lasread/las_file_reader.h"
+#include "textwrite/text_point_writer.h"
+
+namespace tavrine {
+
+struct ParallelOutcome {
+    int64_t points_written = 0;  // by the units, from the first point on
+    bool write_failed = false;   // the writer refused a unit's text
+    bool reader_lost = false;    // the reader could not be put after them
+};
+
+// Converts the points of `reader`, open on `path` with no point read yet,
+// into `writer` (open), unit by unit on up to `threads` workers, the text
+// written in file order. It stops at the first unit that cannot be done on
+// its own and leaves `reader` at that unit's first point, so that reading on
+// with it writes exactly what one reader from the start would have written,
+// messages included. With fewer than two threads, or a file without units, it
+// does nothing. `progress` hears the number of points written so far.
+struct UnitSizes {
+    int64_t run_points;       // records per unit of an uncompressed file
+    int64_t max_unit_points;  // larger chunks go to the one reader
+};
+
+ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
+                                    size_t threads, UnitSizes sizes, const std::function<void(int64_t)>& progress);
+
+}  // namespace tavrine

@@ -1,0 +1,64 @@
+#include "lasread/point_unit_plan.h"
+
+#include <algorithm>
+
+#include "decode/point_item_reader.h"
+
+namespace tavrine {
+
+namespace {
+
+std::vector<PointUnit> plan_runs(const PointItemReader& items, int64_t point_count, int64_t record_size,
+                                 int64_t run_points) {
+    std::vector<PointUnit> units;
+    if (record_size <= 0 || run_points <= 0) return units;
+    for (int64_t first = 0; first < point_count; first += run_points) {
+        PointUnit unit;
+        unit.first_point = first;
+        unit.point_count = std::min(run_points, point_count - first);
+        unit.start = items.data_start() + first * record_size;
+        units.push_back(unit);
+    }
+    return units;
+}
+
+std::vector<PointUnit> plan_chunks(const PointItemReader& items, int64_t point_count, int64_t max_unit_points) {
+    const std::vector<ChunkExtent> chunks = items.listed_chunks();
+    std::vector<PointUnit> units;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const ChunkExtent& chunk = chunks[i];
+        const int64_t first = static_cast<int64_t>(chunk.first_point);
+        if (first >= point_count) return units;
+        // An empty chunk starts the next one wherever the decoder stands; an
+        // oversized one would hold too much text at once. Either way the whole
+        // file is left to the one reader, whose seeks assume neither.
+        if (chunk.point_count == 0 || chunk.point_count > static_cast<uint64_t>(max_unit_points)) return {};
+        PointUnit unit;
+        unit.first_point = first;
+        unit.point_count = std::min<int64_t>(static_cast<int64_t>(chunk.point_count), point_count - first);
+        unit.start = chunk.start;
+        const bool last_points = first + unit.point_count == point_count;
+        unit.end = last_points ? -1 : chunk.next_start;
+        units.push_back(unit);
+        if (last_points) return units;
+    }
+    // The table lists fewer points than the file announces. The chunks after
+    // it are found by reading on from the last listed one, so that one goes
+    // to the one reader too.
+    if (!units.empty()) units.pop_back();
+    return units;
+}
+
+}  // namespace
+
+std::vector<PointUnit> plan_point_units(const LasFileReader& reader, int64_t run_points, int64_t max_unit_points) {
+    const PointItemReader* items = reader.item_reader();
+    if (items == nullptr || reader.point_count <= 0) return {};
+    ByteStreamIn* stream = reader.get_stream();
+    if (stream == nullptr || !stream->can_seek()) return {};
+    const bool compressed = reader.header.compression && reader.header.compression->compressor != 0;
+    if (!compressed) return plan_runs(*items, reader.point_count, reader.point.point_size, run_points);
+    return plan_chunks(*items, reader.point_count, max_unit_points);
+}
+
+}  // namespace tavrine

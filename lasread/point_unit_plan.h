@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lasread/las_file_reader.h"
+
+namespace tavrine {
+
+// Consecutive points that a reader of its own can deliver exactly as the one
+// reader going through the whole file would: the points of one listed chunk
+// of a KVR file, or a run of records of an uncompressed file.
+struct PointUnit {
+    int64_t first_point = 0;
+    int64_t point_count = 0;
+    int64_t start = 0;  // byte position of the first point
+    // Where reading the unit must leave the stream for the next unit to start
+    // exactly where one reader would; -1 when nothing follows or nothing to check.
+    int64_t end = -1;
+};
+
+// The units of an open file, in file order, from its first point on. They
+// may stop short of the file's point count: from the point after the last
+// unit on (or from the first point, when there is none), only the one reader
+// knows how the file goes on. Units hold at most `max_unit_points` points;
+// runs of an uncompressed file hold `run_points`.
+std::vector<PointUnit> plan_point_units(const LasFileReader& reader, int64_t run_points, int64_t max_unit_points);
+
+}  // namespace tavrine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "decode/point_item_reader.h"
+#include "las/byte_stream_in.h"
+#include "las/las_point.h"
+#include "lasread/las_file_reader.h"
+#include "lasread/point_unit_plan.h"
+#include "lasread/requantizer.h"
+
+namespace tavrine {
+
+// Reads the units of a file that a LasFileReader has open, on a stream of its
+// own, so that it can run on another thread than that reader. It prints
+// nothing: a unit that does not read exactly as the one reader would read it
+// just fails, and the one reader takes over from there with its messages.
+class UnitPointReader {
+public:
+    UnitPointReader() = default;
+    UnitPointReader(const UnitPointReader&) = delete;
+    UnitPointReader& operator=(const UnitPointReader&) = delete;
+    ~UnitPointReader();
+
+    // Opens `path`, the file `reader` has open, and reads its points the same
+    // way. Call while no other thread uses `reader`; afterwards the two share
+    // nothing.
+    bool open(const char* path, const LasFileReader& reader);
+
+    // Reads the unit's points into `point`, handing each to `take(point)`;
+    // true when all of them were read, fit at the new scale, and the stream
+    // ended where the unit says the next one starts.
+    template <typename Take>
+    bool read(const PointUnit& unit, Take&& take) {
+        if (!items_.start_at(stream_.get(), unit.start)) return false;
+        for (int64_t i = 0; i < unit.point_count; ++i) {
+            if (!items_.read(point.item_pointers)) return false;
+            if (requantizer_.changes_anything() && requantizer_.apply(point) != nullptr) return false;
+            take(point);
+        }
+        return unit.end < 0 || stream_->position() == unit.end;
+    }
+
+    LasPoint point;
+
+private:
+    std::unique_ptr<ByteStreamIn> stream_;
+    PointItemReader items_;
+    Requantizer requantizer_;
+};
+
+}  // namespace tavrine
