@@ -17,11 +17,12 @@ constexpr int kMaximumBar = 40;
 constexpr double kMinimumSeconds = 0.1;
 constexpr int64_t kLongestShownSeconds = 100 * 3600 - 1;
 
+// Thousands separated by commas: 4,500,000 (never negative here).
 std::string grouped(int64_t value) {
     const std::string digits = std::to_string(value);
     std::string text;
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') text += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
         text += digits[i];
     }
     return text;
