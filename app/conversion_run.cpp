@@ -78,6 +78,7 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
     const int64_t point_count = reader->point_count;
     progress.set_position(0);
     progress.set_range(0, point_count / 1000);
+    progress.set_points(0, point_count);
     const int64_t step = point_count / 200;  // every 0.5 %; 0 below 200 points
     int64_t threshold = step;
 
@@ -90,6 +91,7 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
 
     auto report = [&](int64_t written) {
         if (written >= threshold) {
+            progress.set_points(written, point_count);
             progress.set_position(written / 1000);
             threshold = step > 0 ? written - written % step + step : written + 1;
         }
@@ -106,6 +108,8 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
         writer->write_point(reader->point);
         report(writer->points_written());
     }
+    // The thresholds stop short of the last few points of most counts.
+    progress.set_points(writer->points_written(), point_count);
 
     writer->close();
     reader->close();
@@ -119,7 +123,8 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 
     bool any_converted = false;
     bool all_converted = true;
-    for (; list.current_path(); list.advance()) {
+    for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
+        progress.begin_file(index, list.count());
         std::string text = "unzipping '";
         text += *list.current_file_name();
         text += "' ...";

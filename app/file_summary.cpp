@@ -30,20 +30,24 @@ void append_summary_coordinate(std::string& text, double value, double scale_fac
     text.append(number, format_summary_coordinate(NumberText(number), value, scale_factor));
 }
 
-void append_report(const LasHeader& h, std::string& text) {
+// The identification texts fill their fields without a NUL when full.
+std::string field_text(const char (&field)[32]) {
+    return std::string(field, std::find(field, field + sizeof field, '\0'));
+}
+
+void append_report(const FileSummary& h, std::string& text) {
     append_format(text, "LAS version: %d.%d\r\n", h.version_major, h.version_minor);
     append_format(text, "global encoding: %d\r\n", h.global_encoding);
-    // The identification texts fill their fields without a NUL when full.
-    append_format(text, "'%.32s'\r\n", h.system_identifier);
-    append_format(text, "'%.32s'\r\n", h.generating_software);
+    text += '\'' + h.system_identifier + "'\r\n";
+    text += '\'' + h.generating_software + "'\r\n";
     append_format(text, "file creation day/year: %d/%d\r\n", h.file_creation_day, h.file_creation_year);
     append_format(text, "point data format %d\r\n", h.point_data_format);
     append_format(text, "point data record length %d\r\n", h.point_data_record_length);
     if (h.version_minor < 4) {
-        append_format(text, "number of point records %u\r\n", h.number_of_point_records);
+        append_format(text, "number of point records %u\r\n", static_cast<uint32_t>(h.number_of_point_records));
     } else {
         append_format(text, "number of point records %" PRId64 "\r\n",
-                      static_cast<int64_t>(h.extended_number_of_point_records));
+                      static_cast<int64_t>(h.number_of_point_records));
     }
     append_format(text, "scale factor x y z %g %g %g\r\n", h.x_scale_factor, h.y_scale_factor, h.z_scale_factor);
 
@@ -74,6 +78,39 @@ void append_report(const LasHeader& h, std::string& text) {
 
 }  // namespace
 
+std::optional<FileSummary> read_file_summary(std::string_view path) {
+    LasFileReader reader;
+    const std::string name(path);
+    if (!reader.open(name.c_str(), kInputBufferSize)) return std::nullopt;
+    const LasHeader& h = reader.header;
+    FileSummary summary;
+    summary.version_major = h.version_major;
+    summary.version_minor = h.version_minor;
+    summary.global_encoding = h.global_encoding;
+    summary.system_identifier = field_text(h.system_identifier);
+    summary.generating_software = field_text(h.generating_software);
+    summary.file_creation_day = h.file_creation_day;
+    summary.file_creation_year = h.file_creation_year;
+    summary.point_data_format = h.point_data_format;
+    summary.point_data_record_length = h.point_data_record_length;
+    summary.number_of_point_records =
+        h.version_minor < 4 ? h.number_of_point_records : h.extended_number_of_point_records;
+    summary.x_scale_factor = h.x_scale_factor;
+    summary.y_scale_factor = h.y_scale_factor;
+    summary.z_scale_factor = h.z_scale_factor;
+    summary.x_offset = h.x_offset;
+    summary.y_offset = h.y_offset;
+    summary.z_offset = h.z_offset;
+    summary.min_x = h.min_x;
+    summary.min_y = h.min_y;
+    summary.min_z = h.min_z;
+    summary.max_x = h.max_x;
+    summary.max_y = h.max_y;
+    summary.max_z = h.max_z;
+    reader.close();
+    return summary;
+}
+
 bool summarize(const PathList& list, int32_t index, std::string& text) {
     if (index < 0 || index >= list.count()) {
         text += "ERROR: index out of range";
@@ -84,14 +121,12 @@ bool summarize(const PathList& list, int32_t index, std::string& text) {
         text += "ERROR: file was deleted";
         return false;
     }
-    LasFileReader reader;
-    const std::string name(*path);
-    if (!reader.open(name.c_str(), kInputBufferSize)) {
+    const std::optional<FileSummary> summary = read_file_summary(*path);
+    if (!summary) {
         text += "ERROR: cannot open file.";
         return false;
     }
-    append_report(reader.header, text);
-    reader.close();
+    append_report(*summary, text);
     return true;
 }
 

@@ -1,11 +1,35 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/path_list.h"
 
 namespace tavrine {
+
+// The header values that a summary shows, read from one file.
+struct FileSummary {
+    int version_major = 0;
+    int version_minor = 0;
+    int global_encoding = 0;
+    std::string system_identifier;    // at most 32 characters, up to the first NUL
+    std::string generating_software;  // the same
+    int file_creation_day = 0;
+    int file_creation_year = 0;
+    int point_data_format = 0;
+    int point_data_record_length = 0;
+    uint64_t number_of_point_records = 0;  // the extended count from LAS 1.4 on
+    double x_scale_factor = 0, y_scale_factor = 0, z_scale_factor = 0;
+    double x_offset = 0, y_offset = 0, z_offset = 0;
+    double min_x = 0, min_y = 0, min_z = 0;
+    double max_x = 0, max_y = 0, max_z = 0;
+};
+
+// Opens the file and reads its header only. None when it cannot be opened;
+// the reader has then written its own message to standard error.
+std::optional<FileSummary> read_file_summary(std::string_view path);
 
 // Appends a short report on the header of entry `index` to `text`; every
 // line ends in CR LF. Reads the header only. On failure a single error line

@@ -7,9 +7,11 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev
   qt6-base-dev libqt6svg6
   clang libclang-rt-14-dev
+  # the package's dependency lookup, the man page check, the completion test
+  dpkg-dev man-db groff-base bash-completion
 )
 
 missing=()

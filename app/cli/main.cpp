@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/cli/summary_json.h"
 #include "app/cli/terminal_progress_bar.h"
 #include "app/cli/terminal_status_line.h"
 #include "app/conversion_options.h"
@@ -29,7 +30,7 @@ constexpr const char* kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
     "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N]\n"
     "               [--quiet] FILE...\n"
-    "       tavrine --info FILE...\n"
+    "       tavrine --info [--json] FILE...\n"
     "       tavrine --help | --version\n";
 
 constexpr const char* kHelp =
@@ -51,6 +52,7 @@ constexpr const char* kHelp =
     "                     1 converts with one thread\n"
     "  --quiet            no progress bar\n"
     "  --info             print a summary of each file's header; convert nothing\n"
+    "  --json             with --info: one JSON object per file and line\n"
     "  --help             print this help\n"
     "  --version          print the version\n"
     "\n"
@@ -81,6 +83,7 @@ struct CommandLine {
     unsigned threads = 0;
     bool quiet = false;
     bool info = false;
+    bool json = false;
     std::vector<std::string> files;
 };
 
@@ -104,6 +107,21 @@ int print_summaries(const std::vector<std::string>& files) {
         }
         if (text.back() != '\n') text += '\n';
         std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    std::fflush(stdout);
+    return all_read ? kExitConverted : kExitFailed;
+}
+
+int print_json_summaries(const std::vector<std::string>& files) {
+    PathList list;
+    for (const std::string& file : files) list.add(file);
+    bool all_read = true;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        bool read = false;
+        std::string line = summary_json_line(*list.get_path(i), read);
+        all_read = read && all_read;
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
     std::fflush(stdout);
     return all_read ? kExitConverted : kExitFailed;
@@ -146,6 +164,7 @@ int run(int argc, char** argv) {
     auto* threads = app.add_option("--threads", command.threads)->check(CLI::Range(1u, 4096u));
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
+    app.add_flag("--json", command.json)->needs(info);
     app.add_option("FILE", command.files)->required();
     for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads}) {
         info->excludes(conversion_option);
@@ -164,7 +183,7 @@ int run(int argc, char** argv) {
         return kExitUsage;
     }
 
-    if (command.info) return print_summaries(command.files);
+    if (command.info) return command.json ? print_json_summaries(command.files) : print_summaries(command.files);
     return convert(command);
 }
 

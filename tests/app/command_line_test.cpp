@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "temp_dir.h"
 #include "tests/support/las_file_builder.h"
@@ -26,7 +27,7 @@ const std::string kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
     "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N]\n"
     "               [--quiet] FILE...\n"
-    "       tavrine --info FILE...\n"
+    "       tavrine --info [--json] FILE...\n"
     "       tavrine --help | --version\n";
 
 struct Result {
@@ -45,7 +46,11 @@ std::string quoted(const std::string& text) {
 Result run_tavrine(const TempDir& dir, const std::vector<std::string>& args) {
     TempDir streams;
     std::string command = "cd " + quoted(dir.path().string()) + " && " + quoted(TAVRINE_BINARY_DIR "/tavrine");
-    for (const std::string& arg : args) command += " " + quoted(arg);
+    for (const std::string& arg : args) {
+        // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        command += ' ';
+        command += quoted(arg);
+    }
     command += " >" + quoted(streams.file("out")) + " 2>" + quoted(streams.file("err")) + " </dev/null";
     Result result;
     const int status = std::system(command.c_str());
@@ -167,6 +172,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"--separator", "pipe", "in.las"}, nullptr},
         {{"--info", "--parse", "xyz", "in.las"}, nullptr},
         {{"--info", "--overwrite", "in.las"}, nullptr},
+        {{"--json", "in.las"}, "tavrine: --json requires --info\n"},
         {{"in.las", "--parse"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -204,7 +210,7 @@ TEST(CommandLine, VersionAndHelp) {
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.out.find(kUsage), std::string::npos) << r.out;
         for (const char* option : {"--parse", "--precision", "--force", "--overwrite", "--separator", "--threads",
-                                   "--quiet", "--info", "--version"}) {
+                                   "--quiet", "--info", "--json", "--version"}) {
             EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
         }
         EXPECT_EQ(r.err, "");
@@ -245,6 +251,37 @@ TEST(CommandLine, InfoPrintsPathAndSummaryPerFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "in.pts"));
 
     EXPECT_EQ(run_tavrine(dir, {"--info", "in.las"}).exit_status, 0);
+}
+
+TEST(CommandLine, InfoJsonPrintsOneObjectPerFileAndLine) {
+    TempDir dir;
+    ASSERT_TRUE(sample().write(dir.file("a.las")));
+    LasFileBuilder las14(4, 6);
+    las14.add_point({});
+    ASSERT_TRUE(las14.write(dir.file("b.las")));
+
+    Result r = run_tavrine(dir, {"--info", "--json", "a.las", "missing.las", "b.las", "a.las"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "ERROR: cannot open file 'missing.las'\n");
+    ASSERT_TRUE(r.out.ends_with("\n"));
+    std::vector<nlohmann::json> lines;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(nlohmann::json::parse(r.out.substr(start, end - start)));
+    }
+    ASSERT_EQ(lines.size(), 3u) << r.out;  // a.las once
+    EXPECT_EQ(lines[0].at("path"), "a.las");
+    EXPECT_EQ(lines[0].at("version_minor"), 2);
+    EXPECT_EQ(lines[0].at("number_of_point_records"), 3);
+    EXPECT_EQ(lines[1], (nlohmann::json{{"path", "missing.las"}, {"error", "cannot open file"}}));
+    EXPECT_EQ(lines[2].at("path"), "b.las");
+    EXPECT_EQ(lines[2].at("version_minor"), 4);
+    EXPECT_EQ(lines[2].at("number_of_point_records"), 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "a.pts"));
+
+    r = run_tavrine(dir, {"--json", "--info", "b.las"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("point_data_format"), 6);
 }
 
 }  // namespace

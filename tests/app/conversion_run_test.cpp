@@ -375,6 +375,26 @@ TEST(ConversionRun, ProgressMovesEveryHalfPercent) {
     }
 }
 
+TEST(ConversionRun, ProgressAnnouncesEachFileAndExactCounts) {
+    TempDir dir;
+    ASSERT_TRUE(sample(0, Records::none, 450).write(dir.file("a.las")));
+    ASSERT_TRUE(sample(0, Records::none, 3).write(dir.file("c.las")));
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    ConversionOptions one_thread;  // point by point
+    one_thread.set_threads(1);
+    EXPECT_FALSE(run(one_thread, {dir.file("a.las"), dir.file("missing.las"), dir.file("c.las")}, status,
+                     progress));
+    EXPECT_EQ(progress.files, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 3}, {2, 3}}));
+    // a.las: 0, every step of 2 points, then the last count again; c.las: 0 and each point.
+    ASSERT_EQ(progress.points.size(), 1u + 225 + 1 + 1 + 3 + 1);
+    EXPECT_EQ(progress.points[0], (std::pair<int64_t, int64_t>{0, 450}));
+    EXPECT_EQ(progress.points[1], (std::pair<int64_t, int64_t>{2, 450}));
+    EXPECT_EQ(progress.points[226], (std::pair<int64_t, int64_t>{450, 450}));
+    EXPECT_EQ(progress.points[227], (std::pair<int64_t, int64_t>{0, 3}));
+    EXPECT_EQ(progress.points.back(), (std::pair<int64_t, int64_t>{3, 3}));
+}
+
 TEST(OutputFileName, ReplacesTheLastThreeCharacters) {
     struct Case {
         const char* input;

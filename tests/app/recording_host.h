@@ -25,9 +25,13 @@ class RecordingProgressBar : public ProgressBar {
 public:
     void set_range(int64_t low, int64_t high) override { ranges.emplace_back(low, high); }
     void set_position(int64_t position) override { positions.push_back(position); }
+    void begin_file(int32_t index, int32_t count) override { files.emplace_back(index, count); }
+    void set_points(int64_t done, int64_t total) override { points.emplace_back(done, total); }
 
     std::vector<std::pair<int64_t, int64_t>> ranges;
     std::vector<int64_t> positions;
+    std::vector<std::pair<int32_t, int32_t>> files;   // index, count
+    std::vector<std::pair<int64_t, int64_t>> points;  // done, total
 };
 
 }  // namespace tavrine::test

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrine {
+
+// One line of JSON (without its line end) for `path`: the path and every
+// value of the file's summary under snake_case names, numbers as JSON
+// numbers; or the path and an "error" member when the file cannot be opened.
+// `ok` tells which of the two it is.
+std::string summary_json_line(std::string_view path, bool& ok);
+
+}  // namespace tavrine

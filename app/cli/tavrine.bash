@@ -1,0 +1,101 @@
+# bash completion for tavrine                               -*- shell-script -*-
+# Options, their values, and .las/.kvr files (any letter case) for FILE.
+# Needs nothing of the bash-completion package, so that it also works when
+# sourced on its own.
+
+_tavrine_files() {
+    # The letter case of the extension varies with the scanner's software.
+    local IFS=$'\n'
+    COMPREPLY+=($(compgen -d -- "$1")
+                $(compgen -f -X '!*.[lL][aA][sS]' -- "$1")
+                $(compgen -f -X '!*.[kK][vV][rR]' -- "$1"))
+}
+
+# The word as typed, without its quoting: compgen matches names literally.
+_tavrine_dequote() {
+    local word=$1 plain= i
+    case $word in
+        \'*) plain=${word#\'} ;;
+        \"*) plain=${word#\"} ;;
+        *)
+            for ((i = 0; i < ${#word}; i++)); do
+                if [[ ${word:i:1} == \\ ]]; then
+                    ((i++))
+                fi
+                plain+=${word:i:1}
+            done ;;
+    esac
+    printf '%s' "$plain"
+}
+
+_tavrine() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # "--precision=mm" reaches us as three words: the option, "=" and the value.
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    else
+        [[ $prev == --*=* ]] && prev=${prev%%=*}
+    fi
+    cur=$(_tavrine_dequote "$cur")
+    COMPREPLY=()
+
+    case $prev in
+        --precision)
+            COMPREPLY=($(compgen -W 'cm mm 0.1mm 0.01mm 0.001mm original' -- "$cur"))
+            return ;;
+        --force)
+            COMPREPLY=($(compgen -W 'pts txt' -- "$cur"))
+            return ;;
+        --separator)
+            COMPREPLY=($(compgen -W 'comma tab dot period colon semicolon hyphen minus space' -- "$cur"))
+            return ;;
+        --parse)
+            # Any string of symbols goes; these are the usual ones.
+            COMPREPLY=($(compgen -W 'original xyz xyzi xyziRGB xyzRGB' -- "$cur"))
+            return ;;
+        --threads)
+            COMPREPLY=($(compgen -W "$(seq 1 "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)")" -- "$cur"))
+            return ;;
+        --output-dir | -o)
+            compopt -o filenames 2>/dev/null
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -d -- "$cur"))
+            return ;;
+        --files-from)
+            compopt -o filenames 2>/dev/null
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -f -- "$cur"))
+            [[ - == "$cur"* ]] && COMPREPLY+=(-)
+            return ;;
+    esac
+
+    # After "--" every word is a FILE.
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            compopt -o filenames 2>/dev/null
+            _tavrine_files "$cur"
+            return
+        fi
+    done
+
+    if [[ $cur == -* ]]; then
+        local options='--parse --precision --force --overwrite --separator --output-dir -o --stdout
+                       --recursive --files-from --threads --quiet --info --json --help -h --version'
+        for ((i = 1; i < COMP_CWORD; i++)); do
+            # --info converts nothing: only --json goes with it.
+            [[ ${COMP_WORDS[i]} == --info ]] && options='--json'
+        done
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+
+    compopt -o filenames 2>/dev/null
+    _tavrine_files "$cur"
+}
+
+complete -F _tavrine tavrine
