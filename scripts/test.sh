@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
-# Usage: scripts/test.sh [release|sanitize]
+# Usage: scripts/test.sh [release|sanitize|thread]
+# `thread` runs only the tests of threaded code, under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +9,13 @@ kind=${1:-release}
 bash scripts/setup.sh
 bash scripts/build.sh "$kind"
 dir=build
-[ "$kind" = sanitize ] && dir=build-sanitize
+tests=()
+case "$kind" in
+  sanitize) dir=build-sanitize ;;
+  thread)   dir=build-tsan; tests=(-R 'OrderedPipeline|ParallelConversion|ChunkLayouts|ReferenceGroup') ;;
+esac
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" "${tests[@]}"

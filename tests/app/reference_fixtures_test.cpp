@@ -62,7 +62,11 @@ ConversionOptions options_of(const JsonValue& case_) {
     return options;
 }
 
-void check_case(const JsonValue& case_) {
+class ReferenceGroup : public testing::TestWithParam<const char*> {};
+
+// `threads` 0 converts as the program does by default; a count of its own
+// also cuts uncompressed files into small units, so that they spread.
+void check_case(const JsonValue& case_, unsigned threads) {
     const std::string& name = case_["name"].string;
     SCOPED_TRACE(name);
     test::TempDir dir;
@@ -80,7 +84,12 @@ void check_case(const JsonValue& case_) {
 
     test::RecordingStatusLine status;
     test::RecordingProgressBar progress;
-    const bool all_converted = run_conversion(options_of(case_), list, status, progress);
+    ConversionOptions options = options_of(case_);
+    if (threads != 0) {
+        options.set_threads(threads);
+        options.run_points = 5;
+    }
+    const bool all_converted = run_conversion(options, list, status, progress);
 
     bool all_ok = true;
     std::set<std::string> outputs;
@@ -102,12 +111,9 @@ void check_case(const JsonValue& case_) {
     }
 }
 
-class ReferenceGroup : public testing::TestWithParam<const char*> {};
-
-TEST_P(ReferenceGroup, OutputsMatchByteForByte) {
+void check_group(const std::string& group, unsigned threads) {
     if (!fs::exists(reference_dir())) GTEST_SKIP() << "no reference fixtures at " << reference_dir();
     ASSERT_TRUE(manifest()) << "manifest.json cannot be read";
-    const std::string group = GetParam();
 
     int count = 0;
     for (const JsonValue& case_ : (*manifest())["cases"].array) {
@@ -118,9 +124,12 @@ TEST_P(ReferenceGroup, OutputsMatchByteForByte) {
         GTEST_SKIP() << count << " cases of group " << group << " wait for compressed reading";
     }
     for (const JsonValue& case_ : (*manifest())["cases"].array) {
-        if (case_["group"].string == group) check_case(case_);
+        if (case_["group"].string == group) check_case(case_, threads);
     }
 }
+
+TEST_P(ReferenceGroup, OutputsMatchByteForByte) { check_group(GetParam(), 0); }
+TEST_P(ReferenceGroup, OutputsMatchByteForByteAtEightThreads) { check_group(GetParam(), 8); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceGroup,
                          testing::Values("formats", "scales", "symbols", "records", "kvr", "kvr_large"),
