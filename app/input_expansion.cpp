@@ -36,9 +36,9 @@ bool InputExpansion::add(std::string_view path) {
     if (!named.empty() && fs::is_directory(named, error)) {
         std::string prefix = named;
         if (prefix.back() != '/') prefix += '/';
-        const size_t before = files_.size();
-        const bool read = add_folder(prefix, prefix.size());
-        if (read && files_.size() == before) {
+        size_t found = 0;
+        const bool read = add_folder(prefix, prefix.size(), found);
+        if (read && found == 0) {
             std::fprintf(stderr, "WARNING: found no .las or .kvr file in folder '%s'\n", named.c_str());
         }
         return read;
@@ -61,7 +61,7 @@ bool InputExpansion::add_lines(std::istream& list) {
     return all_read;
 }
 
-bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_start) {
+bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_start, size_t& found) {
     std::vector<FolderEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(prefix, error), end; !error && it != end; it.increment(error)) {
@@ -81,8 +81,9 @@ bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_st
     for (const FolderEntry& entry : entries) {
         if (!entry.is_folder) {
             add_file(prefix + entry.name, output_name_start);
+            ++found;
         } else if (recursive_) {
-            all_read = add_folder(prefix + entry.name + '/', output_name_start) && all_read;
+            all_read = add_folder(prefix + entry.name + '/', output_name_start, found) && all_read;
         }
     }
     return all_read;

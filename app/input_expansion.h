@@ -42,9 +42,10 @@ public:
     const std::vector<InputFile>& files() const { return files_; }
 
 private:
-    // `prefix` is the folder's path as named, ending in '/'. Returns false
-    // when this folder or one below it cannot be read.
-    bool add_folder(const std::string& prefix, size_t output_name_start);
+    // `prefix` is the folder's path as named, ending in '/'; `found` counts
+    // the inputs seen, listed before or not. Returns false when this folder
+    // or one below it cannot be read.
+    bool add_folder(const std::string& prefix, size_t output_name_start, size_t& found);
     void add_file(std::string path, size_t output_name_start);
 
     bool recursive_;

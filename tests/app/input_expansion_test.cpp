@@ -90,11 +90,19 @@ TEST_F(InputFolder, FilesAreTakenAsNamedAndEachPathOnce) {
 }
 
 TEST_F(InputFolder, FolderWithoutInputsIsReported) {
-    StderrCapture capture;
     InputExpansion expansion(true);
-    EXPECT_TRUE(expansion.add("tiles/empty"));
-    EXPECT_TRUE(expansion.files().empty());
-    EXPECT_EQ(capture.take(), "WARNING: found no .las or .kvr file in folder 'tiles/empty'\n");
+    {
+        StderrCapture capture;
+        EXPECT_TRUE(expansion.add("tiles/empty"));
+        EXPECT_TRUE(expansion.files().empty());
+        EXPECT_EQ(capture.take(), "WARNING: found no .las or .kvr file in folder 'tiles/empty'\n");
+    }
+    // A folder whose inputs were all listed before is not empty.
+    StderrCapture capture;
+    EXPECT_TRUE(expansion.add("tiles/d/e.las"));
+    EXPECT_TRUE(expansion.add("tiles/d/"));
+    EXPECT_TRUE(expansion.add("tiles/d"));
+    EXPECT_EQ(capture.take(), "");
 }
 
 TEST_F(InputFolder, ListLinesAreArgumentsWithoutEmptyLinesOrCarriageReturns) {
