@@ -54,6 +54,10 @@ std::string output_base(const ConversionOptions& options, std::string_view input
     std::string base = *options.output_dir;
     if (!base.empty() && base.back() != '/') base += '/';
     base += output_name;
+    // The extension rule applies to the name, not to the folder before it: a
+    // name too short to carry an extension gets one appended, as it would
+    // beside its input, so the replacement must not reach into the folder.
+    if (output_name.size() < 3) base += ".xxx";
     return base;
 }
 

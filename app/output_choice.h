@@ -31,7 +31,8 @@ std::string output_file_name(std::string_view input_path, std::string_view exten
 
 // The path whose extension the output name replaces: the input path, or
 // with an output folder that folder joined with `output_name`, the part of
-// the input path kept below it (empty: the input's file name).
+// the input path kept below it (empty: the input's file name); a name too
+// short to carry an extension gets a stand-in one there.
 std::string output_base(const ConversionOptions& options, std::string_view input_path,
                         std::string_view output_name);
 

@@ -167,7 +167,9 @@ bool expand_inputs(const CommandLine& command, std::vector<InputFile>& files, bo
         all_listed = expansion.add_lines(std::cin) && all_listed;
     } else if (!command.files_from.empty()) {
         std::ifstream list(command.files_from);
-        if (!list) {
+        std::error_code ignored;
+        // A folder opens like a file and then reads as empty.
+        if (!list || std::filesystem::is_directory(command.files_from, ignored)) {
             std::fprintf(stderr, "tavrine: cannot read the list '%s'\n", command.files_from.c_str());
             exit_status = kExitUsage;
             return false;

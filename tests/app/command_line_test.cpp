@@ -526,6 +526,9 @@ TEST(CommandLine, FilesFromAListFileOrStandardInput) {
     Result r = run_tavrine(dir, {"--files-from", "nothing.txt"});
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.err, "tavrine: cannot read the list 'nothing.txt'\n");
+    r = run_tavrine(dir, {"--files-from", "."});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "tavrine: cannot read the list '.'\n");
     // An empty list converts nothing, successfully: a share of a batch can be empty.
     r = run_tavrine(dir, {"--files-from", "-", "-o", "out"}, "\n");
     EXPECT_EQ(r.exit_status, 0);

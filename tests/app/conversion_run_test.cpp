@@ -469,6 +469,7 @@ TEST(OutputBase, IsTheInputOrTheOutputFolderWithTheKeptName) {
         {"out", "/data/sub/tile.kvr", "sub/tile.kvr", "out/sub/tile.kvr"},
         {"out", "/tile.kvr", "/tile.kvr", "out/tile.kvr"},  // never the root
         {"/", "/data/tile.kvr", "", "/tile.kvr"},
+        {"out", "/data/ab", "", "out/ab.xxx"},  // gives out/ab.pts, as ab gives ab.pts
     };
     for (const Case& c : cases) {
         ConversionOptions options;
