@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct ConversionOptions {
         const unsigned cores = std::thread::hardware_concurrency();
         return cores == 0 ? 1 : cores;
     }
+    std::optional<std::string> output_dir;  // none: each output beside its input
+    // Borrowed, open for the whole run. Set: the text goes there, in the form
+    // its file would have, and no output file is named, checked or made.
+    std::FILE* output_stream = nullptr;
 
     void set_precision(double value) { precision = value; }
     void set_parse_string(std::string_view text) { parse_string = text; }
@@ -40,6 +45,10 @@ struct ConversionOptions {
     void set_separator(std::optional<std::string_view> name) {
         separator = name ? std::optional<std::string>(*name) : std::nullopt;
     }
+    void set_output_dir(std::optional<std::string_view> folder) {
+        output_dir = folder ? std::optional<std::string>(*folder) : std::nullopt;
+    }
+    void set_output_stream(std::FILE* stream) { output_stream = stream; }
 };
 
 }  // namespace tavrine

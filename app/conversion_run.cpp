@@ -38,10 +38,17 @@ bool file_exists(const std::string& name) {
     return true;
 }
 
+// An output below a sub-folder of the output folder needs that sub-folder;
+// when it cannot be made, opening the output says so.
+void make_parent_folders(const std::string& file_name) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(file_name).parent_path(), ignored);
+}
+
 }  // namespace
 
 bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                  ProgressBar& progress) {
+                  ProgressBar& progress, std::string_view output_name) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
     if (!reader->open(input.c_str())) {
@@ -49,12 +56,13 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
         return false;
     }
 
-    OutputChoice output = choose_output(options, input, reader->header);
-    if (is_same_file(input, output.file_name)) {
+    OutputChoice output = choose_output(options, output_base(options, input, output_name), reader->header);
+    const bool to_file = options.output_stream == nullptr;
+    if (to_file && is_same_file(input, output.file_name)) {
         status.set_text("ERROR: output file would overwrite the input file.");
         return false;
     }
-    if (!options.overwrite && file_exists(output.file_name)) {
+    if (to_file && !options.overwrite && file_exists(output.file_name)) {
         status.set_text("WARNING: file exists, enable overwrite.");
         return false;
     }
@@ -84,7 +92,10 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
 
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
-    if (!writer->open(output.file_name.c_str(), &reader->header, parse_string, separator)) {
+    if (to_file && options.output_dir) make_parent_folders(output.file_name);
+    const bool opened = to_file ? writer->open(output.file_name.c_str(), &reader->header, parse_string, separator)
+                                : writer->open(options.output_stream, &reader->header, parse_string, separator);
+    if (!opened) {
         status.set_text("ERROR: cannot open writer.");
         return false;
     }
@@ -129,7 +140,7 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
         text += *list.current_file_name();
         text += "' ...";
         status.set_text(text);
-        if (convert_file(options, *list.current_path(), status, progress)) {
+        if (convert_file(options, *list.current_path(), status, progress, *list.current_output_name())) {
             status.set_text("");
             any_converted = true;
         } else {

@@ -42,18 +42,37 @@ std::string output_file_name(std::string_view input_path, std::string_view exten
     return name;
 }
 
-OutputChoice choose_output(const ConversionOptions& options, std::string_view input_path, const LasHeader& header) {
+std::string output_base(const ConversionOptions& options, std::string_view input_path,
+                        std::string_view output_name) {
+    if (!options.output_dir) return std::string(input_path);
+    if (output_name.empty()) {
+        const size_t slash = input_path.rfind('/');
+        output_name = slash == std::string_view::npos ? input_path : input_path.substr(slash + 1);
+    }
+    // A name that begins with a separator would otherwise name the root.
+    while (output_name.starts_with('/')) output_name.remove_prefix(1);
+    std::string base = *options.output_dir;
+    if (!base.empty() && base.back() != '/') base += '/';
+    base += output_name;
+    // The extension rule applies to the name, not to the folder before it: a
+    // name too short to carry an extension gets one appended, as it would
+    // beside its input, so the replacement must not reach into the folder.
+    if (output_name.size() < 3) base += ".xxx";
+    return base;
+}
+
+OutputChoice choose_output(const ConversionOptions& options, std::string_view base, const LasHeader& header) {
     OutputChoice choice;
     const LasVlr* pts = find_information_record(header, kPtsRecordId);
     const LasVlr* ptx = find_information_record(header, kPtxRecordId);
     if (!options.forced_format) {
-        choice.file_name = output_file_name(input_path, ptx ? "ptx" : "pts");
+        choice.file_name = output_file_name(base, ptx ? "ptx" : "pts");
         choice.has_information_record = ptx || pts;
     } else if (*options.forced_format == "pts") {
-        choice.file_name = output_file_name(input_path, "pts");
+        choice.file_name = output_file_name(base, "pts");
         choice.has_information_record = pts || ptx;
     } else {
-        choice.file_name = output_file_name(input_path, "txt");
+        choice.file_name = output_file_name(base, "txt");
         if (options.parse_string == "original") {
             // A record too short to hold the field counts as absent, as it
             // does for the writer; reading it would run past its payload.

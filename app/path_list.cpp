@@ -1,5 +1,6 @@
 #include "app/path_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -21,7 +22,9 @@ size_t file_name_start(std::string_view path) {
 
 }  // namespace
 
-void PathList::add(std::string_view path) {
+void PathList::add(std::string_view path) { add(path, file_name_start(path)); }
+
+void PathList::add(std::string_view path, size_t output_name_start) {
     for (int32_t i = 0; i < count_; ++i) {
         if (path_names_[i] && *path_names_[i] == path) return;
     }
@@ -32,6 +35,7 @@ void PathList::add(std::string_view path) {
             if (!can_double) throw std::bad_alloc();
             path_names_.resize(static_cast<size_t>(new_capacity));
             file_names_.resize(static_cast<size_t>(new_capacity));
+            output_names_.resize(static_cast<size_t>(new_capacity));
         } catch (const std::bad_alloc&) {
             std::fprintf(stderr, "ERROR: alloc for path_names pointer array failed at %d\n", new_capacity);
             return;
@@ -40,6 +44,7 @@ void PathList::add(std::string_view path) {
     }
     path_names_[count_] = std::string(path);
     file_names_[count_] = file_name_start(path);
+    output_names_[count_] = std::min(output_name_start, path.size());
     ++count_;
 }
 
@@ -47,6 +52,7 @@ void PathList::mark_deleted(int32_t index) {
     if (index < 0 || index >= count_ || !path_names_[index]) return;
     path_names_[index].reset();
     file_names_[index].reset();
+    output_names_[index].reset();
     has_marks_ = true;
 }
 
@@ -58,8 +64,10 @@ void PathList::compact() {
         if (kept != i) {
             path_names_[kept] = std::move(path_names_[i]);
             file_names_[kept] = file_names_[i];
+            output_names_[kept] = output_names_[i];
             path_names_[i].reset();
             file_names_[i].reset();
+            output_names_[i].reset();
         }
         ++kept;
     }
@@ -71,6 +79,7 @@ void PathList::clear() {
     for (int32_t i = 0; i < count_; ++i) {
         path_names_[i].reset();
         file_names_[i].reset();
+        output_names_[i].reset();
     }
     count_ = 0;
     has_marks_ = false;
@@ -93,6 +102,12 @@ std::optional<std::string_view> PathList::current_file_name() const {
     const auto path = get_path(walk_position_);
     if (!path) return std::nullopt;
     return path->substr(*file_names_[walk_position_]);
+}
+
+std::optional<std::string_view> PathList::current_output_name() const {
+    const auto path = get_path(walk_position_);
+    if (!path) return std::nullopt;
+    return path->substr(*output_names_[walk_position_]);
 }
 
 void PathList::advance() {

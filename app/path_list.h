@@ -13,6 +13,9 @@ namespace tavrine {
 class PathList {
 public:
     void add(std::string_view path);             // no effect when already listed (case-sensitive)
+    // The same, and where the part of the path that an output folder keeps
+    // begins (by default where the file name begins).
+    void add(std::string_view path, size_t output_name_start);
     void mark_deleted(int32_t index);
     void compact();
     void clear();
@@ -24,11 +27,13 @@ public:
     void reset_walk() { walk_position_ = 0; }
     std::optional<std::string_view> current_path() const;
     std::optional<std::string_view> current_file_name() const;
+    std::optional<std::string_view> current_output_name() const;
     void advance();
 
 private:
     std::vector<std::optional<std::string>> path_names_;
     std::vector<std::optional<size_t>> file_names_;  // start of the file name in each path
+    std::vector<std::optional<size_t>> output_names_;  // start of the part kept below an output folder
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     bool has_marks_ = false;

@@ -4,9 +4,14 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +22,8 @@
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/file_summary.h"
+#include "app/input_expansion.h"
+#include "app/output_clash.h"
 #include "app/path_list.h"
 
 namespace tavrine {
@@ -28,14 +35,15 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
-    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N]\n"
-    "               [--quiet] FILE...\n"
-    "       tavrine --info [--json] FILE...\n"
+    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
+    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST] FILE...\n"
+    "       tavrine --info [--json] [--recursive] [--files-from LIST] FILE...\n"
     "       tavrine --help | --version\n";
 
 constexpr const char* kHelp =
     "Converts LAS and KVR point cloud files to text, each written beside its\n"
-    "input with the extension .pts, .ptx or .txt.\n"
+    "input (or into DIR) with the extension .pts, .ptx or .txt. A FILE that is a\n"
+    "folder stands for the .las and .kvr files in it, in name order.\n"
     "\n"
     "%s"
     "\n"
@@ -51,12 +59,22 @@ constexpr const char* kHelp =
     "  --threads N        threads converting each file (default: every core);\n"
     "                     1 converts with one thread\n"
     "  --quiet            no progress bar\n"
+    "  -o, --output-dir DIR\n"
+    "                     write the outputs into DIR (made when missing); two inputs\n"
+    "                     that would give one output name there are refused\n"
+    "  --stdout           write the text of the one input file to standard output\n"
+    "  --recursive        a folder FILE also stands for the files in its sub-folders,\n"
+    "                     whose outputs keep their path below DIR\n"
+    "  --files-from LIST  also convert the files LIST names, one per line\n"
+    "                     (- : standard input)\n"
     "  --info             print a summary of each file's header; convert nothing\n"
     "  --json             with --info: one JSON object per file and line\n"
     "  --help             print this help\n"
     "  --version          print the version\n"
     "\n"
-    "Exit status: 0 when every file converted, 1 when a file failed, 2 for a usage error.\n";
+    "Exit status: 0 when every file converted, 1 when a file failed, 2 for a usage\n"
+    "error or an output name clash. With --stdout, a reader that goes away ends\n"
+    "tavrine at once by the signal SIGPIPE, as it ends other filters.\n";
 
 class NoProgressBar : public ProgressBar {
 public:
@@ -84,6 +102,10 @@ struct CommandLine {
     bool quiet = false;
     bool info = false;
     bool json = false;
+    std::string output_dir;
+    bool to_stdout = false;
+    bool recursive = false;
+    std::string files_from;
     std::vector<std::string> files;
 };
 
@@ -93,9 +115,9 @@ std::vector<std::string> keys_of(const std::map<std::string, double>& table) {
     return keys;
 }
 
-int print_summaries(const std::vector<std::string>& files) {
+int print_summaries(const std::vector<InputFile>& files) {
     PathList list;
-    for (const std::string& file : files) list.add(file);
+    for (const InputFile& file : files) list.add(file.path);
     bool all_read = true;
     for (int32_t i = 0; i < list.count(); ++i) {
         std::string report;
@@ -112,9 +134,9 @@ int print_summaries(const std::vector<std::string>& files) {
     return all_read ? kExitConverted : kExitFailed;
 }
 
-int print_json_summaries(const std::vector<std::string>& files) {
+int print_json_summaries(const std::vector<InputFile>& files) {
     PathList list;
-    for (const std::string& file : files) list.add(file);
+    for (const InputFile& file : files) list.add(file.path);
     bool all_read = true;
     for (int32_t i = 0; i < list.count(); ++i) {
         bool read = false;
@@ -127,7 +149,7 @@ int print_json_summaries(const std::vector<std::string>& files) {
     return all_read ? kExitConverted : kExitFailed;
 }
 
-int convert(const CommandLine& command) {
+int convert(const CommandLine& command, const std::vector<InputFile>& files) {
     ConversionOptions options;
     options.set_parse_string(command.parse_string);
     options.set_precision(kPrecisions.at(command.precision));
@@ -135,9 +157,11 @@ int convert(const CommandLine& command) {
     if (!command.separator.empty()) options.set_separator(command.separator);
     options.set_overwrite(command.overwrite);
     options.set_threads(command.threads);
+    if (!command.output_dir.empty()) options.set_output_dir(command.output_dir);
+    if (command.to_stdout) options.set_output_stream(stdout);
 
     PathList list;
-    for (const std::string& file : command.files) list.add(file);
+    for (const InputFile& file : files) list.add(file.path, file.output_name_start);
 
     TerminalProgressBar terminal_bar(stderr);
     NoProgressBar no_bar;
@@ -147,7 +171,54 @@ int convert(const CommandLine& command) {
 
     const bool all_converted = run_conversion(options, list, status, progress);
     if (draw_bar) terminal_bar.end_line();
+    if (command.to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fputs("ERROR: cannot write to standard output.\n", stderr);
+        return kExitFailed;
+    }
     return all_converted ? kExitConverted : kExitFailed;
+}
+
+// The input files the arguments and the list name. False, with the exit
+// status, when the list cannot be read; a folder that cannot be read only
+// clears `all_listed`.
+bool expand_inputs(const CommandLine& command, std::vector<InputFile>& files, bool& all_listed, int& exit_status) {
+    InputExpansion expansion(command.recursive);
+    all_listed = true;
+    for (const std::string& file : command.files) all_listed = expansion.add(file) && all_listed;
+    if (command.files_from == "-") {
+        all_listed = expansion.add_lines(std::cin) && all_listed;
+    } else if (!command.files_from.empty()) {
+        std::ifstream list(command.files_from);
+        std::error_code ignored;
+        // A folder opens like a file and then reads as empty.
+        if (!list || std::filesystem::is_directory(command.files_from, ignored)) {
+            std::fprintf(stderr, "tavrine: cannot read the list '%s'\n", command.files_from.c_str());
+            exit_status = kExitUsage;
+            return false;
+        }
+        all_listed = expansion.add_lines(list) && all_listed;
+    }
+    files = expansion.files();
+    return true;
+}
+
+// Refuses, before anything is written, what the output folder cannot hold.
+bool output_dir_usable(const std::string& output_dir, const std::vector<InputFile>& files, int& exit_status) {
+    if (const auto clash = find_output_clash(files)) {
+        std::fprintf(stderr, "tavrine: '%s' and '%s' would have the same output name in '%s'\n",
+                     clash->first->path.c_str(), clash->second->path.c_str(), output_dir.c_str());
+        exit_status = kExitUsage;
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(output_dir, error);
+    if (error) {
+        std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", output_dir.c_str(),
+                     error.message().c_str());
+        exit_status = kExitFailed;
+        return false;
+    }
+    return true;
 }
 
 int run(int argc, char** argv) {
@@ -165,8 +236,15 @@ int run(int argc, char** argv) {
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
     app.add_flag("--json", command.json)->needs(info);
-    app.add_option("FILE", command.files)->required();
-    for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads}) {
+    auto* output_dir = app.add_option("-o,--output-dir", command.output_dir)->check([](const std::string& folder) {
+        return folder.empty() ? std::string("the folder name is empty") : std::string();
+    });
+    auto* to_stdout = app.add_flag("--stdout", command.to_stdout);
+    app.add_flag("--recursive", command.recursive);
+    app.add_option("--files-from", command.files_from);
+    app.add_option("FILE", command.files);
+    to_stdout->excludes(output_dir);
+    for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout}) {
         info->excludes(conversion_option);
     }
 
@@ -183,8 +261,37 @@ int run(int argc, char** argv) {
         return kExitUsage;
     }
 
-    if (command.info) return command.json ? print_json_summaries(command.files) : print_summaries(command.files);
-    return convert(command);
+    if (command.files.empty() && command.files_from.empty()) {
+        std::fprintf(stderr, "tavrine: FILE is required\n%s", kUsage);
+        return kExitUsage;
+    }
+
+    std::vector<InputFile> files;
+    bool all_listed = true;
+    int exit_status = kExitConverted;
+    if (!expand_inputs(command, files, all_listed, exit_status)) return exit_status;
+
+    int result = kExitConverted;
+    if (command.info) {
+        result = command.json ? print_json_summaries(files) : print_summaries(files);
+    } else {
+        if (command.to_stdout) {
+            if (files.size() != 1) {
+                std::fprintf(stderr, "tavrine: --stdout needs exactly one input file, not %zu\n%s", files.size(),
+                             kUsage);
+                return kExitUsage;
+            }
+            // Whatever the parent set: a filter whose reader has gone ends
+            // at its next write, quietly, and does not convert the rest into
+            // nothing.
+            std::signal(SIGPIPE, SIG_DFL);
+        }
+        if (!command.output_dir.empty() && !output_dir_usable(command.output_dir, files, exit_status)) {
+            return exit_status;
+        }
+        result = convert(command, files);
+    }
+    return all_listed ? result : kExitFailed;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "temp_dir.h"
+#include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {
@@ -25,9 +27,9 @@ using test::TempDir;
 
 const std::string kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
-    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N]\n"
-    "               [--quiet] FILE...\n"
-    "       tavrine --info [--json] FILE...\n"
+    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
+    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST] FILE...\n"
+    "       tavrine --info [--json] [--recursive] [--files-from LIST] FILE...\n"
     "       tavrine --help | --version\n";
 
 struct Result {
@@ -42,16 +44,21 @@ std::string quoted(const std::string& text) {
     return q + "'";
 }
 
-// Runs the binary in `dir` (relative file arguments resolve there).
-Result run_tavrine(const TempDir& dir, const std::vector<std::string>& args) {
+// Runs the binary in `dir` (relative file arguments resolve there), with
+// `input` on standard input.
+Result run_tavrine(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
     TempDir streams;
+    test::write_file(streams.path() / "in", input);
     std::string command = "cd " + quoted(dir.path().string()) + " && " + quoted(TAVRINE_BINARY_DIR "/tavrine");
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string here.
     for (const std::string& arg : args) {
-        // Built by appending: g++ 12 warns falsely (-Wrestrict) on "literal" + std::string.
         command += ' ';
         command += quoted(arg);
     }
-    command += " >" + quoted(streams.file("out")) + " 2>" + quoted(streams.file("err")) + " </dev/null";
+    for (const auto& [redirection, name] : {std::pair{" >", "out"}, {" 2>", "err"}, {" <", "in"}}) {
+        command += redirection;
+        command += quoted(streams.file(name));
+    }
     Result result;
     const int status = std::system(command.c_str());
     if (status != -1 && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
@@ -174,6 +181,13 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"--info", "--overwrite", "in.las"}, nullptr},
         {{"--json", "in.las"}, "tavrine: --json requires --info\n"},
         {{"in.las", "--parse"}, nullptr},
+        {{"--recursive", "--files-from"}, nullptr},
+        {{"--stdout", "--output-dir", "out", "in.las"}, "tavrine: --output-dir excludes --stdout\n"},
+        {{"--stdout", "in.las", "other.las"}, "tavrine: --stdout needs exactly one input file, not 2\n"},
+        {{"--stdout", "--files-from", "-"}, "tavrine: --stdout needs exactly one input file, not 0\n"},
+        {{"-o", "", "in.las"}, "tavrine: --output-dir: the folder name is empty\n"},
+        {{"--info", "-o", "out", "in.las"}, nullptr},
+        {{"--info", "--stdout", "in.las"}, nullptr},
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -210,9 +224,11 @@ TEST(CommandLine, VersionAndHelp) {
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.out.find(kUsage), std::string::npos) << r.out;
         for (const char* option : {"--parse", "--precision", "--force", "--overwrite", "--separator", "--threads",
-                                   "--quiet", "--info", "--json", "--version"}) {
+                                   "--quiet", "--info", "--json", "--version", "--stdout", "--recursive",
+                                   "--files-from"}) {
             EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
         }
+        EXPECT_NE(r.out.find("\n  -o, --output-dir DIR\n"), std::string::npos);
         EXPECT_EQ(r.err, "");
     }
 }
@@ -282,6 +298,275 @@ TEST(CommandLine, InfoJsonPrintsOneObjectPerFileAndLine) {
     r = run_tavrine(dir, {"--json", "--info", "b.las"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(nlohmann::json::parse(r.out).at("point_data_format"), 6);
+}
+
+// Three inputs of a survey: LAS without records (PTS), KVR with a PTS record,
+// LAS with a PTX record.
+void write_inputs(const fs::path& folder, const std::string& a = "a.las", const std::string& b = "b.kvr",
+                  const std::string& c = "c.las") {
+    fs::create_directories(folder);
+    ASSERT_TRUE(sample(5).write((folder / a).string()));
+
+    KvrFileBuilder kvr(3, 2);
+    kvr.descriptor.chunk_size = 50;
+    kvr.las.points = KvrFileBuilder::walk_points(120, 7);
+    LasBuilderVlr pts{.user_id = "Vellorin", .record_id = 2000};
+    pts.payload.assign(32, 0);
+    for (size_t i = 0; i < 6; ++i) pts.payload[16 + i] = static_cast<uint8_t>("xyzRGB"[i]);
+    kvr.las.add_vlr(pts);
+    const std::vector<uint8_t> bytes = kvr.build().bytes;
+    test::write_file(folder / b, std::string(bytes.begin(), bytes.end()));
+
+    LasFileBuilder with_ptx = sample(4);
+    LasBuilderVlr ptx{.user_id = "Vellorin", .record_id = 2001};
+    ptx.payload.assign(272, 0);
+    for (size_t i = 0; i < 4; ++i) ptx.payload[16 + i] = static_cast<uint8_t>("xyzi"[i]);
+    ptx.payload[32] = 1;  // one column
+    ptx.payload[40] = 4;  // of four points
+    with_ptx.add_vlr(ptx);
+    ASSERT_TRUE(with_ptx.write((folder / c).string()));
+}
+
+// Every regular file below `folder`, by its path below it, with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = read_file(entry);
+    }
+    return files;
+}
+
+// The outputs among them: .pts, .ptx and .txt files.
+std::map<std::string, std::string> outputs_below(const fs::path& folder) {
+    std::map<std::string, std::string> outputs = files_below(folder);
+    std::erase_if(outputs, [](const auto& file) {
+        const std::string extension = fs::path(file.first).extension().string();
+        return extension != ".pts" && extension != ".ptx" && extension != ".txt";
+    });
+    return outputs;
+}
+
+std::vector<std::string> keys(const std::map<std::string, std::string>& files) {
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file.first);
+    return names;
+}
+
+TEST(CommandLine, OutputDirHoldsWhatBesideTheInputsWouldHold) {
+    const std::vector<std::string> option_sets[] = {
+        {},
+        {"--force", "txt"},
+        {"--force", "pts", "--parse", "xyz"},
+        {"--force", "txt", "--precision", "mm", "--separator", "comma"},
+    };
+    for (const auto& options : option_sets) {
+        std::string trace;
+        for (const std::string& option : options) trace += option + " ";
+        SCOPED_TRACE(trace);
+        TempDir dir;
+        write_inputs(dir.path() / "in");
+        std::vector<std::string> args = options;
+        for (const char* input : {"in/a.las", "in/b.kvr", "in/c.las"}) args.push_back(input);
+        const Result beside = run_tavrine(dir, args);
+        ASSERT_EQ(beside.exit_status, 0) << beside.err;
+
+        args.insert(args.begin(), {"--output-dir", "new/out"});
+        const Result into = run_tavrine(dir, args);
+        EXPECT_EQ(into.exit_status, 0) << into.err;
+        EXPECT_EQ(without_time(into.err), without_time(beside.err));
+        const auto expected = outputs_below(dir.path() / "in");
+        EXPECT_EQ(keys(expected).size(), 3u);
+        EXPECT_EQ(files_below(dir.path() / "new" / "out"), expected);
+
+        // Outputs that exist are kept there too, unless overwriting is on.
+        const Result again = run_tavrine(dir, args);
+        EXPECT_EQ(again.exit_status, 1);
+        const std::string err = without_time(again.err);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 6) << err;
+        EXPECT_NE(err.find("unzipping 'c.las' ...\nWARNING: file exists, enable overwrite.\n"), std::string::npos)
+            << err;
+        args.insert(args.begin(), "--overwrite");
+        EXPECT_EQ(run_tavrine(dir, args).exit_status, 0);
+        EXPECT_EQ(files_below(dir.path() / "new" / "out"), expected);
+    }
+}
+
+TEST(CommandLine, OutputDirNeverWritesOverAnInput) {
+    TempDir dir;
+    write_inputs(dir.path() / "in", "a.las", "b.kvr", "cloud.txt");
+    const std::string before = read_file(dir.path() / "in" / "cloud.txt");
+    const Result r = run_tavrine(dir, {"-o", "in", "--force", "txt", "--overwrite", "in/cloud.txt"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "unzipping 'cloud.txt' ...\nERROR: output file would overwrite the input file.\n");
+    EXPECT_EQ(read_file(dir.path() / "in" / "cloud.txt"), before);
+}
+
+TEST(CommandLine, OutputNameClashIsRefusedBeforeAnythingIsConverted) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-o", "out", "x/a.las", "x/b.kvr", "y/a.las"},
+         "tavrine: 'x/a.las' and 'y/a.las' would have the same output name in 'out'\n"},
+        {{"-o", "out", "--force", "txt", "y"}, "tavrine: 'y/a.KVR' and 'y/a.las' would have the same output name in 'out'\n"},
+        // One file by two names still has one output name.
+        {{"-o", "out", "x/b.kvr", "./x"}, "tavrine: 'x/b.kvr' and './x/b.kvr' would have the same output name in 'out'\n"},
+        {{"-o", "out", "x/a.las", "x/a.las", "y/c.txt"}, nullptr},  // one name twice is one input
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& arg : c.args) trace += arg + " ";
+        SCOPED_TRACE(trace);
+        TempDir dir;
+        write_inputs(dir.path() / "x", "a.las", "b.kvr", "c.las");
+        write_inputs(dir.path() / "y", "a.las", "a.KVR", "c.txt");
+        const Result r = run_tavrine(dir, c.args);
+        if (c.message) {
+            EXPECT_EQ(r.exit_status, 2);
+            EXPECT_EQ(r.err, c.message);
+            EXPECT_FALSE(fs::exists(dir.path() / "out"));
+        } else {
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+        }
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(CommandLine, StdoutCarriesTheFileForm) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"in/a.las"}, "in/a.pts"},
+        {{"in/b.kvr"}, "in/b.pts"},
+        {{"in/c.las"}, "in/c.ptx"},
+        {{"--force", "txt", "in/b.kvr"}, "in/b.txt"},
+        {{"--force", "txt", "--parse", "xyzi", "--separator", "tab", "in/c.las"}, "in/c.txt"},
+        {{"--force", "pts", "--precision", "0.1mm", "in/c.las"}, "in/c.pts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        TempDir dir;
+        write_inputs(dir.path() / "in");
+        const Result to_file = run_tavrine(dir, c.args);
+        ASSERT_EQ(to_file.exit_status, 0) << to_file.err;
+        const std::string expected = read_file(dir.path() / c.output);
+        ASSERT_FALSE(expected.empty());
+        // An output file that exists neither stops the stream nor is touched.
+        test::write_file(dir.path() / c.output, "keep");
+
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--stdout");
+        const Result to_stdout = run_tavrine(dir, args);
+        EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
+        EXPECT_EQ(to_stdout.out, expected);
+        EXPECT_EQ(without_time(to_stdout.err), without_time(to_file.err));
+        EXPECT_EQ(read_file(dir.path() / c.output), "keep");
+        EXPECT_EQ(keys(outputs_below(dir.path())).size(), 1u);
+    }
+}
+
+TEST(CommandLine, ClosedPipeEndsTheConversionAtOnceAndQuietly) {
+    TempDir dir;
+    // Far more text than a pipe and the output buffers hold: the reader is
+    // gone long before the last line.
+    ASSERT_TRUE(sample(100000).write(dir.file("big.las")));
+    ASSERT_EQ(run_tavrine(dir, {"--force", "txt", "big.las"}).exit_status, 0);
+    const std::string whole = read_file(dir.path() / "big.txt");
+    ASSERT_GT(whole.size(), 2000000u);
+
+    // Whether the parent leaves SIGPIPE alone or ignores it.
+    for (const char* parent : {"", "trap '' PIPE; "}) {
+        SCOPED_TRACE(parent);
+        const std::string command = "cd " + quoted(dir.path().string()) + " && (" + parent +
+                                    quoted(TAVRINE_BINARY_DIR "/tavrine") +
+                                    " --stdout --force txt big.las 2>err; echo $? >status) | head -c 100 >head";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(read_file(dir.path() / "status"), "141\n");  // 128 + SIGPIPE, as the shell reports it
+        EXPECT_EQ(read_file(dir.path() / "err"), "unzipping 'big.las' ...\n");
+        EXPECT_EQ(read_file(dir.path() / "head"), whole.substr(0, 100));
+    }
+}
+
+TEST(CommandLine, FolderStandsForItsInputsInNameOrder) {
+    TempDir dir;
+    write_inputs(dir.path() / "tiles", "b.las", "A.KVR", "a.LaS");
+    write_inputs(dir.path() / "tiles" / "sub", "d.las", "e.kvr", "f.las");
+    test::write_file(dir.path() / "tiles" / "notes.md", "not an input");
+    fs::create_directories(dir.path() / "copy");
+    fs::copy(dir.path() / "tiles", dir.path() / "copy", fs::copy_options::recursive);
+
+    const Result r = run_tavrine(dir, {"tiles"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(without_time(r.err),
+              "unzipping 'A.KVR' ...\n"
+              "unzipping 'a.LaS' ...\n"
+              "unzipping 'b.las' ...\n"
+              "WARNING: found no VLR with PTS or PTX info.\n"
+              "took T secs.\n");
+    ASSERT_EQ(run_tavrine(dir, {"copy/b.las", "copy/A.KVR", "copy/a.LaS"}).exit_status, 0);
+    EXPECT_EQ(outputs_below(dir.path() / "tiles"), outputs_below(dir.path() / "copy"));
+    EXPECT_EQ(keys(outputs_below(dir.path() / "tiles")), (std::vector<std::string>{"A.pts", "a.ptx", "b.pts"}));
+}
+
+TEST(CommandLine, RecursiveOutputsKeepTheirPathBelowTheOutputDir) {
+    TempDir dir;
+    write_inputs(dir.path() / "survey" / "x");
+    write_inputs(dir.path() / "survey" / "y" / "z");
+    write_inputs(dir.path() / "survey" / "y", "a.las", "q.kvr", "r.las");
+
+    Result r = run_tavrine(dir, {"--recursive", "survey"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const auto beside = outputs_below(dir.path() / "survey");
+    EXPECT_EQ(keys(beside), (std::vector<std::string>{"x/a.pts", "x/b.pts", "x/c.ptx", "y/a.pts", "y/q.pts",
+                                                       "y/r.ptx", "y/z/a.pts", "y/z/b.pts", "y/z/c.ptx"}));
+    r = run_tavrine(dir, {"--recursive", "-o", "out", "survey/"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(files_below(dir.path() / "out"), beside);
+
+    // Without --recursive the sub-folders are left out.
+    r = run_tavrine(dir, {"-o", "flat", "survey/y"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(keys(files_below(dir.path() / "flat")), (std::vector<std::string>{"a.pts", "q.pts", "r.ptx"}));
+}
+
+TEST(CommandLine, FilesFromAListFileOrStandardInput) {
+    const std::string list = "in/a.las\nmissing.las\n\nin/c.las\r\nin\n";
+    for (bool from_stdin : {false, true}) {
+        SCOPED_TRACE(from_stdin ? "standard input" : "list file");
+        TempDir dir;
+        write_inputs(dir.path() / "in");
+        test::write_file(dir.path() / "list.txt", list);
+        const Result r = from_stdin ? run_tavrine(dir, {"-o", "out", "--files-from", "-", "in/b.kvr"}, list)
+                                    : run_tavrine(dir, {"-o", "out", "--files-from", "list.txt", "in/b.kvr"});
+        // The named files first, then the list's; in/b.kvr once only.
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(without_time(r.err),
+                  "unzipping 'b.kvr' ...\n"
+                  "unzipping 'a.las' ...\n"
+                  "WARNING: found no VLR with PTS or PTX info.\n"
+                  "unzipping 'missing.las' ...\n"
+                  "ERROR: cannot open file 'missing.las'\n"
+                  "ERROR: cannot open file.\n"
+                  "unzipping 'c.las' ...\n"
+                  "took T secs.\n");
+        ASSERT_EQ(run_tavrine(dir, {"in"}).exit_status, 0);
+        EXPECT_EQ(files_below(dir.path() / "out"), outputs_below(dir.path() / "in"));
+    }
+
+    TempDir dir;
+    Result r = run_tavrine(dir, {"--files-from", "nothing.txt"});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "tavrine: cannot read the list 'nothing.txt'\n");
+    r = run_tavrine(dir, {"--files-from", "."});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "tavrine: cannot read the list '.'\n");
+    // An empty list converts nothing, successfully: a share of a batch can be empty.
+    r = run_tavrine(dir, {"--files-from", "-", "-o", "out"}, "\n");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/conversion_run.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -393,6 +394,111 @@ TEST(ConversionRun, ProgressAnnouncesEachFileAndExactCounts) {
     EXPECT_EQ(progress.points[226], (std::pair<int64_t, int64_t>{450, 450}));
     EXPECT_EQ(progress.points[227], (std::pair<int64_t, int64_t>{0, 3}));
     EXPECT_EQ(progress.points.back(), (std::pair<int64_t, int64_t>{3, 3}));
+}
+
+TEST(ConversionRun, OutputFolderKeepsTheRulesOfBesideTheInput) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "in");
+    ASSERT_TRUE(sample(2, Records::none).write(dir.file("in/a.las")));
+    ASSERT_TRUE(sample(2, Records::none).write(dir.file("in/b.las")));
+    ASSERT_TRUE(sample(2, Records::none).write(dir.file("in/c.txt")));
+    ASSERT_TRUE(run(ConversionOptions{}, {dir.file("in/a.las")}));
+    const std::string beside = test::read_file(dir.file("in/a.pts"));
+
+    ConversionOptions options;
+    options.set_output_dir(dir.file("out"));
+    fs::create_directories(dir.path() / "out");
+    test::write_file(dir.path() / "out" / "b.pts", "keep me");
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    EXPECT_FALSE(run(options, {dir.file("in/a.las"), dir.file("in/b.las")}, status, progress));
+    EXPECT_EQ(test::read_file(dir.path() / "out" / "a.pts"), beside);
+    EXPECT_EQ(test::read_file(dir.path() / "out" / "b.pts"), "keep me");
+    EXPECT_EQ(status.texts[3], "WARNING: file exists, enable overwrite.");
+
+    // The input's own folder as output folder: the input is still never written over.
+    ConversionOptions into_input_folder;
+    into_input_folder.set_output_dir(dir.file("in"));
+    into_input_folder.set_forced_format("txt");
+    into_input_folder.set_overwrite(true);
+    const std::string input_before = test::read_file(dir.file("in/c.txt"));
+    EXPECT_FALSE(run(into_input_folder, {dir.file("in/c.txt")}, status, progress));
+    EXPECT_EQ(status.last(), "ERROR: output file would overwrite the input file.");
+    EXPECT_EQ(test::read_file(dir.file("in/c.txt")), input_before);
+}
+
+TEST(ConversionRun, OutputNameBelowTheFolderMakesItsSubFolders) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "in" / "x" / "y");
+    ASSERT_TRUE(sample(2, Records::pts).write(dir.file("in/x/y/t.las")));
+    ConversionOptions options;
+    options.set_output_dir(dir.file("out"));
+    PathList list;
+    const std::string input = dir.file("in/x/y/t.las");
+    list.add(input, input.size() - std::string("x/y/t.las").size());
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    {
+        StderrCapture quiet;
+        EXPECT_TRUE(run_conversion(options, list, status, progress));
+    }
+    EXPECT_EQ(status.texts.front(), "unzipping 't.las' ...");
+    EXPECT_EQ(lines_of(test::read_file(dir.path() / "out" / "x" / "y" / "t.pts")).size(), 3u);
+}
+
+TEST(ConversionRun, OutputStreamGetsWhatTheFileWouldHold) {
+    for (Records records : {Records::none, Records::pts, Records::ptx}) {
+        for (const char* forced : {"", "pts", "txt"}) {
+            SCOPED_TRACE(std::string("forced ") + forced + " records " + std::to_string(static_cast<int>(records)));
+            TempDir dir;
+            ASSERT_TRUE(sample(2, records, 3).write(dir.file("in.las")));
+            ConversionOptions options;
+            if (*forced) options.set_forced_format(forced);
+            ASSERT_TRUE(run(options, {dir.file("in.las")}));
+            const char* extension = *forced ? forced : (records == Records::ptx ? "ptx" : "pts");
+            const fs::path file = dir.path() / (std::string("in.") + extension);
+            const std::string expected = test::read_file(file);
+            ASSERT_FALSE(expected.empty());
+            // An output file that exists does not stop the stream, nor is it touched.
+            test::write_file(file, "keep me");
+
+            std::FILE* stream = std::tmpfile();
+            ASSERT_NE(stream, nullptr);
+            options.set_output_stream(stream);
+            EXPECT_TRUE(run(options, {dir.file("in.las")}));
+            std::string written(expected.size() + 1, '\0');
+            std::rewind(stream);
+            written.resize(std::fread(written.data(), 1, written.size(), stream));
+            std::fclose(stream);
+            EXPECT_EQ(written, expected);
+            EXPECT_EQ(test::read_file(file), "keep me");
+        }
+    }
+}
+
+TEST(OutputBase, IsTheInputOrTheOutputFolderWithTheKeptName) {
+    struct Case {
+        std::optional<const char*> output_dir;
+        const char* input;
+        const char* output_name;
+        const char* base;
+    };
+    const Case cases[] = {
+        {{}, "/data/tile.kvr", "", "/data/tile.kvr"},
+        {{}, "/data/sub/tile.kvr", "sub/tile.kvr", "/data/sub/tile.kvr"},
+        {"out", "/data/tile.kvr", "", "out/tile.kvr"},
+        {"out/", "/data/tile.kvr", "", "out/tile.kvr"},
+        {"out", "tile.kvr", "", "out/tile.kvr"},
+        {"out", "/data/sub/tile.kvr", "sub/tile.kvr", "out/sub/tile.kvr"},
+        {"out", "/tile.kvr", "/tile.kvr", "out/tile.kvr"},  // never the root
+        {"/", "/data/tile.kvr", "", "/tile.kvr"},
+        {"out", "/data/ab", "", "out/ab.xxx"},  // gives out/ab.pts, as ab gives ab.pts
+    };
+    for (const Case& c : cases) {
+        ConversionOptions options;
+        if (c.output_dir) options.set_output_dir(*c.output_dir);
+        EXPECT_EQ(output_base(options, c.input, c.output_name), c.base) << c.input << " " << c.output_name;
+    }
 }
 
 TEST(OutputFileName, ReplacesTheLastThreeCharacters) {

@@ -131,6 +131,21 @@ TEST(PathList, ClearKeepsCapacityAndEmptiesTheWalk) {
     EXPECT_EQ(walk_paths(list), (std::vector<std::string>{"/p/0"}));
 }
 
+TEST(PathList, OutputNameIsTheFileNameUnlessGivenAndFollowsCompaction) {
+    PathList list;
+    list.add("/d/a.las");
+    list.add("/d/sub/b.las", 3);
+    list.add("/d/c.las", 1);
+    list.add("x.las", 99);  // beyond the end: nothing is kept
+    list.add("/d/sub/b.las", 0);  // already listed: the first start stays
+    list.mark_deleted(2);
+    list.compact();
+    std::vector<std::string> names;
+    for (list.reset_walk(); list.current_output_name(); list.advance()) names.emplace_back(*list.current_output_name());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.las", "sub/b.las", ""}));
+    EXPECT_EQ(walk_file_names(list), (std::vector<std::string>{"a.las", "b.las", "x.las"}));
+}
+
 TEST(PathList, OutOfRangeIndexAnswersNone) {
     PathList list;
     EXPECT_FALSE(list.get_path(0));
@@ -138,6 +153,7 @@ TEST(PathList, OutOfRangeIndexAnswersNone) {
     list.reset_walk();
     EXPECT_FALSE(list.current_path());
     EXPECT_FALSE(list.current_file_name());
+    EXPECT_FALSE(list.current_output_name());
     list.advance();
     EXPECT_FALSE(list.current_path());
 }

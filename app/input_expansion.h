@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace tavrine {
+
+// One input of a run.
+struct InputFile {
+    std::string path;
+    // Where the part of `path` that an output folder keeps begins: the file
+    // name, or for a file found by walking a folder, its path below it.
+    size_t output_name_start = 0;
+
+    std::string_view output_name() const { return std::string_view(path).substr(output_name_start); }
+};
+
+// Turns the paths a user names (arguments, lines of a list) into the input
+// files of a run, in the order named, each path once.
+class InputExpansion {
+public:
+    explicit InputExpansion(bool recursive) : recursive_(recursive) {}
+
+    // A path that is not a folder is taken as it is, whether it exists or
+    // not: converting it reports what is wrong. A folder stands for its .las
+    // and .kvr files (any letter case) in name order; with recursion also for
+    // those of its sub-folders, each sub-folder at the place of its name
+    // (sub-folders reached through a symbolic link are not entered). False,
+    // after a message on standard error, when a folder cannot be read; what
+    // could be read is kept.
+    bool add(std::string_view path);
+
+    // add() for each line of `list`; empty lines are skipped and a CR before
+    // the line end is dropped.
+    bool add_lines(std::istream& list);
+
+    const std::vector<InputFile>& files() const { return files_; }
+
+private:
+    // `prefix` is the folder's path as named, ending in '/'; `found` counts
+    // the inputs seen, listed before or not. Returns false when this folder
+    // or one below it cannot be read.
+    bool add_folder(const std::string& prefix, size_t output_name_start, size_t& found);
+    void add_file(std::string path, size_t output_name_start);
+
+    bool recursive_;
+    std::vector<InputFile> files_;
+    std::unordered_set<std::string> listed_;  // the paths of files_, for lists of many thousand
+};
+
+// True when `name` ends in .las or .kvr, in any letter case.
+bool has_input_extension(std::string_view name);
+
+}  // namespace tavrine
