@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/atomic_output_file.h"
 #include "app/output_choice.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
@@ -24,12 +25,18 @@ std::unique_ptr<LasFileReader> make_reader(double precision) {
     return std::make_unique<RescalingLasFileReader>(precision, precision, precision);
 }
 
-// Opening the output truncates it; if it is the input itself, the points
-// still to be read would be gone. Two different strings can name one file.
+// The finished output replaces a file of its name; if that is the input
+// itself, the input would be gone. Two different strings can name one file.
 bool is_same_file(const std::string& input, const std::string& output) {
     if (input == output) return true;
     std::error_code error;
     return std::filesystem::equivalent(input, output, error) && !error;
+}
+
+// Also a dangling link or an unreadable file: anything the rename would replace.
+bool name_taken(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
 }
 
 bool file_exists(const std::string& name) {
@@ -41,23 +48,23 @@ bool file_exists(const std::string& name) {
 
 }  // namespace
 
-bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                  ProgressBar& progress) {
+FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                         ProgressBar& progress) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
     if (!reader->open(input.c_str(), kInputBufferSize)) {
         status.set_text("ERROR: cannot open file.");
-        return false;
+        return FileOutcome::failed;
     }
 
     OutputChoice output = choose_output(options, input, reader->header);
     if (is_same_file(input, output.file_name)) {
         status.set_text("ERROR: output file would overwrite the input file.");
-        return false;
+        return FileOutcome::failed;
     }
     if (!options.overwrite && file_exists(output.file_name)) {
         status.set_text("WARNING: file exists, enable overwrite.");
-        return false;
+        return FileOutcome::failed;
     }
 
     auto writer = std::make_unique<TextPointWriter>();
@@ -82,15 +89,29 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
     const int64_t step = point_count / 200;  // every 0.5 %; 0 below 200 points
     int64_t threshold = step;
 
+    AtomicOutputFile file(output.file_name);
+    if (!file.create()) {
+        status.set_text(file.error_message());
+        return FileOutcome::failed;
+    }
+
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
-    if (!writer->open(output.file_name.c_str(), &reader->header, parse_string, separator)) {
-        status.set_text("ERROR: cannot open writer.");
-        return false;
+    if (!writer->open(file.stream(), &reader->header, parse_string, separator)) {
+        // The header lines written before the rejection are this case's
+        // known result; they never take the place of an earlier output.
+        if (writer->close() < 0) {
+            status.set_text(cannot_write_message(file.final_name(), writer->write_error()));
+        } else if (!name_taken(file.final_name()) && !file.commit()) {
+            status.set_text(file.error_message());
+        } else {
+            status.set_text("ERROR: cannot open writer.");
+        }
+        return FileOutcome::failed;
     }
 
     while (reader->read_point()) {
-        writer->write_point(reader->point);
+        if (!writer->write_point(reader->point)) break;
         const int64_t written = writer->points_written();
         if (written >= threshold) {
             progress.set_position(written / 1000);
@@ -98,9 +119,18 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
         }
     }
 
-    writer->close();
     reader->close();
-    return true;
+    if (writer->close() < 0) {
+        status.set_text(cannot_write_message(file.final_name(), writer->write_error()));
+        return FileOutcome::failed;
+    }
+    if (!file.commit()) {
+        status.set_text(file.error_message());
+        return FileOutcome::failed;
+    }
+    // The end-of-file warning and the re-quantizing error stop the reading
+    // early; the points read are valid output, but not the whole file.
+    return writer->points_of_last_output() < point_count ? FileOutcome::incomplete : FileOutcome::converted;
 }
 
 bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress) {
@@ -115,12 +145,12 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
         text += *list.current_file_name();
         text += "' ...";
         status.set_text(text);
-        if (convert_file(options, *list.current_path(), status, progress)) {
+        const FileOutcome outcome = convert_file(options, *list.current_path(), status, progress);
+        if (outcome != FileOutcome::failed) {
             status.set_text("");
             any_converted = true;
-        } else {
-            all_converted = false;
         }
+        if (outcome != FileOutcome::converted) all_converted = false;
     }
 
     if (any_converted) {

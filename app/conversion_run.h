@@ -8,13 +8,25 @@
 
 namespace tavrine {
 
+// What became of one input file.
+enum class FileOutcome {
+    converted,   // every point announced is in the output
+    incomplete,  // the points ended early; the output holds those read
+    failed,      // no output, or only header lines (see convert_file)
+};
+
 // Converts every entry of the list, in order, to a text file beside it.
-// True when every entry converted (also for an empty list); a front end
-// that shows only the status line may ignore it.
+// True when every entry converted completely (also for an empty list); an
+// incomplete or failed file makes it false. A front end that shows only the
+// status line may ignore it.
 bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress);
 
-// Converts one file; true when the whole copy loop ran.
-bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                  ProgressBar& progress);
+// Converts one file. The output appears under its final name only when it
+// was written, flushed and closed without error; a write failure leaves an
+// earlier file of that name as it was. One exception keeps the written
+// header lines: a parse string or separator the writer rejects, when no
+// earlier file of that name would be lost.
+FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                         ProgressBar& progress);
 
 }  // namespace tavrine
