@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/cli/interruption.h"
 #include "app/cli/terminal_progress_bar.h"
 #include "app/cli/terminal_status_line.h"
 #include "app/conversion_options.h"
@@ -51,7 +52,13 @@ constexpr const char* kHelp =
     "  --help             print this help\n"
     "  --version          print the version\n"
     "\n"
-    "Exit status: 0 when every file converted, 1 when a file failed, 2 for a usage error.\n";
+    "Each output is written under a temporary name beside it and takes its name\n"
+    "only when whole: a failed or interrupted conversion leaves an earlier output\n"
+    "as it was.\n"
+    "\n"
+    "Exit status: 0 when every file converted completely; 1 when a file failed\n"
+    "or its points ended early (its output keeps the points read); 2 for a usage\n"
+    "error; 128 + the signal number when interrupted (130 for Ctrl-C).\n";
 
 class NoProgressBar : public ProgressBar {
 public:
@@ -122,6 +129,7 @@ int convert(const CommandLine& command) {
     TerminalStatusLine status(stderr, draw_bar ? &terminal_bar : nullptr);
     ProgressBar& progress = draw_bar ? static_cast<ProgressBar&>(terminal_bar) : no_bar;
 
+    end_run_on_interruption(draw_bar);
     const bool all_converted = run_conversion(options, list, status, progress);
     if (draw_bar) terminal_bar.end_line();
     return all_converted ? kExitConverted : kExitFailed;
