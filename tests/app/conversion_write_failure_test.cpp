@@ -159,5 +159,27 @@ TEST(ConversionWriteFailure, AFolderThatTakesNoFileIsReportedTheSameWay) {
     EXPECT_EQ(files_in(dir.path() / "data"), (std::vector<std::string>{"in.las"}));
 }
 
+// A rejected parse string leaves the header lines written before the check
+// as its output, but never in place of an earlier one.
+TEST(ConversionWriteFailure, ARejectedParseStringNeverReplacesAnEarlierOutput) {
+    TempDir dir;
+    ASSERT_TRUE(large_input(false).write(dir.file("in.las")));
+    test::write_file(dir.path() / "in.pts", kEarlierOutput);
+    ConversionOptions options;
+    options.set_overwrite(true);
+    options.set_parse_string("xyzq");
+    test::RecordingStatusLine status;
+    test::RecordingProgressBar progress;
+    StderrCapture quiet;
+    EXPECT_EQ(convert_file(options, dir.file("in.las"), status, progress), FileOutcome::failed);
+    EXPECT_EQ(status.last(), "ERROR: cannot open writer.");
+    EXPECT_EQ(test::read_file(dir.path() / "in.pts"), kEarlierOutput);
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "in.pts"}));
+
+    fs::remove(dir.path() / "in.pts");
+    EXPECT_EQ(convert_file(options, dir.file("in.las"), status, progress), FileOutcome::failed);
+    EXPECT_EQ(test::read_file(dir.path() / "in.pts"), "5000       \r\n");
+}
+
 }  // namespace
 }  // namespace tavrine
