@@ -46,7 +46,8 @@ void on_interruption(int signal_number) {
 
 }  // namespace
 
-void end_run_on_interruption(bool after_progress_bar) {
+void set_up_run_signals(bool after_progress_bar) {
+    ::signal(SIGXFSZ, SIG_IGN);
     g_new_line_first.store(after_progress_bar);
     struct sigaction action {};
     action.sa_handler = on_interruption;

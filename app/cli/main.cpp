@@ -129,7 +129,7 @@ int convert(const CommandLine& command) {
     TerminalStatusLine status(stderr, draw_bar ? &terminal_bar : nullptr);
     ProgressBar& progress = draw_bar ? static_cast<ProgressBar&>(terminal_bar) : no_bar;
 
-    end_run_on_interruption(draw_bar);
+    set_up_run_signals(draw_bar);
     const bool all_converted = run_conversion(options, list, status, progress);
     if (draw_bar) terminal_bar.end_line();
     return all_converted ? kExitConverted : kExitFailed;

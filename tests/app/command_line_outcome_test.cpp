@@ -57,37 +57,43 @@ struct Finished {
 };
 
 Finished run_tavrine(const TempDir& dir, const std::vector<std::string>& args,
-                std::optional<rlim_t> file_size_limit = std::nullopt) {
+                     std::optional<rlim_t> file_size_limit = std::nullopt, bool file_size_signal_ignored = true) {
     TempDir streams;
     const pid_t child = test::spawn_tavrine(
-        {dir.path(), args, streams.file("out"), streams.file("err"), file_size_limit});
+        {dir.path(), args, streams.file("out"), streams.file("err"), file_size_limit, file_size_signal_ignored});
     Finished run;
     run.exit_status = test::wait_for_exit_status(child);
     run.err = read_file(streams.file("err"));
     return run;
 }
 
+// With SIGXFSZ ignored, as a shell may start it, or at its default, which
+// the program itself sets aside.
 TEST(CommandLineOutcome, AnOutputThatCannotBeWrittenFailsAndTheRunGoesOn) {
-    TempDir dir;
-    ASSERT_TRUE(points(5000).write(dir.file("big.las")));  // about 170 kB of text
-    ASSERT_TRUE(points(3).write(dir.file("small.las")));
-    test::write_file(dir.path() / "big.txt", kEarlierOutput);
+    for (const bool signal_ignored : {true, false}) {
+        SCOPED_TRACE(signal_ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+        TempDir dir;
+        ASSERT_TRUE(points(5000).write(dir.file("big.las")));  // about 170 kB of text
+        ASSERT_TRUE(points(3).write(dir.file("small.las")));
+        test::write_file(dir.path() / "big.txt", kEarlierOutput);
 
-    const Finished r = run_tavrine(dir, {"--overwrite", "--force", "txt", "big.las", "small.las"}, 20000);
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(without_time(r.err),
-              "unzipping 'big.las' ...\n"
-              "ERROR: cannot write 'big.txt': File too large\n"
-              "unzipping 'small.las' ...\n"
-              "took T secs.\n");
-    EXPECT_EQ(read_file(dir.path() / "big.txt"), kEarlierOutput);
-    EXPECT_EQ(line_count(read_file(dir.path() / "small.txt")), 3u);
-    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"big.las", "big.txt", "small.las", "small.txt"}));
+        const std::vector<std::string> args = {"--overwrite", "--force", "txt", "big.las", "small.las"};
+        const Finished r = run_tavrine(dir, args, 20000, signal_ignored);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(without_time(r.err),
+                  "unzipping 'big.las' ...\n"
+                  "ERROR: cannot write 'big.txt': File too large\n"
+                  "unzipping 'small.las' ...\n"
+                  "took T secs.\n");
+        EXPECT_EQ(read_file(dir.path() / "big.txt"), kEarlierOutput);
+        EXPECT_EQ(line_count(read_file(dir.path() / "small.txt")), 3u);
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"big.las", "big.txt", "small.las", "small.txt"}));
 
-    // The same run without the limit replaces the earlier output.
-    const Finished unlimited = run_tavrine(dir, {"--overwrite", "--force", "txt", "big.las", "small.las"});
-    EXPECT_EQ(unlimited.exit_status, 0) << unlimited.err;
-    EXPECT_EQ(line_count(read_file(dir.path() / "big.txt")), 5000u);
+        // The same run without the limit replaces the earlier output.
+        const Finished unlimited = run_tavrine(dir, args);
+        EXPECT_EQ(unlimited.exit_status, 0) << unlimited.err;
+        EXPECT_EQ(line_count(read_file(dir.path() / "big.txt")), 5000u);
+    }
 }
 
 TEST(CommandLineOutcome, InputsWhosePointsEndEarlyKeepTheirOutputAndExitWithOne) {
@@ -152,7 +158,8 @@ TEST(CommandLineOutcome, AnInterruptedRunRemovesItsTemporaryFileAndKeepsEarlierO
                                                  {"--overwrite", "--force", "txt", "first.las", "in.las"},
                                                  streams.file("out"),
                                                  streams.file("err"),
-                                                 std::nullopt});
+                                                 std::nullopt,
+                                                 true});
         ASSERT_GT(child, 0);
         // Opening waits for the child to open its end; the writes wait for it to read.
         const int pipe_in = ::open(dir.file("in.las").c_str(), O_WRONLY);

@@ -24,6 +24,7 @@ struct Spawn {
     std::string out_path;            // standard output goes to this file
     std::string err_path;            // standard error goes to this file
     std::optional<rlim_t> file_size_limit;
+    bool file_size_signal_ignored = true;  // else SIGXFSZ is left at its default, which ends a process
 };
 
 // The child's process id, or -1.
@@ -48,9 +49,10 @@ inline pid_t spawn_tavrine(const Spawn& spawn) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal_number, SIG_DFL);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal_number, SIG_DFL);
     if (spawn.file_size_limit) {
-        ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+        // An ignored signal stays ignored across exec.
+        if (spawn.file_size_signal_ignored) ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = *spawn.file_size_limit;
