@@ -67,6 +67,13 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         return FileOutcome::failed;
     }
 
+    // Made before the writer, so that it outlives the writer's use of its stream.
+    AtomicOutputFile file(output.file_name);
+    if (!file.create()) {
+        status.set_text(file.error_message());
+        return FileOutcome::failed;
+    }
+
     auto writer = std::make_unique<TextPointWriter>();
     const char mode = output.file_name.back();
     if (mode == 's') writer->set_pts(true);
@@ -88,12 +95,6 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     progress.set_range(0, point_count / 1000);
     const int64_t step = point_count / 200;  // every 0.5 %; 0 below 200 points
     int64_t threshold = step;
-
-    AtomicOutputFile file(output.file_name);
-    if (!file.create()) {
-        status.set_text(file.error_message());
-        return FileOutcome::failed;
-    }
 
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
