@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/atomic_output_file.h"
 #include "app/output_choice.h"
 #include "app/parallel_conversion.h"
 #include "lasread/las_file_reader.h"
@@ -23,12 +24,18 @@ std::unique_ptr<LasFileReader> make_reader(double precision) {
     return std::make_unique<RescalingLasFileReader>(precision, precision, precision);
 }
 
-// Opening the output truncates it; if it is the input itself, the points
-// still to be read would be gone. Two different strings can name one file.
+// The finished output replaces a file of its name; if that is the input
+// itself, the input would be gone. Two different strings can name one file.
 bool is_same_file(const std::string& input, const std::string& output) {
     if (input == output) return true;
     std::error_code error;
     return std::filesystem::equivalent(input, output, error) && !error;
+}
+
+// Also a dangling link or an unreadable file: anything the rename would replace.
+bool name_taken(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
 }
 
 bool file_exists(const std::string& name) {
@@ -45,26 +52,28 @@ void make_parent_folders(const std::string& file_name) {
     std::filesystem::create_directories(std::filesystem::path(file_name).parent_path(), ignored);
 }
 
+constexpr const char* kStandardOutputName = "standard output";
+
 }  // namespace
 
-bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                  ProgressBar& progress, std::string_view output_name) {
+FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                         ProgressBar& progress, std::string_view output_name) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
     if (!reader->open(input.c_str())) {
         status.set_text("ERROR: cannot open file.");
-        return false;
+        return FileOutcome::failed;
     }
 
     OutputChoice output = choose_output(options, output_base(options, input, output_name), reader->header);
     const bool to_file = options.output_stream == nullptr;
     if (to_file && is_same_file(input, output.file_name)) {
         status.set_text("ERROR: output file would overwrite the input file.");
-        return false;
+        return FileOutcome::failed;
     }
     if (to_file && !options.overwrite && file_exists(output.file_name)) {
         status.set_text("WARNING: file exists, enable overwrite.");
-        return false;
+        return FileOutcome::failed;
     }
 
     auto writer = std::make_unique<TextPointWriter>();
@@ -93,11 +102,28 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
     if (to_file && options.output_dir) make_parent_folders(output.file_name);
-    const bool opened = to_file ? writer->open(output.file_name.c_str(), &reader->header, parse_string, separator)
-                                : writer->open(options.output_stream, &reader->header, parse_string, separator);
-    if (!opened) {
-        status.set_text("ERROR: cannot open writer.");
-        return false;
+    // Made before the writer, so that it outlives the writer's use of its
+    // stream. Standard output is written as it goes: it has no other name.
+    std::optional<AtomicOutputFile> file;
+    if (to_file) {
+        file.emplace(output.file_name);
+        if (!file->create()) {
+            status.set_text(file->error_message());
+            return FileOutcome::failed;
+        }
+    }
+    const std::string& output_name_shown = to_file ? file->final_name() : kStandardOutputName;
+    if (!writer->open(to_file ? file->stream() : options.output_stream, &reader->header, parse_string, separator)) {
+        // The header lines written before the rejection are this case's
+        // known result; they never take the place of an earlier output.
+        if (writer->close() < 0) {
+            status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
+        } else if (to_file && !name_taken(file->final_name()) && !file->commit()) {
+            status.set_text(file->error_message());
+        } else {
+            status.set_text("ERROR: cannot open writer.");
+        }
+        return FileOutcome::failed;
     }
 
     auto report = [&](int64_t written) {
@@ -111,20 +137,29 @@ bool convert_file(const ConversionOptions& options, std::string_view input_path,
         convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
                             {options.run_points, options.max_unit_points}, report);
     if (parallel.write_failed || parallel.reader_lost) {
-        writer->close();
         reader->close();
-        return false;
+        if (writer->close() < 0) status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
+        return FileOutcome::failed;
     }
     while (reader->read_point()) {
-        writer->write_point(reader->point);
+        if (!writer->write_point(reader->point)) break;
         report(writer->points_written());
     }
     // The thresholds stop short of the last few points of most counts.
     progress.set_points(writer->points_written(), point_count);
 
-    writer->close();
     reader->close();
-    return true;
+    if (writer->close() < 0) {
+        status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
+        return FileOutcome::failed;
+    }
+    if (file && !file->commit()) {
+        status.set_text(file->error_message());
+        return FileOutcome::failed;
+    }
+    // The end-of-file warning and the re-quantizing error stop the reading
+    // early; the points read are valid output, but not the whole file.
+    return writer->points_of_last_output() < point_count ? FileOutcome::incomplete : FileOutcome::converted;
 }
 
 bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress) {
@@ -140,12 +175,13 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
         text += *list.current_file_name();
         text += "' ...";
         status.set_text(text);
-        if (convert_file(options, *list.current_path(), status, progress, *list.current_output_name())) {
+        const FileOutcome outcome =
+            convert_file(options, *list.current_path(), status, progress, *list.current_output_name());
+        if (outcome != FileOutcome::failed) {
             status.set_text("");
             any_converted = true;
-        } else {
-            all_converted = false;
         }
+        if (outcome != FileOutcome::converted) all_converted = false;
     }
 
     if (any_converted) {

@@ -8,15 +8,27 @@
 
 namespace tavrine {
 
+// What became of one input file.
+enum class FileOutcome {
+    converted,   // every point announced is in the output
+    incomplete,  // the points ended early; the output holds those read
+    failed,      // no output, or only header lines (see convert_file)
+};
+
 // Converts every entry of the list, in order, to a text file beside it (or
 // in the output folder, or to the output stream, as the options say).
-// True when every entry converted (also for an empty list); a front end
-// that shows only the status line may ignore it.
+// True when every entry converted completely (also for an empty list); an
+// incomplete or failed file makes it false. A front end that shows only the
+// status line may ignore it.
 bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress);
 
-// Converts one file; true when the whole copy loop ran. `output_name` is the
-// part of the input path that an output folder keeps (empty: the file name).
-bool convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                  ProgressBar& progress, std::string_view output_name = {});
+// Converts one file. The output appears under its final name only when it
+// was written, flushed and closed without error; a write failure leaves an
+// earlier file of that name as it was. One exception keeps the written
+// header lines: a parse string or separator the writer rejects, when no
+// earlier file of that name would be lost. `output_name` is the part of the
+// input path that an output folder keeps (empty: the file name).
+FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                         ProgressBar& progress, std::string_view output_name = {});
 
 }  // namespace tavrine

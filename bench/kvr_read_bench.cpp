@@ -79,7 +79,7 @@ void convert_to_txt(benchmark::State& state, const std::string& path) {
     QuietStatus status;
     QuietProgress progress;
     for (auto _ : state) {
-        if (!convert_file(options, path, status, progress)) state.SkipWithError("conversion failed");
+        if (convert_file(options, path, status, progress) != FileOutcome::converted) state.SkipWithError("conversion failed");
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
 }

@@ -1,6 +1,7 @@
 #include "textwrite/text_point_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -143,6 +144,7 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
                                               std::optional<std::string_view> separator_name) {
     fill_ = 0;
     bytes_flushed_ = 0;
+    write_error_ = 0;
     warned_beyond_point_ = 0;
     parse_string_.reset();
     if (parse_string) parse_string_.emplace(*parse_string);
@@ -287,6 +289,7 @@ bool TextPointWriter::check_parse_string(std::string_view parse_string) {
 
 bool TextPointWriter::write_point(const LasPoint& point) {
     if (stream_ == nullptr && text_ == nullptr) return false;
+    if (write_error_ != 0) return false;
     ++p_count_;
     const std::string_view symbols = parse_string_ ? std::string_view(*parse_string_) : std::string_view();
     for (size_t i = 0; i < symbols.size(); ++i) {
@@ -295,7 +298,7 @@ bool TextPointWriter::write_point(const LasPoint& point) {
         write_column(symbols[i], point);
     }
     write_line_end();
-    return true;
+    return write_error_ == 0;
 }
 
 void TextPointWriter::write_column(char symbol, const LasPoint& point) {
@@ -428,10 +431,14 @@ void TextPointWriter::put_integer(Integer value) {
     fill_ = static_cast<size_t>(result.ptr - output_.data());
 }
 
+// After a failed write the rest of the output is dropped: bytes after a gap
+// would only make a damaged file look whole.
 void TextPointWriter::flush() {
-    if (fill_ > 0 && stream_ != nullptr) {
-        std::fwrite(output_.data(), 1, fill_, stream_);
-        bytes_flushed_ += static_cast<int64_t>(fill_);
+    if (fill_ > 0 && stream_ != nullptr && write_error_ == 0) {
+        errno = 0;
+        const size_t written = std::fwrite(output_.data(), 1, fill_, stream_);
+        bytes_flushed_ += static_cast<int64_t>(written);
+        if (written != fill_) note_write_error();
     } else if (fill_ > 0 && text_ != nullptr) {
         text_->insert(text_->end(), output_.data(), output_.data() + fill_);
     }
@@ -480,23 +487,39 @@ void TextPointWriter::finish_formatting() {
 }
 
 bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_count) {
-    if (stream_ == nullptr) return false;
+    if (stream_ == nullptr || write_error_ != 0) return false;
     flush();
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream_);
-    bytes_flushed_ += static_cast<int64_t>(text.size());
+    if (write_error_ != 0) return false;
+    errno = 0;
+    const size_t written = text.empty() ? 0 : std::fwrite(text.data(), 1, text.size(), stream_);
+    bytes_flushed_ += static_cast<int64_t>(written);
+    if (written != text.size()) {
+        note_write_error();
+        return false;
+    }
     p_count_ += point_count;
     return true;
+}
+
+// A stream may fail without setting errno; the failure must not read as 0.
+void TextPointWriter::note_write_error() {
+    if (write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
 }
 
 int64_t TextPointWriter::close(bool /*update_npoints*/) {
     int64_t bytes = 0;
     if (stream_ != nullptr) {
         flush();
-        std::fflush(stream_);
+        errno = 0;
+        if (std::fflush(stream_) != 0 || std::ferror(stream_)) note_write_error();
         const int64_t position = stream_position(stream_);
         // A pipe has no position; the bytes this writer handed over stand in.
         bytes = position >= 0 ? position : bytes_flushed_;
-        if (owns_stream_) std::fclose(stream_);
+        if (owns_stream_) {
+            errno = 0;
+            if (std::fclose(stream_) != 0) note_write_error();
+        }
+        if (write_error_ != 0) bytes = -1;
     }
     stream_ = nullptr;
     owns_stream_ = false;

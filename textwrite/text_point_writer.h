@@ -17,7 +17,9 @@
 namespace tavrine {
 
 // Writes points as ASCII text, one line per point, in plain TXT, PTS or PTX
-// mode. Every line ends in CR LF.
+// mode. Every line ends in CR LF. A write, flush or close that the system
+// refuses (a full disk, a file size limit) stops the output: write_point and
+// close report it, and write_error() holds the system's error number.
 class TextPointWriter : public PointWriter {
 public:
     TextPointWriter();
@@ -36,10 +38,17 @@ public:
     bool open(std::FILE* stream, const LasHeader* header, std::optional<std::string_view> parse_string,
               std::optional<std::string_view> separator_name);
 
+    // False once a write to the output has failed; nothing more is written.
     bool write_point(const LasPoint& point) override;
     bool chunk() override { return false; }
     bool update_header(const void*, bool, bool) override { return true; }
+    // Flushes (and closes an output it opened by name); the bytes written,
+    // or -1 when a write, the flush or the close failed.
     int64_t close(bool update_npoints = true) override;
+
+    // The error number of the first failed write since open; 0 while every
+    // write succeeded. Kept after close, until the next open.
+    int write_error() const { return write_error_; }
 
     // Validates every symbol and binds each digit to the start of its extra
     // attribute; the messages go to standard error. Needs the header of open
@@ -90,6 +99,7 @@ private:
         if (output_.size() - fill_ < room) flush();
     }
     void flush();
+    void note_write_error();
     char* cursor() { return output_.data() + fill_; }
     NumberText number_text() { return NumberText(cursor(), kNumberTextCapacity); }
     void put(char c) { output_[fill_++] = c; }
@@ -112,6 +122,7 @@ private:
     std::vector<char> output_;  // kOutputBufferSize bytes, made once
     size_t fill_ = 0;           // bytes of output_ not yet handed to the stream
     int64_t bytes_flushed_ = 0;  // since open, for streams without a position
+    int write_error_ = 0;        // errno of the first failed write; 0: none
 };
 
 }  // namespace tavrine

@@ -17,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/cli/summary_json.h"
+#include "app/cli/interruption.h"
 #include "app/cli/terminal_progress_bar.h"
 #include "app/cli/terminal_status_line.h"
 #include "app/conversion_options.h"
@@ -72,9 +73,15 @@ constexpr const char* kHelp =
     "  --help             print this help\n"
     "  --version          print the version\n"
     "\n"
-    "Exit status: 0 when every file converted, 1 when a file failed, 2 for a usage\n"
-    "error or an output name clash. With --stdout, a reader that goes away ends\n"
-    "tavrine at once by the signal SIGPIPE, as it ends other filters.\n";
+    "Each output is written under a temporary name beside it and takes its name\n"
+    "only when whole: a failed or interrupted conversion leaves an earlier output\n"
+    "as it was.\n"
+    "\n"
+    "Exit status: 0 when every file converted completely; 1 when a file failed\n"
+    "or its points ended early (its output keeps the points read); 2 for a usage\n"
+    "error or an output name clash; 128 + the signal number when interrupted (130\n"
+    "for Ctrl-C). With --stdout, a reader that goes away ends tavrine at once by\n"
+    "the signal SIGPIPE, as it ends other filters.\n";
 
 class NoProgressBar : public ProgressBar {
 public:
@@ -169,6 +176,7 @@ int convert(const CommandLine& command, const std::vector<InputFile>& files) {
     TerminalStatusLine status(stderr, draw_bar ? &terminal_bar : nullptr);
     ProgressBar& progress = draw_bar ? static_cast<ProgressBar&>(terminal_bar) : no_bar;
 
+    set_up_run_signals(draw_bar);
     const bool all_converted = run_conversion(options, list, status, progress);
     if (draw_bar) terminal_bar.end_line();
     if (command.to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout))) {

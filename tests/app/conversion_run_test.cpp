@@ -331,18 +331,41 @@ TEST(ConversionRun, SeparatorNameReachesTheWriter) {
     EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt"))[0], "1234.56,-7.89,0.05,3000");
 }
 
-TEST(ConversionRun, TruncatedInputKeepsThePointsRead) {
-    TempDir dir;
-    LasFileBuilder builder = sample(0, Records::none, 10);
-    builder.truncate_at = builder.build().size() - 3 * 20 - 5;  // 6 whole points remain
-    ASSERT_TRUE(builder.write(dir.file("in.las")));
-    ConversionOptions options;
-    options.set_forced_format("txt");
-    RecordingStatusLine status;
-    RecordingProgressBar progress;
-    EXPECT_TRUE(run(options, {dir.file("in.las")}, status, progress));
-    EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt")).size(), 6u);
-    EXPECT_TRUE(std::regex_match(status.last(), kTookMessage));
+// The end-of-file warning and the re-quantizing error end the reading early:
+// the output keeps the points read, and the file counts as incomplete.
+TEST(ConversionRun, InputCutShortKeepsThePointsReadButIsNoCompleteConversion) {
+    struct Case {
+        const char* name;
+        double precision;
+        size_t lines;
+    };
+    const Case cases[] = {{"file ends after 6 of 10 points", 0.0, 6}, {"point 3 of 10 too big for mm", 0.001, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        LasFileBuilder builder = sample(0, Records::none, 10);
+        if (c.precision == 0.0) {
+            builder.truncate_at = builder.build().size() - 3 * 20 - 5;  // 6 whole points remain
+        } else {
+            builder.points[3].x = 2000000000;  // 20,000,000,000 at 0.001 does not fit in 32 bits
+        }
+        ASSERT_TRUE(builder.write(dir.file("in.las")));
+        ASSERT_TRUE(sample(0, Records::none, 4).write(dir.file("whole.las")));
+        ConversionOptions options;
+        options.set_forced_format("txt");
+        options.set_precision(c.precision);
+        RecordingStatusLine status;
+        RecordingProgressBar progress;
+        EXPECT_FALSE(run(options, {dir.file("in.las"), dir.file("whole.las")}, status, progress));
+        EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt")).size(), c.lines);
+        EXPECT_EQ(lines_of(test::read_file(dir.path() / "whole.txt")).size(), 4u);
+        EXPECT_TRUE(std::regex_match(status.last(), kTookMessage));
+
+        options.set_overwrite(true);
+        StderrCapture quiet;
+        EXPECT_EQ(convert_file(options, dir.file("in.las"), status, progress), FileOutcome::incomplete);
+        EXPECT_EQ(convert_file(options, dir.file("whole.las"), status, progress), FileOutcome::converted);
+    }
 }
 
 TEST(ConversionRun, ProgressMovesEveryHalfPercent) {

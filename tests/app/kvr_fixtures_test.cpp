@@ -42,7 +42,7 @@ Converted convert(const std::vector<uint8_t>& bytes, const char* name, const Con
     test::RecordingStatusLine status;
     test::RecordingProgressBar progress;
     StderrCapture errors;
-    result.ok = convert_file(options, dir.file(name), status, progress);
+    result.ok = convert_file(options, dir.file(name), status, progress) == FileOutcome::converted;
     result.errors = errors.take();
     const std::string stem = std::string(name).substr(0, std::string(name).rfind('.'));
     result.text = test::read_file(dir.path() / (stem + ".txt"));

@@ -1,6 +1,8 @@
 // The dialog on its real widgets: every control is reached by object name and
 // driven by mouse and key events, the file dialog is replaced through its seam.
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <limits>
 #include <memory>
 #include <string>
@@ -150,6 +153,7 @@ private slots:
     void summary_of_focus_line();
     void unzip_converts_every_file_data();
     void unzip_converts_every_file();
+    void unzip_write_failure_shows_in_status_line();
     void unzip_on_empty_list_changes_nothing();
     void escape_closes_dialog();
     void about_box_data();
@@ -525,6 +529,39 @@ void MainDialogTest::unzip_converts_every_file() {
     QCOMPARE(bar.value(), bar.maximum());
     QVERIFY(s.dialog.isVisible());
     QCOMPARE(s.lines(), (QStringList{"small.las", "large.las"}));
+}
+
+// Files limited to 1000 bytes stand in for a full disk: the status line names
+// the output and the reason, and the earlier output of that name stays.
+void MainDialogTest::unzip_write_failure_shows_in_status_line() {
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(write_las(dir.filePath("large.las"), 2500));
+    {
+        QFile earlier(dir.filePath("large.pts"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+    }
+    s.browse({path_of(dir.filePath("large.las"))});
+    QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
+
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    QCOMPARE(s.control<QLineEdit>("status_line").text(),
+             QStringLiteral("ERROR: cannot write '%1': File too large").arg(dir.filePath("large.pts")));
+    QFile output(dir.filePath("large.pts"));
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(output.readAll(), QByteArray("earlier\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"large.las", "large.pts"}));
 }
 
 void MainDialogTest::unzip_on_empty_list_changes_nothing() {

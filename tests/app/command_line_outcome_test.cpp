@@ -1,0 +1,205 @@
+// The built binary when a run does not go to plan: an output that cannot be
+// written, a run stopped by a signal, inputs whose points end early. Nothing
+// finished before is lost, no partial file takes an output's name, and the
+// exit status tells a script what happened.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "spawned_tavrine.h"
+#include "temp_dir.h"
+#include "tests/support/las_file_builder.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+
+constexpr const char* kEarlierOutput = "1 2 3 earlier output\r\n";
+
+LasFileBuilder points(int count) {
+    LasFileBuilder builder(2, 2);
+    for (int i = 0; i < count; ++i) {
+        builder.add_point({.x = 123456 + i, .y = -789, .z = 5, .intensity = 3000, .red = 10, .green = 20, .blue = 30});
+    }
+    return builder;
+}
+
+std::vector<std::string> files_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+std::string without_time(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"(took \d+\.\d secs\.)"), "took T secs.");
+}
+
+struct Finished {
+    int exit_status = -1;
+    std::string err;
+};
+
+Finished run_tavrine(const TempDir& dir, const std::vector<std::string>& args,
+                     std::optional<rlim_t> file_size_limit = std::nullopt, bool file_size_signal_ignored = true) {
+    TempDir streams;
+    const pid_t child = test::spawn_tavrine(
+        {dir.path(), args, streams.file("out"), streams.file("err"), file_size_limit, file_size_signal_ignored});
+    Finished run;
+    run.exit_status = test::wait_for_exit_status(child);
+    run.err = read_file(streams.file("err"));
+    return run;
+}
+
+// With SIGXFSZ ignored, as a shell may start it, or at its default, which
+// the program itself sets aside.
+TEST(CommandLineOutcome, AnOutputThatCannotBeWrittenFailsAndTheRunGoesOn) {
+    for (const bool signal_ignored : {true, false}) {
+        SCOPED_TRACE(signal_ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+        TempDir dir;
+        ASSERT_TRUE(points(5000).write(dir.file("big.las")));  // about 170 kB of text
+        ASSERT_TRUE(points(3).write(dir.file("small.las")));
+        test::write_file(dir.path() / "big.txt", kEarlierOutput);
+
+        const std::vector<std::string> args = {"--overwrite", "--force", "txt", "big.las", "small.las"};
+        const Finished r = run_tavrine(dir, args, 20000, signal_ignored);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(without_time(r.err),
+                  "unzipping 'big.las' ...\n"
+                  "ERROR: cannot write 'big.txt': File too large\n"
+                  "unzipping 'small.las' ...\n"
+                  "took T secs.\n");
+        EXPECT_EQ(read_file(dir.path() / "big.txt"), kEarlierOutput);
+        EXPECT_EQ(line_count(read_file(dir.path() / "small.txt")), 3u);
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"big.las", "big.txt", "small.las", "small.txt"}));
+
+        // The same run without the limit replaces the earlier output.
+        const Finished unlimited = run_tavrine(dir, args);
+        EXPECT_EQ(unlimited.exit_status, 0) << unlimited.err;
+        EXPECT_EQ(line_count(read_file(dir.path() / "big.txt")), 5000u);
+    }
+}
+
+TEST(CommandLineOutcome, InputsWhosePointsEndEarlyKeepTheirOutputAndExitWithOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* message;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"file cut after 6 of 10 points", {}, "WARNING: end-of-file after 6 of 10 points\n", 6},
+        {"point 4 too big for mm", {"--precision", "mm"},
+         "ERROR: x coordinate of point 4 does not fit in 32 bits at the new scale factor. reading stops\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        LasFileBuilder cut = points(10);
+        if (c.options.empty()) {
+            cut.truncate_at = cut.build().size() - 4 * 26 + 3;  // 6 whole points and a piece
+        } else {
+            cut.points[4].x = 2000000000;  // 20,000,000,000 at 0.001 does not fit in 32 bits
+        }
+        ASSERT_TRUE(cut.write(dir.file("cut.las")));
+        ASSERT_TRUE(points(3).write(dir.file("whole.las")));
+
+        std::vector<std::string> args = c.options;
+        for (const char* arg : {"--force", "txt", "cut.las", "whole.las"}) args.push_back(arg);
+        const Finished r = run_tavrine(dir, args);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(without_time(r.err),
+                  std::string("unzipping 'cut.las' ...\n") + c.message + "unzipping 'whole.las' ...\ntook T secs.\n");
+        EXPECT_EQ(line_count(read_file(dir.path() / "cut.txt")), c.lines);
+        EXPECT_EQ(line_count(read_file(dir.path() / "whole.txt")), 3u);
+
+        const Finished whole_alone = run_tavrine(dir, {"--overwrite", "--force", "txt", "whole.las"});
+        EXPECT_EQ(whole_alone.exit_status, 0);
+    }
+}
+
+// The file being converted is read from a named pipe that the test fills
+// with the header and the first 20,000 of 30,000 points and then keeps
+// open: the conversion cannot end by itself, and once its temporary file
+// holds text it is certainly midway. Only then does the signal go out.
+TEST(CommandLineOutcome, AnInterruptedRunRemovesItsTemporaryFileAndKeepsEarlierOutputs) {
+    ::signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
+    const LasFileBuilder announced = points(30000);
+    const std::vector<uint8_t> bytes = announced.build();
+    const size_t fed = bytes.size() - 10000 * 26;
+
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string name = signal_number == SIGINT ? "SIGINT" : signal_number == SIGTERM ? "SIGTERM" : "SIGHUP";
+        SCOPED_TRACE(name);
+        TempDir dir;
+        TempDir streams;
+        ASSERT_TRUE(points(3).write(dir.file("first.las")));
+        ASSERT_EQ(::mkfifo(dir.file("in.las").c_str(), 0600), 0);
+        test::write_file(dir.path() / "in.txt", kEarlierOutput);
+        const std::vector<std::string> known = {"first.las", "first.txt", "in.las", "in.txt"};
+
+        const pid_t child = test::spawn_tavrine({dir.path(),
+                                                 {"--overwrite", "--force", "txt", "first.las", "in.las"},
+                                                 streams.file("out"),
+                                                 streams.file("err"),
+                                                 std::nullopt,
+                                                 true});
+        ASSERT_GT(child, 0);
+        // Opening waits for the child to open its end; the writes wait for it to read.
+        const int pipe_in = ::open(dir.file("in.las").c_str(), O_WRONLY);
+        ASSERT_GE(pipe_in, 0);
+        size_t written = 0;
+        while (written < fed) {
+            const ssize_t n = ::write(pipe_in, bytes.data() + written, fed - written);
+            if (n <= 0) break;
+            written += static_cast<size_t>(n);
+        }
+        ASSERT_EQ(written, fed) << read_file(streams.file("err"));
+
+        // The child now holds more points than its output buffer takes, so its
+        // temporary file gets text; wait until it has.
+        bool midway = false;
+        while (!midway) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended early: " << read_file(streams.file("err"));
+            for (const auto& entry : fs::directory_iterator(dir.path())) {
+                const std::string file = entry.path().filename().string();
+                if (std::find(known.begin(), known.end(), file) == known.end() && fs::file_size(entry.path()) > 0) {
+                    midway = true;
+                }
+            }
+            if (!midway) ::usleep(1000);  // polling; the verdict does not depend on it
+        }
+        ASSERT_EQ(::kill(child, signal_number), 0);
+        const int exit_status = test::wait_for_exit_status(child);
+        ::close(pipe_in);
+
+        EXPECT_EQ(exit_status, 128 + signal_number);
+        EXPECT_EQ(read_file(streams.file("err")),
+                  "unzipping 'first.las' ...\n"
+                  "unzipping 'in.las' ...\n"
+                  "ERROR: run interrupted by " + name + ".\n");
+        EXPECT_EQ(line_count(read_file(dir.path() / "first.txt")), 3u);
+        EXPECT_EQ(read_file(dir.path() / "in.txt"), kEarlierOutput);
+        EXPECT_EQ(files_in(dir.path()), known);
+    }
+}
+
+}  // namespace
+}  // namespace tavrine

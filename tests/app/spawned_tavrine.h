@@ -1,0 +1,73 @@
+#pragma once
+
+// Starts the built tavrine binary as a child process that the test can limit,
+// signal and wait for: files limited in size (RLIMIT_FSIZE, SIGXFSZ ignored,
+// so writes past the limit fail as on a full disk) and the interruption
+// signals at their defaults whatever the test runner set.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrine::test {
+
+struct Spawn {
+    std::filesystem::path dir;       // the working folder: relative FILE arguments resolve there
+    std::vector<std::string> args;   // after the program name
+    std::string out_path;            // standard output goes to this file
+    std::string err_path;            // standard error goes to this file
+    std::optional<rlim_t> file_size_limit;
+    bool file_size_signal_ignored = true;  // else SIGXFSZ is left at its default, which ends a process
+};
+
+// The child's process id, or -1.
+inline pid_t spawn_tavrine(const Spawn& spawn) {
+    const std::string program = TAVRINE_BINARY_DIR "/tavrine";
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), spawn.args.begin(), spawn.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    // The child: only calls that are safe after fork, then exec.
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(spawn.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(spawn.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(spawn.dir.c_str()) != 0) ::_exit(125);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal_number, SIG_DFL);
+    if (spawn.file_size_limit) {
+        // An ignored signal stays ignored across exec.
+        if (spawn.file_size_signal_ignored) ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *spawn.file_size_limit;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// The exit status of a child that ended normally; -1 for one ended by a
+// signal (or not waited for).
+inline int wait_for_exit_status(pid_t child) {
+    int status = 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace tavrine::test
