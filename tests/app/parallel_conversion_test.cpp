@@ -3,6 +3,8 @@
 // for every way a file can be laid out, cut short or damaged.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/conversion_run.h"
+#include "file_size_limit.h"
 #include "recording_host.h"
 #include "temp_dir.h"
 #include "tests/support/kvr_file_builder.h"
@@ -233,6 +236,43 @@ TEST(ParallelConversion, ExtraAttributeWarningsOnce) {
     ASSERT_TRUE(write_bytes(dir, "extra.kvr", b.build().bytes));
     expect_same_at_every_thread_count(dir, "extra.kvr", txt("xyz0"));
     EXPECT_NE(convert(dir, "extra.kvr", txt("xyz0"), 8).messages.find("lies beyond"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+// A full disk stops the parallel writer as it stops the one thread: the same
+// status text, a failed file, and nothing under the output's name.
+TEST(ParallelConversion, WriteFailureAtAnyPointIsReportedAndLeavesNoOutput) {
+    KvrFileBuilder b(3, 2);
+    b.las.points = KvrFileBuilder::walk_points(400, 12);
+    b.descriptor.chunk_size = 25;
+    TempDir dir;
+    ASSERT_TRUE(write_bytes(dir, "in.kvr", b.build().bytes));
+    const ConversionOptions options = txt("xyziRGB");
+    const size_t text_size = convert(dir, "in.kvr", options, 1).output.size();
+    ASSERT_GT(text_size, 4000u);
+    std::filesystem::remove(dir.file("in.txt"));
+    for (rlim_t limit : {rlim_t{0}, rlim_t{700}, rlim_t{text_size / 2}, rlim_t{text_size - 1}}) {
+        std::string first;
+        for (unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << ", " << threads << " threads");
+            const std::optional<std::string> status = test::run_with_file_size_limit(limit, [&] {
+                const Outcome outcome = convert(dir, "in.kvr", options, threads);
+                std::string text = outcome.converted ? "converted" : "failed";
+                for (const std::string& line : outcome.status) text += "|" + line;
+                return text;
+            });
+            ASSERT_TRUE(status);
+            EXPECT_NE(status->find("cannot write"), std::string::npos) << *status;
+            if (threads == 1) first = *status;
+            EXPECT_EQ(*status, first);
+            EXPECT_FALSE(std::filesystem::exists(dir.file("in.txt")));
+        }
+    }
 }
 
 }  // namespace
