@@ -13,9 +13,7 @@ case "$kind" in
   # covered by the release run.
   sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DTAVRINE_SANITIZE=ON -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=OFF) ;;
   # ThreadSanitizer, built with clang so that CI also sees clang's warnings.
-  # Only the program and the app tests: the threaded code lives there, and
-  # the allocation-counting tests cannot replace operator new under it.
-  thread)   dir=build-tsan;     targets=(--target app_tests tavrine); flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DTAVRINE_TSAN=ON -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=OFF -DCMAKE_CXX_COMPILER=clang++-14) ;;
+  thread)   dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DTAVRINE_TSAN=ON -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=OFF -DCMAKE_CXX_COMPILER=clang++-14) ;;
   *) echo "usage: $0 [release|sanitize|thread]" >&2; exit 2 ;;
 esac
 
