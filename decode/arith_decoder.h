@@ -135,14 +135,16 @@ public:
     uint32_t get_interval_length() const { return interval_length; }
 
 private:
-    // 0 to 19 bits.
+    // 0 to 19 bits. Damaged data (code_value at or past the interval) gives
+    // a wider value, up to 8 bits more. It is returned as it is: capping it
+    // would leave code_value past the interval and change every later
+    // symbol, while the plain quotient leaves a remainder below the new
+    // interval. Its users take it in unsigned arithmetic (the wide reads OR
+    // their halves, the integer decompressor ORs it under its modelled
+    // bits), where the extra bits are harmless.
     uint32_t read_short_raw_bits(uint32_t num_bits) {
         interval_length >>= num_bits;
-        uint32_t v = code_value / interval_length;
-        // Only damaged data puts code_value past the interval; keep the
-        // result an n-bit value there too (for n = 0, v is then 0).
-        const uint32_t max = (1u << num_bits) - 1;
-        if (v > max) [[unlikely]] v = max;
+        const uint32_t v = code_value / interval_length;
         code_value -= v * interval_length;
         renormalize();
         return v;
