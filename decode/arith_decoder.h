@@ -63,11 +63,14 @@ public:
         uint32_t s;
         interval_length >>= 15;
         if (m.lookup_size != 0) {
-            // A valid stream gives a quotient below 2^15 + 2^6, which the two
-            // spare table entries cover. Damaged data can give far more; any
-            // quotient of 2^15 or above lies in the last symbol's range, so
-            // clamping it there keeps the table index in bounds and decodes
-            // exactly what the bisection path decodes for the same value.
+            // A code value inside the interval gives a quotient below
+            // 2^15 + 2^6, which the two spare table entries cover. Damaged
+            // data can give up to 2^23, far past the table's end. Wherever
+            // the table reaches, a quotient of 2^15 or above decodes as the
+            // last symbol (the entries from lookup_size on name it, and every
+            // cumulative value is below 2^15); 2^15 - 1 decodes as the last
+            // symbol too, so the clamp changes no result, it only keeps the
+            // index in bounds.
             const uint32_t q = std::min(code_value / interval_length, 0x7FFFu);
             const uint32_t t = q >> m.lookup_shift;
             s = m.lookup_table[t];
