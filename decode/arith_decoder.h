@@ -63,11 +63,14 @@ public:
         uint32_t s;
         interval_length >>= 15;
         if (m.lookup_size != 0) {
-            // A valid stream gives a quotient below 2^15 + 2^6, which the two
-            // spare table entries cover. Damaged data can give far more; any
-            // quotient of 2^15 or above lies in the last symbol's range, so
-            // clamping it there keeps the table index in bounds and decodes
-            // exactly what the bisection path decodes for the same value.
+            // A code value inside the interval gives a quotient below
+            // 2^15 + 2^6, which the two spare table entries cover. Damaged
+            // data can give up to 2^23, far past the table's end. Wherever
+            // the table reaches, a quotient of 2^15 or above decodes as the
+            // last symbol (the entries from lookup_size on name it, and every
+            // cumulative value is below 2^15); 2^15 - 1 decodes as the last
+            // symbol too, so the clamp changes no result, it only keeps the
+            // index in bounds.
             const uint32_t q = std::min(code_value / interval_length, 0x7FFFu);
             const uint32_t t = q >> m.lookup_shift;
             s = m.lookup_table[t];
@@ -135,14 +138,16 @@ public:
     uint32_t get_interval_length() const { return interval_length; }
 
 private:
-    // 0 to 19 bits.
+    // 0 to 19 bits. Damaged data (code_value at or past the interval) gives
+    // a wider value, up to 8 bits more. It is returned as it is: capping it
+    // would leave code_value past the interval and change every later
+    // symbol, while the plain quotient leaves a remainder below the new
+    // interval. Its users take it in unsigned arithmetic (the wide reads OR
+    // their halves, the integer decompressor ORs it under its modelled
+    // bits), where the extra bits are harmless.
     uint32_t read_short_raw_bits(uint32_t num_bits) {
         interval_length >>= num_bits;
-        uint32_t v = code_value / interval_length;
-        // Only damaged data puts code_value past the interval; keep the
-        // result an n-bit value there too (for n = 0, v is then 0).
-        const uint32_t max = (1u << num_bits) - 1;
-        if (v > max) [[unlikely]] v = max;
+        const uint32_t v = code_value / interval_length;
         code_value -= v * interval_length;
         renormalize();
         return v;

@@ -45,7 +45,8 @@ public:
     virtual uint32_t decode_bit(BitModel& model) = 0;        // 0 or 1
     virtual uint32_t decode_symbol(SymbolModel& model) = 0;  // 0 .. num_symbols - 1
 
-    // Equiprobable raw values; no model, no adaptation.
+    // Equiprobable raw values; no model, no adaptation. Damaged data can give
+    // a value wider than asked (the plain quotient, never capped).
     virtual uint32_t read_raw_bit() = 0;
     // `num_bits` 0 to 32; from 20 bits on, the low 16 bits come first.
     virtual uint32_t read_raw_bits(uint32_t num_bits) = 0;

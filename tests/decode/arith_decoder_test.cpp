@@ -156,15 +156,61 @@ TEST(ArithDecoderTest, CodeValuePastTheIntervalClampsToTheLastSymbol) {
     }
 }
 
-TEST(ArithDecoderTest, RawReadsPastTheIntervalStayWithinTheirWidth) {
-    const std::vector<uint8_t> bytes(64, 0xFF);
-    for (const uint32_t bits : {1u, 8u, 16u, 19u}) {
+// A raw read is the plain quotient code_value / (interval_length >> n), even
+// where that is 2^n, one bit wider than asked: the coder never writes such a
+// value, damaged data can. The remainder is below the new interval, so the
+// decoder stays in step with the format; a value capped at 2^n - 1 would
+// leave code_value a whole interval too high.
+TEST(ArithDecoderTest, RawReadOneBitWiderKeepsTheRemainder) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint32_t bits;
+        uint32_t value;
+        uint32_t code_value;
+        uint32_t interval_length;
+        int64_t position;
+    };
+    const Case cases[] = {
+        // 0xFFFFFFFE = 2 * 0x7FFFFFFF: no remainder, no refill.
+        {{0xFF, 0xFF, 0xFF, 0xFE}, 1, 2, 0, 0x7FFFFFFF, 4},
+        // 0xFFFFFFFF = 2^8 * 0xFFFFFF + 0xFF; the interval takes one byte.
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x5A}, 8, 1u << 8, 0xFF5A, 0xFFFFFF00, 5},
+        // 0xFFFF0000 = 2^16 * 0xFFFF; two bytes refill the interval.
+        {{0xFF, 0xFF, 0x00, 0x00, 0x12, 0x34}, 16, 1u << 16, 0x1234, 0xFFFF0000, 6},
+        // 0xFFF80000 = 2^19 * 0x1FFF.
+        {{0xFF, 0xF8, 0x00, 0x00, 0xAB, 0xCD}, 19, 1u << 19, 0xABCD, 0x1FFF0000, 6},
+    };
+    for (const Case& c : cases) {
+        ByteStreamInMemory stream(c.bytes);
+        ArithDecoder decoder;
+        ASSERT_TRUE(decoder.start_decoding(&stream));
+        EXPECT_EQ(decoder.read_raw_bits(c.bits), c.value) << c.bits << " bits";
+        EXPECT_EQ(decoder.get_code_value(), c.code_value) << c.bits << " bits";
+        EXPECT_EQ(decoder.get_interval_length(), c.interval_length) << c.bits << " bits";
+        EXPECT_EQ(stream.position(), c.position) << c.bits << " bits";
+    }
+}
+
+// The halves of a wide read are combined with OR: a low half of 2^16 sets the
+// lowest bit of the high half.
+TEST(ArithDecoderTest, WideRawReadOrsAWiderLowHalfIntoTheHighHalf) {
+    // Low half 2^16 as above, leaving code_value 0x0001 in 0xFFFF0000; the
+    // high half is then 0x0001 / 0xFFFF = 0.
+    const std::vector<uint8_t> bytes = {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00};
+    for (const uint32_t bits : {32u, 20u}) {
         ByteStreamInMemory stream(bytes);
         ArithDecoder decoder;
         ASSERT_TRUE(decoder.start_decoding(&stream));
-        // 0xFFFFFFFF / (0xFFFFFFFF >> bits) is 2^bits.
-        EXPECT_EQ(decoder.read_raw_bits(bits), (1u << bits) - 1) << bits << " bits";
+        EXPECT_EQ(decoder.read_raw_bits(bits), 0x00010000u) << bits << " bits";
     }
+    ByteStreamInMemory stream(bytes);
+    ArithDecoder decoder;
+    ASSERT_TRUE(decoder.start_decoding(&stream));
+    EXPECT_EQ(decoder.read_raw_u32(), 0x00010000u);
+    // The high half's interval 0xFFFF took the last two bytes.
+    EXPECT_EQ(decoder.get_code_value(), 0x00010000u);
+    EXPECT_EQ(decoder.get_interval_length(), 0xFFFF0000u);
+    EXPECT_EQ(stream.position(), 8);
 }
 
 // The lookup search and the bisection over the whole alphabet must pick the
@@ -201,8 +247,8 @@ TEST(ArithDecoderTest, LookupAndBisectionAgreeOnAnyBytes) {
     }
 }
 
-// Random garbage through every kind of read: results stay within their
-// alphabet or width, and nothing reads outside a table (sanitizer build).
+// Random garbage through every kind of read: symbols stay within their
+// alphabet, and nothing reads outside a table (sanitizer build).
 TEST(ArithDecoderTest, GarbageBytesDecodeWithinBounds) {
     std::mt19937 rng(7);
     const uint32_t sizes[] = {2, 3, 16, 17, 31, 33, 64, 255, 256, 257, 1000, 2048};
@@ -226,9 +272,15 @@ TEST(ArithDecoderTest, GarbageBytesDecodeWithinBounds) {
                 if (op == 0) {
                     ASSERT_LE(decoder.decode_bit(bit_model), 1u);
                 } else if (op == 1) {
+                    // Up to 19 bits, a read is at most 8 bits wider than
+                    // asked (code_value < 2^32, interval >= 2^24), and it
+                    // always leaves code_value inside the interval.
                     const uint32_t bits = rng() % 33;
                     const uint64_t v = decoder.read_raw_bits(bits);
-                    ASSERT_LT(v, uint64_t{1} << bits);
+                    if (bits <= 19) {
+                        ASSERT_LT(v, uint64_t{1} << (bits + 8));
+                    }
+                    ASSERT_LT(decoder.get_code_value(), decoder.get_interval_length());
                 } else {
                     SymbolModel& m = models[rng() % models.size()];
                     ASSERT_LT(decoder.decode_symbol(m), m.num_symbols);

@@ -127,6 +127,26 @@ TEST(IntegerDecompressorTest, ClassesAndFoldingOfHandCodedCorrections) {
     }
 }
 
+// Damaged data: a start on FF FF FF FF puts code_value at the top of the
+// interval, where every symbol decodes as its model's last. Class 16, place
+// model symbol 255, and then the 8 raw bits give 2^8, one bit wider than
+// asked. The place is (255 << 8) | 2^8 = 0xFF00 (OR, not addition), so the
+// correction is 0xFF01 and 1000 folds to 745; the decoder is back inside its
+// interval.
+TEST(IntegerDecompressorTest, RawLowBitsOneBitWiderAreOredUnderTheModelledBits) {
+    const std::vector<uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+    ArithDecoder decoder;
+    IntegerDecompressor d(decoder, 16, 1, 8, 0);
+    ASSERT_TRUE(d.init_decoding());
+    ByteStreamInMemory stream(bytes);
+    ASSERT_TRUE(decoder.start_decoding(&stream));
+    EXPECT_EQ(d.decompress(1000), 745);
+    EXPECT_EQ(d.last_k(), 16u);
+    EXPECT_EQ(decoder.get_code_value(), 0u);
+    EXPECT_EQ(decoder.get_interval_length(), 0x0F887700u);
+    EXPECT_EQ(stream.position(), 6);
+}
+
 // Contexts have class models of their own; the models of the places within
 // a class are shared. Coded by hand: a run in context 1 adapts its class model
 // and the class-2 place model; context 0 then starts from a fresh class model
