@@ -21,7 +21,9 @@ struct ConversionOptions {
     // With several threads, a file is converted in units: runs of this many
     // records of an uncompressed file, the chunks of a KVR file. A chunk of
     // more than max_unit_points is left to one thread. (Tests make both small.)
-    int64_t run_points = 50'000;
+    // A run's text (a few hundred kilobytes) stays in the caches between the
+    // worker that formats it and the writer that hands it to the system.
+    int64_t run_points = 4'096;
     int64_t max_unit_points = 1'000'000;
 
     // The thread count to use: every core the machine offers for 0.
