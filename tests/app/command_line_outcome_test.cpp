@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 
 #include "spawned_tavrine.h"
 #include "temp_dir.h"
+#include "took_message.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {
@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
+using test::without_time;
 
 constexpr const char* kEarlierOutput = "1 2 3 earlier output\r\n";
 
@@ -46,10 +47,6 @@ std::vector<std::string> files_in(const fs::path& dir) {
 }
 
 size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
-
-std::string without_time(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"(took \d+\.\d secs\.)"), "took T secs.");
-}
 
 struct Finished {
     int exit_status = -1;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "temp_dir.h"
+#include "took_message.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 
@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
+using test::without_time;
 
 const std::string kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
@@ -65,11 +66,6 @@ Result run_tavrine(const TempDir& dir, const std::vector<std::string>& args, con
     result.out = read_file(streams.file("out"));
     result.err = read_file(streams.file("err"));
     return result;
-}
-
-// The elapsed time is the one part of the messages that varies.
-std::string without_time(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"(took \d+\.\d secs\.)"), "took T secs.");
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find("\r\n")); }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "app/output_choice.h"
 #include "recording_host.h"
 #include "temp_dir.h"
+#include "took_message.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/stderr_capture.h"
 
@@ -80,7 +80,6 @@ bool run(const ConversionOptions& options, const std::vector<std::string>& paths
     return run(options, paths, status, progress);
 }
 
-const std::regex kTookMessage(R"(took \d+\.\d secs\.)");
 
 TEST(ConversionRun, EmptyListChangesNothing) {
     PathList list;
@@ -217,7 +216,7 @@ TEST(ConversionRun, ExistingOutputIsKeptUnlessOverwriteIsOn) {
     EXPECT_EQ(status.texts[1], "WARNING: file exists, enable overwrite.");
     EXPECT_EQ(status.texts[2], "unzipping 'b.las' ...");
     EXPECT_EQ(status.texts[3], "");
-    EXPECT_TRUE(std::regex_match(status.texts[4], kTookMessage)) << status.texts[4];
+    EXPECT_TRUE(test::is_took_message(status.texts[4])) << status.texts[4];
     EXPECT_EQ(lines_of(test::read_file(dir.path() / "b.pts")).size(), 3u);
 
     ConversionOptions overwrite;
@@ -293,7 +292,7 @@ TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheTime) {
     EXPECT_EQ(status.texts[3], "ERROR: cannot open file.");
     EXPECT_EQ(status.texts[4], "unzipping 'c.las' ...");
     EXPECT_EQ(status.texts[5], "");
-    EXPECT_TRUE(std::regex_match(status.texts[6], kTookMessage)) << status.texts[6];
+    EXPECT_TRUE(test::is_took_message(status.texts[6])) << status.texts[6];
     EXPECT_TRUE(fs::exists(dir.path() / "a.pts"));
     EXPECT_FALSE(fs::exists(dir.path() / "missing.pts"));
     EXPECT_TRUE(fs::exists(dir.path() / "c.pts"));
@@ -359,7 +358,7 @@ TEST(ConversionRun, InputCutShortKeepsThePointsReadButIsNoCompleteConversion) {
         EXPECT_FALSE(run(options, {dir.file("in.las"), dir.file("whole.las")}, status, progress));
         EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt")).size(), c.lines);
         EXPECT_EQ(lines_of(test::read_file(dir.path() / "whole.txt")).size(), 4u);
-        EXPECT_TRUE(std::regex_match(status.last(), kTookMessage));
+        EXPECT_TRUE(test::is_took_message(status.last()));
 
         options.set_overwrite(true);
         StderrCapture quiet;
