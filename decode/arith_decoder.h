@@ -75,13 +75,13 @@ public:
             const uint32_t t = q >> m.lookup_shift;
             s = m.lookup_table[t];
             uint32_t n = m.lookup_table[t + 1] + 1;
+            // Branch-free steps: which half holds the symbol is data, so a
+            // branch on it would be mispredicted about half the time.
             while (n > s + 1) {
                 const uint32_t k = (s + n) >> 1;
-                if (cumulative[k] > q) {
-                    n = k;
-                } else {
-                    s = k;
-                }
+                const bool above = cumulative[k] > q;
+                n = above ? k : n;
+                s = above ? s : k;
             }
             x = cumulative[s] * interval_length;
             if (s != m.last_symbol) top = cumulative[s + 1] * interval_length;
@@ -94,13 +94,11 @@ public:
             uint32_t k = n >> 1;
             do {
                 const uint32_t z = cumulative[k] * interval_length;
-                if (z > code_value) {
-                    n = k;
-                    top = z;
-                } else {
-                    s = k;
-                    x = z;
-                }
+                const bool above = z > code_value;
+                n = above ? k : n;
+                top = above ? z : top;
+                s = above ? s : k;
+                x = above ? x : z;
                 k = (s + n) >> 1;
             } while (k != s);
         }
