@@ -3,7 +3,9 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tavrine {
 
@@ -85,6 +87,66 @@ size_t format_fixed_exact(NumberText out, double value, int decimals) {
     return static_cast<size_t>(cursor - out.data());
 }
 
+constexpr std::array<double, 16> kDoublePowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// "00" "01" .. "99": two digits per division by 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// "%.<decimals>f" the quick way, for the common case. The magnitude times
+// 10^decimals (an exact power) in double arithmetic is the exact product
+// rounded; below 2^52 every halfway point k + 1/2 is itself a double, and
+// rounding never carries a value across a double, so the rounded product
+// lies on the same side of each halfway point as the exact one, or on it.
+// Only a product exactly halfway leaves the rounding undecided: that case,
+// 2^52 and up, infinities and NaN answer 0 and the exact path decides.
+size_t format_fixed_quick(NumberText out, double value, int decimals) {
+    const double scaled = std::fabs(value) * kDoublePowersOfTen[static_cast<size_t>(decimals)];
+    if (!(scaled < 0x1p52)) return 0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact
+    if (fraction == 0.5) return 0;
+    uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+
+    // Right to left into a scratch area: at least decimals + 1 digits, so
+    // that a value below 1 gets its leading "0".
+    std::array<char, 24> scratch;
+    char* const end = scratch.data() + scratch.size();
+    char* first = end;
+    while (digits >= 100) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * (digits % 100), 2);
+        digits /= 100;
+    }
+    if (digits >= 10) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * digits, 2);
+    } else {
+        *--first = static_cast<char>('0' + digits);
+    }
+    const auto count = static_cast<size_t>(decimals);
+    while (static_cast<size_t>(end - first) < count + 1) *--first = '0';
+
+    char* cursor = out.data();
+    if (std::signbit(value)) *cursor++ = '-';  // also for -0 and what rounds to 0
+    const auto integer_digits = static_cast<size_t>(end - first) - count;
+    std::memcpy(cursor, first, integer_digits);
+    cursor += integer_digits;
+    if (count > 0) {
+        *cursor++ = '.';
+        std::memcpy(cursor, end - count, count);
+        cursor += count;
+    }
+    return static_cast<size_t>(cursor - out.data());
+}
+
 struct DecimalsRow {
     double scale_factor;
     int decimals;
@@ -133,6 +195,7 @@ size_t format_fixed_trimmed(NumberText out, double value, int decimals) {
 
 size_t format_fixed(NumberText out, double value, int decimals) {
     if (decimals >= 0 && decimals <= 15) {
+        if (const size_t length = format_fixed_quick(out, value, decimals); length > 0) return length;
         if (const size_t length = format_fixed_exact(out, value, decimals); length > 0) return length;
     }
     return to_text(out, value, std::chars_format::fixed, decimals);

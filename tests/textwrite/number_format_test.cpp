@@ -121,7 +121,7 @@ std::vector<double> test_values(uint64_t seed, size_t count) {
     while (values.size() < count) {
         // Any bit pattern is rarer than the rest: the C library takes long
         // over the extreme exponents it mostly yields.
-        switch (random() % 16) {
+        switch (random() % 17) {
             case 0: case 1: case 2: case 3: case 4: {  // c * scale + offset
                 const double scale = scales[random() % std::size(scales)];
                 values.push_back(static_cast<double>(any_int32(random)) * scale + std::round(offset(random)));
@@ -150,6 +150,14 @@ std::vector<double> test_values(uint64_t seed, size_t count) {
             case 13: {  // the double nearest a decimal halfway case such as 2.675
                 const int64_t digits = static_cast<int64_t>(random() % 100000000) * 10 + 5;
                 values.push_back(static_cast<double>(digits) / std::pow(10.0, 1 + static_cast<int>(random() % 12)));
+                break;
+            }
+            case 14: {  // a few units in the last place off a decimal halfway case
+                const int64_t digits = static_cast<int64_t>(random() % 1000000000000) * 10 + 5;
+                double v = static_cast<double>(digits) / std::pow(10.0, 1 + static_cast<int>(random() % 15));
+                const int steps = static_cast<int>(random() % 9) - 4;
+                for (int i = 0; i < std::abs(steps); ++i) v = std::nextafter(v, steps < 0 ? 0.0 : 1e300);
+                values.push_back(random() % 2 ? v : -v);
                 break;
             }
             default: {  // integers near 2^53, also scaled by powers of two
@@ -211,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"g15", "%.15g", false, [](NumberText out, double v) { return format_general15(out, v); }},
         EquivalenceCase{"f6", "%.6f", false, [](NumberText out, double v) { return format_fixed(out, v, 6); }},
         EquivalenceCase{"f3", "%.3f", false, [](NumberText out, double v) { return format_fixed(out, v, 3); }},
+        EquivalenceCase{"f0", "%.0f", false, [](NumberText out, double v) { return format_fixed(out, v, 0); }},
+        EquivalenceCase{"f12", "%.12f", false, [](NumberText out, double v) { return format_fixed(out, v, 12); }},
+        EquivalenceCase{"f15", "%.15f", false, [](NumberText out, double v) { return format_fixed(out, v, 15); }},
         EquivalenceCase{"f3_trimmed", "%.3f", true,
                         [](NumberText out, double v) { return format_fixed_trimmed(out, v, 3); }},
         EquivalenceCase{"trimmed", "%.15f", true, [](NumberText out, double v) { return format_trimmed(out, v); }},
