@@ -115,10 +115,13 @@ size_t format_fixed_quick(NumberText out, double value, int decimals) {
     if (fraction == 0.5) return 0;
     uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 
-    // Right to left into a scratch area: at least decimals + 1 digits, so
-    // that a value below 1 gets its leading "0".
-    std::array<char, 24> scratch;
-    char* const end = scratch.data() + scratch.size();
+    // Right to left into the first half of a scratch area: at least
+    // decimals + 1 digits, so that a value below 1 gets its leading "0".
+    // The copies out of it are of fixed size, which compiles to a few moves
+    // instead of a library call; the second half keeps them inside it, and
+    // what they bring beyond the number lands inside the caller's capacity.
+    std::array<char, 48> scratch{};
+    char* const end = scratch.data() + 24;
     char* first = end;
     while (digits >= 100) {
         first -= 2;
@@ -131,17 +134,17 @@ size_t format_fixed_quick(NumberText out, double value, int decimals) {
     } else {
         *--first = static_cast<char>('0' + digits);
     }
-    const auto count = static_cast<size_t>(decimals);
+    const auto count = static_cast<size_t>(decimals);  // at most 15
     while (static_cast<size_t>(end - first) < count + 1) *--first = '0';
 
     char* cursor = out.data();
     if (std::signbit(value)) *cursor++ = '-';  // also for -0 and what rounds to 0
     const auto integer_digits = static_cast<size_t>(end - first) - count;
-    std::memcpy(cursor, first, integer_digits);
+    std::memcpy(cursor, first, 24);
     cursor += integer_digits;
     if (count > 0) {
         *cursor++ = '.';
-        std::memcpy(cursor, end - count, count);
+        std::memcpy(cursor, end - count, 16);
         cursor += count;
     }
     return static_cast<size_t>(cursor - out.data());
