@@ -8,12 +8,13 @@ bool SymbolModel::reset(std::span<const uint32_t> initial_counts) {
     if (cumulative.empty()) {
         if (num_symbols < kMinSymbols || num_symbols > kMaxSymbols) return false;
         last_symbol = num_symbols - 1;
-        if (!for_encoding) {
-            // Two entries per symbol or more: a quotient's entry then mostly
-            // names its symbol outright, and the search after it is short.
+        if (!for_encoding && num_symbols > 16) {
+            // One entry per four symbols or more. Finer tables search less
+            // but take more cache: one thread gains from them, two threads
+            // on cores that share their caches lose more than that.
             // Any table gives the same symbols; only the speed differs.
             uint32_t table_bits = 3;
-            while (num_symbols > (1u << (table_bits - 1))) ++table_bits;
+            while (num_symbols > (1u << (table_bits + 2))) ++table_bits;
             lookup_size = 1u << table_bits;
             lookup_shift = 15 - table_bits;
             lookup_table.assign(lookup_size + 2, 0);

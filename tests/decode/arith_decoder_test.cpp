@@ -148,7 +148,7 @@ TEST(ArithDecoderTest, CodeValuePastTheIntervalClampsToTheLastSymbol) {
             }
         }
         // Table entries cover quotients below (lookup_size + 2) << lookup_shift,
-        // at most 2^15 + 2^13. With 2 symbols the excess grows too slowly and
+        // at most 2^15 + 2^12. With 2 symbols the excess grows too slowly and
         // with 2048 it wraps too soon to get that far.
         if (num_symbols != 2 && num_symbols != 2048) {
             EXPECT_GT(largest_quotient, 0x9000u) << num_symbols << " symbols";
@@ -219,7 +219,7 @@ TEST(ArithDecoderTest, WideRawReadOrsAWiderLowHalfIntoTheHighHalf) {
 // symbols.
 TEST(ArithDecoderTest, LookupAndBisectionAgreeOnAnyBytes) {
     std::mt19937 rng(11);
-    for (const uint32_t num_symbols : {2u, 3u, 16u, 17u, 40u, 256u, 1500u}) {
+    for (const uint32_t num_symbols : {17u, 40u, 256u, 1500u}) {
         for (int round = 0; round < 8; ++round) {
             std::vector<uint8_t> bytes(1 << 13);
             for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng() >> (round % 2 ? 0 : 24));

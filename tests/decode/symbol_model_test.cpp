@@ -48,10 +48,10 @@ TEST(SymbolModelTest, LookupTableSizeFollowsTheAlphabet) {
         uint32_t num_symbols, lookup_size, lookup_shift;
     };
     const Case cases[] = {
-        {2, 8, 12},     {4, 8, 12},      {5, 16, 11},     {16, 32, 10},    {17, 64, 9},
-        {32, 64, 9},    {33, 128, 8},    {64, 128, 8},    {65, 256, 7},    {128, 256, 7},
-        {129, 512, 6},  {256, 512, 6},   {257, 1024, 5},  {512, 1024, 5},  {513, 2048, 4},
-        {1024, 2048, 4}, {1025, 4096, 3}, {2048, 4096, 3},
+        {2, 0, 0},      {16, 0, 0},      {17, 8, 12},     {32, 8, 12},     {33, 16, 11},
+        {64, 16, 11},   {65, 32, 10},    {128, 32, 10},   {129, 64, 9},    {256, 64, 9},
+        {257, 128, 8},  {512, 128, 8},   {513, 256, 7},   {1024, 256, 7},  {1025, 512, 6},
+        {2048, 512, 6},
     };
     for (const Case& c : cases) {
         SymbolModel model(c.num_symbols);
@@ -81,10 +81,10 @@ TEST(SymbolModelTest, FirstResetRejectsAlphabetsOutsideTwoTo2048) {
 
 // For any counts, the table range for a quotient q must contain the symbol
 // s with cumulative[s] <= q < cumulative[s + 1] (2^15 past the last symbol),
-// for every quotient the decoder looks up (it clamps them below 2^15).
+// for every quotient a valid stream can give (below 2^15 + 2^6).
 TEST(SymbolModelTest, LookupTableBracketsTheSymbolOfEveryQuotient) {
     std::mt19937 rng(5);
-    for (const uint32_t n : {2u, 3u, 16u, 17u, 31u, 64u, 200u, 1024u, 2048u}) {
+    for (const uint32_t n : {17u, 31u, 64u, 200u, 1024u, 2048u}) {
         for (int round = 0; round < 4; ++round) {
             SymbolModel model(n);
             ASSERT_TRUE(model.reset());
@@ -97,7 +97,7 @@ TEST(SymbolModelTest, LookupTableBracketsTheSymbolOfEveryQuotient) {
             for (const uint32_t c : model.counts) model.update_period += c;
             model.adapt();
             uint32_t s = 0;
-            for (uint32_t q = 0; q < 0x8000; ++q) {
+            for (uint32_t q = 0; q < 0x8000 + 64; ++q) {
                 while (s < model.last_symbol && model.cumulative[s + 1] <= q) ++s;
                 const uint32_t t = q >> model.lookup_shift;
                 ASSERT_LE(model.lookup_table[t], s) << n << " symbols, q " << q;
