@@ -25,9 +25,7 @@ size_t file_name_start(std::string_view path) {
 void PathList::add(std::string_view path) { add(path, file_name_start(path)); }
 
 void PathList::add(std::string_view path, size_t output_name_start) {
-    for (int32_t i = 0; i < count_; ++i) {
-        if (path_names_[i] && *path_names_[i] == path) return;
-    }
+    if (listed_.contains(std::string(path))) return;
     if (count_ == capacity_) {
         const bool can_double = capacity_ <= std::numeric_limits<int32_t>::max() / 2;
         const int32_t new_capacity = capacity_ == 0 ? 16 : (can_double ? capacity_ * 2 : capacity_);
@@ -42,6 +40,12 @@ void PathList::add(std::string_view path, size_t output_name_start) {
         }
         capacity_ = new_capacity;
     }
+    try {
+        listed_.emplace(path);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "ERROR: alloc for path_names pointer array failed at %d\n", capacity_);
+        return;
+    }
     path_names_[count_] = std::string(path);
     file_names_[count_] = file_name_start(path);
     output_names_[count_] = std::min(output_name_start, path.size());
@@ -50,6 +54,7 @@ void PathList::add(std::string_view path, size_t output_name_start) {
 
 void PathList::mark_deleted(int32_t index) {
     if (index < 0 || index >= count_ || !path_names_[index]) return;
+    listed_.erase(*path_names_[index]);
     path_names_[index].reset();
     file_names_[index].reset();
     output_names_[index].reset();
@@ -81,6 +86,7 @@ void PathList::clear() {
         file_names_[i].reset();
         output_names_[i].reset();
     }
+    listed_.clear();
     count_ = 0;
     has_marks_ = false;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tavrine {
@@ -34,6 +35,9 @@ private:
     std::vector<std::optional<std::string>> path_names_;
     std::vector<std::optional<size_t>> file_names_;  // start of the file name in each path
     std::vector<std::optional<size_t>> output_names_;  // start of the part kept below an output folder
+    // The paths listed and not marked deleted: a batch of a hundred thousand
+    // tiles would take minutes to check one by one against all before it.
+    std::unordered_set<std::string> listed_;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     bool has_marks_ = false;

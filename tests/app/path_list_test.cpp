@@ -103,7 +103,10 @@ TEST(PathList, MarkAndCompactKeepsOrderAndFileNames) {
     EXPECT_EQ(*list.get_path(2), "/e/4.las");
     EXPECT_FALSE(list.get_path(3));
 
-    // A deleted path can be added again.
+    // A kept path is still listed after compaction; a deleted one can be
+    // added again.
+    list.add("/c/2.las");
+    EXPECT_EQ(list.count(), 3);
     list.add("/b/1.las");
     EXPECT_EQ(list.count(), 4);
     EXPECT_EQ(*list.get_path(3), "/b/1.las");
@@ -126,6 +129,7 @@ TEST(PathList, ClearKeepsCapacityAndEmptiesTheWalk) {
     EXPECT_EQ(list.capacity(), 32);
     EXPECT_TRUE(walk_paths(list).empty());
     EXPECT_FALSE(list.get_path(0));
+    list.add("/p/0");
     list.add("/p/0");
     EXPECT_EQ(list.capacity(), 32);
     EXPECT_EQ(walk_paths(list), (std::vector<std::string>{"/p/0"}));
