@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tavrine {
@@ -16,6 +17,8 @@ std::unique_ptr<ByteStreamInFile> ByteStreamInFile::open(const char* path, size_
 
 namespace {
 
+constexpr size_t kSmallestFileBlock = size_t{64} << 10;
+
 // A regular file (or block device) is read with positioned reads; anything
 // else only forwards.
 bool is_seekable(int fd) {
@@ -23,40 +26,51 @@ bool is_seekable(int fd) {
     return ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
 }
 
+size_t block_for(int fd, size_t block_size) {
+    block_size = std::max<size_t>(block_size, 1);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return block_size;
+    const auto file_size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
+    return static_cast<size_t>(std::min<uint64_t>(block_size, std::max<uint64_t>(file_size, kSmallestFileBlock)));
+}
+
 }  // namespace
 
 ByteStreamInFile::ByteStreamInFile(int fd, size_t block_size)
-    : fd_(fd), seekable_(is_seekable(fd)), buffer_(block_size == 0 ? 1 : block_size) {
-    next_ = end_ = buffer_.data();
+    : fd_(fd),
+      seekable_(is_seekable(fd)),
+      buffer_size_(block_for(fd, block_size)),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(buffer_size_)) {
+    next_ = end_ = buffer_.get();
 }
 
 ByteStreamInFile::~ByteStreamInFile() { ::close(fd_); }
 
 bool ByteStreamInFile::refill() {
-    const int64_t offset = window_offset_ + (end_ - buffer_.data());
+    const int64_t offset = window_offset_ + (end_ - buffer_.get());
     window_offset_ = offset;
-    next_ = end_ = buffer_.data();
+    next_ = end_ = buffer_.get();
     ssize_t got;
     do {
-        got = seekable_ ? ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(offset))
-                        : ::read(fd_, buffer_.data(), buffer_.size());
+        got = seekable_ ? ::pread(fd_, buffer_.get(), buffer_size_, static_cast<off_t>(offset))
+                        : ::read(fd_, buffer_.get(), buffer_size_);
     } while (got < 0 && errno == EINTR);
     // A read error ends the data as the end of the file does: the reader
     // reports where its points stopped either way.
     if (got <= 0) return false;
-    end_ = buffer_.data() + got;
+    end_ = buffer_.get() + got;
     return true;
 }
 
 bool ByteStreamInFile::seek_to(int64_t position) {
     if (position == this->position()) return true;
     if (!seekable_ || position < 0) return false;
-    const int64_t window_size = end_ - buffer_.data();
+    const int64_t window_size = end_ - buffer_.get();
     if (position >= window_offset_ && position <= window_offset_ + window_size) {
-        next_ = buffer_.data() + (position - window_offset_);
+        next_ = buffer_.get() + (position - window_offset_);
     } else {
         window_offset_ = position;
-        next_ = end_ = buffer_.data();
+        next_ = end_ = buffer_.get();
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "las/byte_stream_in.h"
 
@@ -18,13 +17,15 @@ public:
 
     // Null when the file cannot be opened (errno tells why).
     static std::unique_ptr<ByteStreamInFile> open(const char* path, size_t block_size = kDefaultBlockSize);
-    // Takes ownership of an open descriptor.
+    // Takes ownership of an open descriptor. The block of a regular file is
+    // no larger than the file (or 64 KiB, should it grow), so that a batch
+    // of small tiles does not fault in a mebibyte per file.
     explicit ByteStreamInFile(int fd, size_t block_size = kDefaultBlockSize);
     ~ByteStreamInFile() override;
 
     // False for pipes and terminals: they cannot go back.
     bool can_seek() const override { return seekable_; }
-    int64_t position() const override { return window_offset_ + (next_ - buffer_.data()); }
+    int64_t position() const override { return window_offset_ + (next_ - buffer_.get()); }
     bool seek_to(int64_t position) override;
     bool seek_from_end(int64_t distance = 0) override;
 
@@ -34,7 +35,8 @@ protected:
 private:
     int fd_;
     bool seekable_;
-    std::vector<uint8_t> buffer_;
+    size_t buffer_size_;
+    std::unique_ptr<uint8_t[]> buffer_;  // left uninitialised: every byte used was read
     int64_t window_offset_ = 0;  // file offset of buffer_[0]
 };
 
