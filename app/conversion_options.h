@@ -25,6 +25,10 @@ struct ConversionOptions {
     // worker that formats it and the writer that hands it to the system.
     int64_t run_points = 4'096;
     int64_t max_unit_points = 1'000'000;
+    // A file of fewer points goes to one thread: the workers' streams,
+    // buffers and threads cost about a millisecond per file, more than they
+    // save on a small tile, and batches hold thousands of those.
+    int64_t min_parallel_points = 65'536;
 
     // The thread count to use: every core the machine offers for 0.
     size_t worker_threads() const {

@@ -57,7 +57,7 @@ constexpr const char* kStandardOutputName = "standard output";
 }  // namespace
 
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                         ProgressBar& progress, std::string_view output_name) {
+                         ProgressBar& progress, std::string_view output_name, UnitTextSlots* buffers) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
     if (!reader->open(input.c_str())) {
@@ -133,9 +133,11 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
             threshold = step > 0 ? written - written % step + step : written + 1;
         }
     };
+    UnitTextSlots own_buffers;
     const ParallelOutcome parallel =
         convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
-                            {options.run_points, options.max_unit_points}, report);
+                            {options.run_points, options.max_unit_points, options.min_parallel_points},
+                            buffers != nullptr ? *buffers : own_buffers, report);
     if (parallel.write_failed || parallel.reader_lost) {
         reader->close();
         if (writer->close() < 0) status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
@@ -169,6 +171,7 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 
     bool any_converted = false;
     bool all_converted = true;
+    UnitTextSlots buffers;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         progress.begin_file(index, list.count());
         std::string text = "unzipping '";
@@ -176,7 +179,7 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
         text += "' ...";
         status.set_text(text);
         const FileOutcome outcome =
-            convert_file(options, *list.current_path(), status, progress, *list.current_output_name());
+            convert_file(options, *list.current_path(), status, progress, *list.current_output_name(), &buffers);
         if (outcome != FileOutcome::failed) {
             status.set_text("");
             any_converted = true;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/conversion_options.h"
+#include "app/parallel_conversion.h"
 #include "app/path_list.h"
 #include "app/status_line.h"
 
@@ -27,8 +28,10 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 // earlier file of that name as it was. One exception keeps the written
 // header lines: a parse string or separator the writer rejects, when no
 // earlier file of that name would be lost. `output_name` is the part of the
-// input path that an output folder keeps (empty: the file name).
+// input path that an output folder keeps (empty: the file name). A run of
+// many files passes the same `buffers` to each (none: this file's own).
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                         ProgressBar& progress, std::string_view output_name = {});
+                         ProgressBar& progress, std::string_view output_name = {},
+                         UnitTextSlots* buffers = nullptr);
 
 }  // namespace tavrine

@@ -15,12 +15,6 @@ namespace {
 // Units in flight per worker: one being formatted, one waiting to be written.
 constexpr size_t kSlotsPerWorker = 2;
 
-struct UnitText {
-    std::vector<char> text;
-    int64_t points = 0;
-    bool complete = false;
-};
-
 // What one worker thread owns.
 struct Worker {
     UnitPointReader reader;
@@ -30,12 +24,15 @@ struct Worker {
 }  // namespace
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
-                                    size_t threads, UnitSizes sizes, const std::function<void(int64_t)>& progress) {
+                                    size_t threads, UnitSizes sizes, UnitTextSlots& buffers,
+                                    const std::function<void(int64_t)>& progress) {
     ParallelOutcome outcome;
-    if (threads < 2 || reader.points_read != 0) return outcome;
+    if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return outcome;
     if (!writer.writes_points_silently(reader.point)) return outcome;
     const std::vector<PointUnit> units = plan_point_units(reader, sizes.run_points, sizes.max_unit_points);
-    if (units.empty()) return outcome;
+    // One unit gains nothing from another thread, and a batch of small
+    // tiles would pay for the worker's streams and buffers on every file.
+    if (units.size() < 2) return outcome;
 
     // Everything the workers read of `reader` and `writer` is copied here,
     // before any of them starts.
@@ -48,7 +45,8 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
         workers.push_back(std::move(worker));
     }
 
-    std::vector<UnitText> slots(worker_count * kSlotsPerWorker);
+    std::vector<UnitText>& slots = buffers.in_flight;
+    slots.resize(worker_count * kSlotsPerWorker);
     int64_t resume_at = units.back().first_point + units.back().point_count;
     run_ordered(
         units.size(), worker_count, slots,

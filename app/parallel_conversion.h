@@ -3,11 +3,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "lasread/las_file_reader.h"
 #include "textwrite/text_point_writer.h"
 
 namespace tavrine {
+
+// The text of one unit in flight.
+struct UnitText {
+    std::vector<char> text;
+    int64_t points = 0;
+    bool complete = false;
+};
+
+// The units' text buffers, kept from one file to the next: a batch of
+// thousands of tiles would otherwise take fresh megabytes from the system
+// (and fault them in) for every file. They hold at most what the largest
+// file's units in flight took.
+struct UnitTextSlots {
+    std::vector<UnitText> in_flight;
+};
 
 struct ParallelOutcome {
     int64_t points_written = 0;  // by the units, from the first point on
@@ -20,14 +36,17 @@ struct ParallelOutcome {
 // written in file order. It stops at the first unit that cannot be done on
 // its own and leaves `reader` at that unit's first point, so that reading on
 // with it writes exactly what one reader from the start would have written,
-// messages included. With fewer than two threads, or a file without units, it
-// does nothing. `progress` hears the number of points written so far.
+// messages included. With fewer than two threads, a file of fewer than
+// `min_parallel_points` points, or a file of fewer than two units, it does
+// nothing. `progress` hears the number of points written so far.
 struct UnitSizes {
     int64_t run_points;       // records per unit of an uncompressed file
     int64_t max_unit_points;  // larger chunks go to the one reader
+    int64_t min_parallel_points = 0;  // smaller files go to the one reader
 };
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
-                                    size_t threads, UnitSizes sizes, const std::function<void(int64_t)>& progress);
+                                    size_t threads, UnitSizes sizes, UnitTextSlots& buffers,
+                                    const std::function<void(int64_t)>& progress);
 
 }  // namespace tavrine

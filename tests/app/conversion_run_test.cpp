@@ -418,6 +418,30 @@ TEST(ConversionRun, ProgressAnnouncesEachFileAndExactCounts) {
     EXPECT_EQ(progress.points.back(), (std::pair<int64_t, int64_t>{3, 3}));
 }
 
+// Progress shows which path a file took: point by point on one thread, a
+// unit at a time on several. Small files and files of one unit stay on one.
+TEST(ConversionRun, SmallFilesAndSingleUnitsStayOnOneThread) {
+    TempDir dir;
+    ASSERT_TRUE(sample(0, Records::none, 450).write(dir.file("a.las")));
+    auto progress_of = [&](unsigned threads, int64_t run_points, int64_t min_parallel_points) {
+        ConversionOptions options;
+        options.set_threads(threads);
+        options.set_overwrite(true);
+        options.run_points = run_points;
+        options.min_parallel_points = min_parallel_points;
+        RecordingStatusLine status;
+        RecordingProgressBar progress;
+        EXPECT_TRUE(run(options, {dir.file("a.las")}, status, progress));
+        return progress.points;
+    };
+    const auto one_thread = progress_of(1, 7, 0);
+    const auto parallel = progress_of(2, 7, 450);
+    EXPECT_LT(parallel.size(), one_thread.size());
+    EXPECT_EQ(progress_of(2, 7, 451), one_thread);  // below the least for threads
+    EXPECT_EQ(progress_of(2, 450, 0), one_thread);  // a single unit
+    EXPECT_LT(progress_of(2, 449, 0).size(), one_thread.size());  // two units
+}
+
 TEST(ConversionRun, OutputFolderKeepsTheRulesOfBesideTheInput) {
     TempDir dir;
     fs::create_directories(dir.path() / "in");

@@ -82,6 +82,7 @@ inline void check_case(const std::filesystem::path& fixture_set, const JsonValue
     if (threads != 0) {
         options.set_threads(threads);
         options.run_points = 5;
+        options.min_parallel_points = 0;
     }
     const bool all_converted = run_conversion(options, list, status, progress);
     const bool ended_early = errors.take().find("WARNING: end-of-file") != std::string::npos;

@@ -37,6 +37,7 @@ Outcome convert(const TempDir& dir, const std::string& input, ConversionOptions 
     options.set_threads(threads);
     options.set_overwrite(true);
     options.run_points = 7;  // many units even in small files
+    options.min_parallel_points = 0;
     PathList list;
     list.add(dir.file(input));
     test::RecordingStatusLine status;
