@@ -10,6 +10,8 @@
 #include <random>
 #include <utility>
 
+#include "las/printable_text.h"
+
 namespace tavrine {
 
 namespace {
@@ -35,11 +37,28 @@ std::string temporary_name_for(const std::string& final_name, std::random_device
     return name;
 }
 
+// 0 or the errno of the failure. Without replacing, the name is taken in
+// one step that fails when it exists, so that a file which appeared during
+// the run (another run's output, say) is never lost.
+int give_final_name(const std::string& temporary, const std::string& final_name,
+                    AtomicOutputFile::Existing existing) {
+    if (existing == AtomicOutputFile::Existing::replace) {
+        return std::rename(temporary.c_str(), final_name.c_str()) == 0 ? 0 : errno;
+    }
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final_name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // A file system that refuses the flag: a hard link fails just as surely
+    // when the name is taken, and the temporary name is then let go.
+    if (::link(temporary.c_str(), final_name.c_str()) != 0) return errno;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
 }  // namespace
 
 std::string cannot_write_message(std::string_view name, int error_number) {
     std::string text = "ERROR: cannot write '";
-    text += name;
+    text += printable(name);
     text += "': ";
     text += std::strerror(error_number);
     return text;
@@ -80,7 +99,7 @@ bool AtomicOutputFile::create() {
     return false;
 }
 
-bool AtomicOutputFile::commit() {
+bool AtomicOutputFile::commit(Existing existing) {
     if (stream_ == nullptr) {
         if (error_number_ == 0) error_number_ = EBADF;
         return false;
@@ -93,14 +112,15 @@ bool AtomicOutputFile::commit() {
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     if (written && !closed) error_number_ = errno != 0 ? errno : EIO;
-    if (written && closed && std::rename(temporary_name_.c_str(), final_name_.c_str()) == 0) {
+    const int rename_error = written && closed ? give_final_name(temporary_name_, final_name_, existing) : 0;
+    if (written && closed && rename_error == 0) {
         // Cleared only now: an interruption before the rename still finds
         // the temporary file; one after it finds no file of that name.
         unfinished_.clear();
         temporary_name_.clear();
         return true;
     }
-    if (written && closed) error_number_ = errno;
+    if (written && closed) error_number_ = rename_error;
     close_and_remove();
     return false;
 }

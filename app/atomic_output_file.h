@@ -15,7 +15,9 @@ std::string cannot_write_message(std::string_view name, int error_number);
 // An output file that appears under its final name only once it is whole.
 // The text goes to a temporary file in the same folder, with a name no other
 // program run can pick at the same moment; commit() renames it to the final
-// name, which replaces an earlier file of that name in one step. Until then
+// name in one step, replacing an earlier file of that name or, when asked to
+// keep it, failing with EEXIST whenever that name is taken, even by a file
+// that appeared a moment before. Until then
 // an earlier file stays untouched, and a failed, discarded or interrupted
 // output leaves nothing behind. The file gets the permissions of any newly
 // created file (the umask applies).
@@ -32,10 +34,12 @@ public:
     // Where to write, from create() to commit() or discard(); owned here.
     std::FILE* stream() const { return stream_; }
 
+    enum class Existing { replace, keep };
     // Flushes and closes the stream and gives the file its final name; false
     // (with error_number()) when any of that fails, the temporary file then
-    // being removed. Any earlier write error on the stream also fails it.
-    bool commit();
+    // being removed. Any earlier write error on the stream also fails it, and
+    // with Existing::keep a file under the final name (EEXIST).
+    bool commit(Existing existing = Existing::replace);
     // Closes the stream and removes the temporary file.
     void discard();
 

@@ -1,9 +1,11 @@
 #include "app/conversion_run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "app/atomic_output_file.h"
 #include "app/output_choice.h"
 #include "app/parallel_conversion.h"
+#include "las/printable_text.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "textwrite/text_point_writer.h"
@@ -53,6 +56,7 @@ void make_parent_folders(const std::string& file_name) {
 }
 
 constexpr const char* kStandardOutputName = "standard output";
+constexpr const char* kFileExists = "WARNING: file exists, enable overwrite.";
 
 }  // namespace
 
@@ -72,10 +76,15 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         return FileOutcome::failed;
     }
     if (to_file && !options.overwrite && file_exists(output.file_name)) {
-        status.set_text("WARNING: file exists, enable overwrite.");
+        status.set_text(kFileExists);
         return FileOutcome::failed;
     }
 
+    // Declared before the writer, so that it outlives the writer's use of its
+    // stream, also when an exception unwinds this function: the writer's
+    // destructor flushes into it. Standard output is written as it goes: it
+    // has no other name.
+    std::optional<AtomicOutputFile> file;
     auto writer = std::make_unique<TextPointWriter>();
     const char mode = output.file_name.back();
     if (mode == 's') writer->set_pts(true);
@@ -102,9 +111,6 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
     if (to_file && options.output_dir) make_parent_folders(output.file_name);
-    // Made before the writer, so that it outlives the writer's use of its
-    // stream. Standard output is written as it goes: it has no other name.
-    std::optional<AtomicOutputFile> file;
     if (to_file) {
         file.emplace(output.file_name);
         if (!file->create()) {
@@ -118,7 +124,8 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         // known result; they never take the place of an earlier output.
         if (writer->close() < 0) {
             status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
-        } else if (to_file && !name_taken(file->final_name()) && !file->commit()) {
+        } else if (to_file && !name_taken(file->final_name()) &&
+                   !file->commit(AtomicOutputFile::Existing::keep)) {
             status.set_text(file->error_message());
         } else {
             status.set_text("ERROR: cannot open writer.");
@@ -155,14 +162,42 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
         return FileOutcome::failed;
     }
-    if (file && !file->commit()) {
-        status.set_text(file->error_message());
+    if (file && !file->commit(options.overwrite ? AtomicOutputFile::Existing::replace
+                                                 : AtomicOutputFile::Existing::keep)) {
+        // A file that appeared under the name during the run stays.
+        status.set_text(file->error_number() == EEXIST && !options.overwrite ? kFileExists
+                                                                             : file->error_message());
         return FileOutcome::failed;
     }
     // The end-of-file warning and the re-quantizing error stop the reading
     // early; the points read are valid output, but not the whole file.
     return writer->points_of_last_output() < point_count ? FileOutcome::incomplete : FileOutcome::converted;
 }
+
+namespace {
+
+// Whatever goes wrong inside one file (memory that runs out, a thread the
+// system refuses) fails that file alone with one line: its unfinished output
+// is removed as the stack unwinds, and the run goes on with the next file.
+FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
+                                   StatusLine& status, ProgressBar& progress, std::string_view output_name,
+                                   UnitTextSlots& buffers) {
+    try {
+        return convert_file(options, input_path, status, progress, output_name, &buffers);
+    } catch (const std::bad_alloc&) {
+        status.set_text("ERROR: out of memory.");
+    } catch (const std::exception& error) {
+        status.set_text("ERROR: " + printable(error.what()));
+    } catch (...) {
+        status.set_text("ERROR: unexpected failure.");
+    }
+    // Text held for the units may be what exhausted memory.
+    buffers.in_flight.clear();
+    buffers.in_flight.shrink_to_fit();
+    return FileOutcome::failed;
+}
+
+}  // namespace
 
 bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress) {
     const auto start = std::chrono::steady_clock::now();
@@ -175,11 +210,11 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         progress.begin_file(index, list.count());
         std::string text = "unzipping '";
-        text += *list.current_file_name();
+        text += printable(*list.current_file_name());
         text += "' ...";
         status.set_text(text);
-        const FileOutcome outcome =
-            convert_file(options, *list.current_path(), status, progress, *list.current_output_name(), &buffers);
+        const FileOutcome outcome = convert_file_or_report(options, *list.current_path(), status, progress,
+                                                           *list.current_output_name(), buffers);
         if (outcome != FileOutcome::failed) {
             status.set_text("");
             any_converted = true;

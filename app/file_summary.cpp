@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "las/printable_text.h"
 #include "lasread/las_file_reader.h"
 #include "textwrite/number_format.h"
 
@@ -38,8 +39,8 @@ std::string field_text(const char (&field)[32]) {
 void append_report(const FileSummary& h, std::string& text) {
     append_format(text, "LAS version: %d.%d\r\n", h.version_major, h.version_minor);
     append_format(text, "global encoding: %d\r\n", h.global_encoding);
-    text += '\'' + h.system_identifier + "'\r\n";
-    text += '\'' + h.generating_software + "'\r\n";
+    text += '\'' + printable(h.system_identifier) + "'\r\n";
+    text += '\'' + printable(h.generating_software) + "'\r\n";
     append_format(text, "file creation day/year: %d/%d\r\n", h.file_creation_day, h.file_creation_year);
     append_format(text, "point data format %d\r\n", h.point_data_format);
     append_format(text, "point data record length %d\r\n", h.point_data_record_length);

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "las/printable_text.h"
+
 namespace tavrine {
 
 namespace {
@@ -39,7 +41,7 @@ bool InputExpansion::add(std::string_view path) {
         size_t found = 0;
         const bool read = add_folder(prefix, prefix.size(), found);
         if (read && found == 0) {
-            std::fprintf(stderr, "WARNING: found no .las or .kvr file in folder '%s'\n", named.c_str());
+            std::fprintf(stderr, "WARNING: found no .las or .kvr file in folder '%s'\n", printable(named).c_str());
         }
         return read;
     }
@@ -71,7 +73,7 @@ bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_st
         if (entry.is_folder || has_input_extension(entry.name)) entries.push_back(std::move(entry));
     }
     if (error) {
-        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", prefix.c_str(), error.message().c_str());
+        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(prefix).c_str(), error.message().c_str());
         return false;
     }
     std::sort(entries.begin(), entries.end(),

@@ -2,25 +2,32 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace tavrine {
 
-// Runs `work(unit, slot, worker)` for units 0 .. unit_count - 1 on `workers`
-// threads and hands each finished slot to `consume(unit, slot)` on the
-// calling thread, strictly in unit order. A unit's slot is slots[unit %
+// Runs `work(unit, slot, worker)` for units 0 .. unit_count - 1 on up to
+// `workers` threads and hands each finished slot to `consume(unit, slot)` on
+// the calling thread, strictly in unit order. A unit's slot is slots[unit %
 // slots.size()], so at most slots.size() units are in flight: memory stays
 // bounded however far the workers could run ahead. When `consume` returns
-// false no further unit is started or consumed. Neither callable may throw.
+// false no further unit is started or consumed.
+//
+// Answers how many units `consume` accepted, from the first on. A thread the
+// system refuses to start means fewer workers; when none starts, nothing is
+// done and the answer is 0. An exception thrown by `work` or `consume` stops
+// the run and is thrown again here once every worker has been joined.
 //
 // A slot passes from its worker to the consumer and back under the one mutex,
 // so the slot contents need no synchronisation of their own.
 template <typename Slot, typename Work, typename Consume>
-void run_ordered(size_t unit_count, size_t workers, std::vector<Slot>& slots, Work&& work, Consume&& consume) {
+size_t run_ordered(size_t unit_count, size_t workers, std::vector<Slot>& slots, Work&& work, Consume&& consume) {
     const size_t window = slots.size();
-    if (unit_count == 0 || window == 0 || workers == 0) return;
+    if (unit_count == 0 || window == 0 || workers == 0) return 0;
 
     std::mutex mutex;
     std::condition_variable slot_free;   // the consumer moved on
@@ -29,6 +36,7 @@ void run_ordered(size_t unit_count, size_t workers, std::vector<Slot>& slots, Wo
     size_t next_unit = 0;  // the next unit a worker takes
     size_t consumed = 0;   // units the consumer is done with
     bool stop = false;
+    std::exception_ptr error;  // the first exception of a worker or the consumer
 
     auto worker_loop = [&](size_t worker) {
         std::unique_lock lock(mutex);
@@ -37,24 +45,51 @@ void run_ordered(size_t unit_count, size_t workers, std::vector<Slot>& slots, Wo
             if (stop || next_unit >= unit_count) return;
             const size_t unit = next_unit++;
             lock.unlock();
-            work(unit, slots[unit % window], worker);
+            std::exception_ptr failure;
+            try {
+                work(unit, slots[unit % window], worker);
+            } catch (...) {
+                failure = std::current_exception();
+            }
             lock.lock();
-            ready[unit % window] = 1;
+            if (failure) {
+                if (!error) error = failure;
+                stop = true;
+                slot_free.notify_all();
+            } else {
+                ready[unit % window] = 1;
+            }
             slot_ready.notify_all();
         }
     };
 
+    size_t accepted = 0;
     {
         std::vector<std::jthread> threads;
         threads.reserve(workers);
-        for (size_t w = 0; w < workers; ++w) threads.emplace_back(worker_loop, w);
+        for (size_t w = 0; w < workers; ++w) {
+            try {
+                threads.emplace_back(worker_loop, w);
+            } catch (const std::system_error&) {
+                break;  // the system has no more threads for us: go on with those running
+            }
+        }
+        if (threads.empty()) return 0;
 
         for (size_t unit = 0; unit < unit_count; ++unit) {
             {
                 std::unique_lock lock(mutex);
-                slot_ready.wait(lock, [&] { return ready[unit % window] != 0; });
+                slot_ready.wait(lock, [&] { return ready[unit % window] != 0 || error; });
+                if (error) break;
             }
-            const bool go_on = consume(unit, slots[unit % window]);
+            bool go_on = false;
+            try {
+                go_on = consume(unit, slots[unit % window]);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                error = std::current_exception();
+            }
+            if (go_on) accepted = unit + 1;
             {
                 std::lock_guard lock(mutex);
                 ready[unit % window] = 0;
@@ -70,6 +105,8 @@ void run_ordered(size_t unit_count, size_t workers, std::vector<Slot>& slots, Wo
         }
         slot_free.notify_all();
     }  // the workers finish the units they hold and are joined here
+    if (error) std::rethrow_exception(error);
+    return accepted;
 }
 
 }  // namespace tavrine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/ordered_pipeline.h"
@@ -36,19 +37,25 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
 
     // Everything the workers read of `reader` and `writer` is copied here,
     // before any of them starts.
-    const size_t worker_count = std::min(threads, units.size());
     std::vector<std::unique_ptr<Worker>> workers;
-    for (size_t w = 0; w < worker_count; ++w) {
-        auto worker = std::make_unique<Worker>();
-        if (!worker->reader.open(path, reader)) return outcome;
-        worker->writer.format_like(writer);
-        workers.push_back(std::move(worker));
+    for (size_t w = 0; w < std::min(threads, units.size()); ++w) {
+        // Memory that runs out for another worker means fewer workers: the
+        // file still converts, down to the one reader alone.
+        try {
+            auto worker = std::make_unique<Worker>();
+            if (!worker->reader.open(path, reader)) return outcome;
+            worker->writer.format_like(writer);
+            workers.push_back(std::move(worker));
+        } catch (const std::bad_alloc&) {
+            break;
+        }
     }
+    if (workers.empty()) return outcome;
+    const size_t worker_count = workers.size();
 
     std::vector<UnitText>& slots = buffers.in_flight;
     slots.resize(worker_count * kSlotsPerWorker);
-    int64_t resume_at = units.back().first_point + units.back().point_count;
-    run_ordered(
+    const size_t accepted = run_ordered(
         units.size(), worker_count, slots,
         [&](size_t index, UnitText& slot, size_t w) {
             Worker& worker = *workers[w];
@@ -59,11 +66,8 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
             worker.writer.finish_formatting();
             slot.points = unit.point_count;
         },
-        [&](size_t index, UnitText& slot) {
-            if (!slot.complete) {
-                resume_at = units[index].first_point;
-                return false;
-            }
+        [&](size_t, UnitText& slot) {
+            if (!slot.complete) return false;
             if (!writer.write_formatted(slot.text, slot.points)) {
                 outcome.write_failed = true;
                 return false;
@@ -74,6 +78,10 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
         });
 
     if (outcome.write_failed) return outcome;
+    // The one reader goes on from the first unit not written: one that did
+    // not read as the one reader would, or one that no thread could take.
+    const int64_t resume_at = accepted < units.size() ? units[accepted].first_point
+                                                      : units.back().first_point + units.back().point_count;
     if (resume_at > 0 && resume_at < reader.point_count) outcome.reader_lost = !reader.seek(resume_at);
     if (resume_at >= reader.point_count) reader.points_read = reader.point_count;
     return outcome;

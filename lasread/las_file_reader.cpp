@@ -1,10 +1,12 @@
 #include "lasread/las_file_reader.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
 #include "las/byte_stream_in_file.h"
+#include "las/printable_text.h"
 #include "lasread/las_header_parser.h"
 #include "lasread/las_vlr_parser.h"
 
@@ -29,7 +31,7 @@ bool LasFileReader::open(const char* file_name, size_t block_size) {
     }
     std::unique_ptr<ByteStreamInFile> stream = ByteStreamInFile::open(file_name, block_size);
     if (!stream) {
-        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", file_name);
+        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", printable(file_name).c_str());
         return false;
     }
     return open(std::move(stream));
@@ -45,6 +47,12 @@ bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
     point_count = 0;
     points_read = 0;
     ByteStreamIn& in = *stream_;
+    file_size_ = -1;
+    if (in.can_seek()) {
+        const int64_t start = in.position();
+        if (in.seek_from_end(0)) file_size_ = in.position();
+        if (!in.seek_to(start)) file_size_ = -1;
+    }
     if (!LasHeaderParser::parse(in, header)) return false;
     if (!LasVlrParser::parse(in, header)) return false;
 
@@ -111,8 +119,9 @@ void LasFileReader::close(bool close_stream) {
 bool LasFileReader::read_next_point() {
     if (points_read >= point_count) return false;
     if (!item_reader_ || !item_reader_->read(point.item_pointers)) {
-        std::fprintf(stderr, "WARNING: end-of-file after %u of %u points\n", static_cast<uint32_t>(points_read),
-                     static_cast<uint32_t>(point_count));
+        // Full counts: a file may announce more than 2^32 - 1 points.
+        std::fprintf(stderr, "WARNING: end-of-file after %" PRId64 " of %" PRId64 " points\n", points_read,
+                     point_count);
         return false;
     }
     points_read += 1;

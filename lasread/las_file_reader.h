@@ -35,6 +35,9 @@ public:
     // same points: the item reader that init set up (null before open), and
     // the re-quantization applied to each point (null for none).
     const PointItemReader* item_reader() const { return item_reader_.get(); }
+    // The size of the open file in bytes, -1 when its stream cannot tell:
+    // what bounds every count the header claims.
+    int64_t file_size() const { return file_size_; }
     virtual const Requantizer* requantizer() const { return nullptr; }
 
 protected:
@@ -43,6 +46,7 @@ protected:
 private:
     std::unique_ptr<ByteStreamIn> stream_;
     std::unique_ptr<PointItemReader> item_reader_;
+    int64_t file_size_ = -1;
 };
 
 }  // namespace tavrine

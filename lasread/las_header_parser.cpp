@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "las/printable_text.h"
+
 namespace tavrine {
 
 namespace {
@@ -144,7 +146,8 @@ bool LasHeaderParser::parse(ByteStreamIn& stream, LasHeader& header) {
     }
 
     if (std::memcmp(header.file_signature, "LASF", 4) != 0) {
-        std::fprintf(stderr, "ERROR: wrong file signature '%.4s'\n", header.file_signature);
+        std::fprintf(stderr, "ERROR: wrong file signature '%s'\n",
+                     printable_field(header.file_signature, sizeof header.file_signature).c_str());
         return false;
     }
     if (!is_version_1 || header.version_minor > 4) {

@@ -8,11 +8,16 @@ namespace tavrine {
 
 namespace {
 
+// Only the records that lie inside the file get units: a header may claim
+// 10^12 points for a file of a few hundred bytes, and a unit per claimed run
+// would take all memory before a single point is read. From the end of the
+// last unit on, the one reader meets the end of the data and says so.
 std::vector<PointUnit> plan_runs(const PointItemReader& items, int64_t point_count, int64_t record_size,
-                                 int64_t run_points) {
+                                 int64_t run_points, int64_t file_size) {
     std::vector<PointUnit> units;
-    if (record_size <= 0 || run_points <= 0) return units;
-    for (int64_t first = 0; first < point_count; first += run_points) {
+    if (record_size <= 0 || run_points <= 0 || file_size < items.data_start()) return units;
+    const int64_t backed = std::min(point_count, (file_size - items.data_start()) / record_size);
+    for (int64_t first = 0; first < backed; first += run_points) {
         PointUnit unit;
         unit.first_point = first;
         unit.point_count = std::min(run_points, point_count - first);
@@ -57,7 +62,8 @@ std::vector<PointUnit> plan_point_units(const LasFileReader& reader, int64_t run
     ByteStreamIn* stream = reader.get_stream();
     if (stream == nullptr || !stream->can_seek()) return {};
     const bool compressed = reader.header.compression && reader.header.compression->compressor != 0;
-    if (!compressed) return plan_runs(*items, reader.point_count, reader.point.point_size, run_points);
+    if (!compressed)
+        return plan_runs(*items, reader.point_count, reader.point.point_size, run_points, reader.file_size());
     return plan_chunks(*items, reader.point_count, max_unit_points);
 }
 

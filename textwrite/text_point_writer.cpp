@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "las/las_vlr.h"
+#include "las/printable_text.h"
 #include "textwrite/parse_string.h"
 
 namespace tavrine {
@@ -111,7 +112,7 @@ bool TextPointWriter::open(const char* file_name, const LasHeader* header,
     // Binary: the line ends are written as CR LF by hand on every platform.
     std::FILE* stream = std::fopen(file_name, "wb");
     if (stream == nullptr) {
-        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", file_name);
+        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", printable(file_name).c_str());
         return false;
     }
     stream_ = stream;
@@ -155,8 +156,7 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
             if (entry.name == *separator_name) found = &entry;
         }
         if (found == nullptr) {
-            std::fprintf(stderr, "ERROR: unknown seperator '%.*s'\n", static_cast<int>(separator_name->size()),
-                         separator_name->data());
+            std::fprintf(stderr, "ERROR: unknown seperator '%s'\n", printable(*separator_name).c_str());
             return false;
         }
         separator_ = found->separator;
@@ -280,7 +280,8 @@ bool TextPointWriter::check_parse_string(std::string_view parse_string) {
             attribute_starts_[k] = header_->extra_attribute_offsets[k];
             continue;
         }
-        std::fprintf(stderr, "ERROR: unknown symbol '%c' in parse string. valid are\n", symbol);
+        std::fprintf(stderr, "ERROR: unknown symbol '%s' in parse string. valid are\n",
+                     printable(std::string_view(&symbol, 1)).c_str());
         print_parse_symbol_help(stderr);
         return false;
     }
@@ -378,8 +379,8 @@ void TextPointWriter::write_extra_attribute(int k, const LasPoint& point) {
     if (start < 0 || start + static_cast<int64_t>(size) > available) [[unlikely]] {
         if ((warned_beyond_point_ & (1u << k)) == 0) {
             warned_beyond_point_ = static_cast<uint16_t>(warned_beyond_point_ | (1u << k));
-            std::fprintf(stderr, "WARNING: extra attribute %d '%.*s' lies beyond the %u extra bytes of the points. not written.\n",
-                         k, static_cast<int>(strnlen(descriptor.name, sizeof(descriptor.name))), descriptor.name,
+            std::fprintf(stderr, "WARNING: extra attribute %d '%s' lies beyond the %u extra bytes of the points. not written.\n",
+                         k, printable_field(descriptor.name, sizeof(descriptor.name)).c_str(),
                          static_cast<unsigned>(available));
         }
         return;

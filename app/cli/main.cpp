@@ -26,6 +26,7 @@
 #include "app/input_expansion.h"
 #include "app/output_clash.h"
 #include "app/path_list.h"
+#include "las/printable_text.h"
 
 namespace tavrine {
 namespace {
@@ -129,7 +130,7 @@ int print_summaries(const std::vector<InputFile>& files) {
     for (int32_t i = 0; i < list.count(); ++i) {
         std::string report;
         all_read = summarize(list, i, report) && all_read;
-        std::string text(*list.get_path(i));
+        std::string text = printable(*list.get_path(i));
         text += '\n';
         for (char c : report) {
             if (c != '\r') text += c;
@@ -200,7 +201,7 @@ bool expand_inputs(const CommandLine& command, std::vector<InputFile>& files, bo
         std::error_code ignored;
         // A folder opens like a file and then reads as empty.
         if (!list || std::filesystem::is_directory(command.files_from, ignored)) {
-            std::fprintf(stderr, "tavrine: cannot read the list '%s'\n", command.files_from.c_str());
+            std::fprintf(stderr, "tavrine: cannot read the list '%s'\n", printable(command.files_from).c_str());
             exit_status = kExitUsage;
             return false;
         }
@@ -214,14 +215,15 @@ bool expand_inputs(const CommandLine& command, std::vector<InputFile>& files, bo
 bool output_dir_usable(const std::string& output_dir, const std::vector<InputFile>& files, int& exit_status) {
     if (const auto clash = find_output_clash(files)) {
         std::fprintf(stderr, "tavrine: '%s' and '%s' would have the same output name in '%s'\n",
-                     clash->first->path.c_str(), clash->second->path.c_str(), output_dir.c_str());
+                     printable(clash->first->path).c_str(), printable(clash->second->path).c_str(),
+                     printable(output_dir).c_str());
         exit_status = kExitUsage;
         return false;
     }
     std::error_code error;
     std::filesystem::create_directories(output_dir, error);
     if (error) {
-        std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", output_dir.c_str(),
+        std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable(output_dir).c_str(),
                      error.message().c_str());
         exit_status = kExitFailed;
         return false;

@@ -320,7 +320,7 @@ TEST(LasFileReaderTest, PointCountTakesTheExtendedCountBeyond32Bits) {
     EXPECT_EQ(reader.point.x, 4);
     StderrCapture err;
     EXPECT_FALSE(reader.read_point());
-    EXPECT_EQ(err.take(), "WARNING: end-of-file after 1 of 2 points\n") << "counts are shown as their low 32 bits";
+    EXPECT_EQ(err.take(), "WARNING: end-of-file after 1 of 4294967298 points\n") << "counts are shown in full";
 }
 
 // Rescaling.
