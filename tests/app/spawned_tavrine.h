@@ -25,6 +25,10 @@ struct Spawn {
     std::string err_path;            // standard error goes to this file
     std::optional<rlim_t> file_size_limit;
     bool file_size_signal_ignored = true;  // else SIGXFSZ is left at its default, which ends a process
+    std::optional<rlim_t> address_space_limit{};  // RLIMIT_AS, bytes
+    std::optional<rlim_t> process_limit{};        // RLIMIT_NPROC: threads of the user, this one included
+    // Run as this user (needs root): the process limit does not bind root.
+    std::optional<uid_t> user{};
 };
 
 // The child's process id, or -1.
@@ -58,6 +62,15 @@ inline pid_t spawn_tavrine(const Spawn& spawn) {
         limit.rlim_cur = *spawn.file_size_limit;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (spawn.address_space_limit) {
+        const rlimit limit{*spawn.address_space_limit, *spawn.address_space_limit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
+    if (spawn.process_limit) {
+        const rlimit limit{*spawn.process_limit, *spawn.process_limit};
+        if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(126);
+    }
+    if (spawn.user && (::setgid(*spawn.user) != 0 || ::setuid(*spawn.user) != 0)) ::_exit(124);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
 }
