@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -96,6 +97,39 @@ TEST(AtomicOutputFile, OutputsToOneNameAtOnceNeverShareATemporaryFile) {
     for (auto& file : files) ASSERT_TRUE(file->commit());
     EXPECT_EQ(read_file(final_name), "19");
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+// Two runs racing for one output name without leave to replace: the first to
+// commit wins, the other fails with EEXIST and leaves only the winner's file.
+TEST(AtomicOutputFile, KeepingAnExistingFileLetsExactlyOneOutputTakeTheName) {
+    TempDir dir;
+    const std::string final_name = dir.file("out.txt");
+    AtomicOutputFile first(final_name);
+    AtomicOutputFile second(final_name);
+    ASSERT_TRUE(first.create());
+    ASSERT_TRUE(second.create());
+    put(first.stream(), "first");
+    put(second.stream(), "second");
+    ASSERT_TRUE(second.commit(AtomicOutputFile::Existing::keep)) << second.error_message();
+    EXPECT_FALSE(first.commit(AtomicOutputFile::Existing::keep));
+    EXPECT_EQ(first.error_number(), EEXIST);
+    EXPECT_EQ(first.temporary_name(), "");
+    EXPECT_EQ(read_file(final_name), "second");
+    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"out.txt"});
+
+    // Also a dangling link or a folder takes the name.
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a dangling link" : "a folder");
+        const std::string name = dir.file(link ? "link.txt" : "folder.txt");
+        if (link) fs::create_symlink(dir.file("nowhere"), name);
+        if (!link) fs::create_directory(name);
+        AtomicOutputFile file(name);
+        ASSERT_TRUE(file.create());
+        EXPECT_FALSE(file.commit(AtomicOutputFile::Existing::keep));
+        EXPECT_EQ(file.error_number(), EEXIST);
+        EXPECT_EQ(link ? fs::is_symlink(name) : fs::is_directory(name), true);
+    }
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"folder.txt", "link.txt", "out.txt"}));
 }
 
 TEST(AtomicOutputFile, PermissionsFollowTheUmask) {

@@ -198,5 +198,95 @@ TEST(CommandLineOutcome, AnInterruptedRunRemovesItsTemporaryFileAndKeepsEarlierO
     }
 }
 
+// A file that appears under the output name while the input is still being
+// read: without --overwrite it is another run's or the user's and survives
+// byte for byte; with --overwrite the conversion's output takes its place.
+TEST(CommandLineOutcome, AFileThatAppearsUnderTheOutputNameDuringARunSurvivesIt) {
+    ::signal(SIGPIPE, SIG_IGN);
+    const std::vector<uint8_t> bytes = points(30000).build();
+    const size_t fed = bytes.size() - 10000 * 26;
+    TempDir reference;
+    ASSERT_TRUE(points(30000).write(reference.file("in.las")));
+    ASSERT_EQ(run_tavrine(reference, {"--force", "txt", "in.las"}).exit_status, 0);
+    const std::string converted = read_file(reference.path() / "in.txt");
+
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "--overwrite" : "without --overwrite");
+        TempDir dir;
+        TempDir streams;
+        ASSERT_EQ(::mkfifo(dir.file("in.las").c_str(), 0600), 0);
+        std::vector<std::string> args = {"--force", "txt", "in.las"};
+        if (overwrite) args.insert(args.begin(), "--overwrite");
+        const pid_t child = test::spawn_tavrine(
+            {dir.path(), args, streams.file("out"), streams.file("err"), std::nullopt, true});
+        ASSERT_GT(child, 0);
+        const int pipe_in = ::open(dir.file("in.las").c_str(), O_WRONLY);
+        ASSERT_GE(pipe_in, 0);
+        auto feed = [&](size_t from, size_t to) {
+            while (from < to) {
+                const ssize_t n = ::write(pipe_in, bytes.data() + from, to - from);
+                if (n <= 0) break;
+                from += static_cast<size_t>(n);
+            }
+            return from;
+        };
+        ASSERT_EQ(feed(0, fed), fed);
+        // Once the temporary file holds text, the run is past its check for an
+        // existing output.
+        bool midway = false;
+        while (!midway) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended early: " << read_file(streams.file("err"));
+            for (const auto& entry : fs::directory_iterator(dir.path())) {
+                if (entry.path().filename().string()[0] == '.' && fs::file_size(entry.path()) > 0) midway = true;
+            }
+            if (!midway) ::usleep(1000);  // polling; the verdict does not depend on it
+        }
+        test::write_file(dir.path() / "in.txt", kEarlierOutput);
+        ASSERT_EQ(feed(fed, bytes.size()), bytes.size());
+        ::close(pipe_in);
+        const int exit_status = test::wait_for_exit_status(child);
+        const std::string err = without_time(read_file(streams.file("err")));
+
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "in.txt"})) << "no temporary file";
+        if (overwrite) {
+            EXPECT_EQ(exit_status, 0) << err;
+            EXPECT_EQ(read_file(dir.path() / "in.txt"), converted);
+        } else {
+            EXPECT_EQ(exit_status, 1);
+            EXPECT_EQ(err, "unzipping 'in.las' ...\nWARNING: file exists, enable overwrite.\n");
+            EXPECT_EQ(read_file(dir.path() / "in.txt"), kEarlierOutput);
+        }
+    }
+}
+
+// Threads the system refuses to start (a user's process limit) mean fewer
+// workers, down to the one reader: the output is the same and nothing aborts.
+TEST(CommandLineOutcome, ThreadsTheSystemRefusesMeanFewerWorkers) {
+    TempDir reference;
+    const LasFileBuilder file = points(100000);  // enough for the parallel path
+    ASSERT_TRUE(file.write(reference.file("in.las")));
+    ASSERT_EQ(run_tavrine(reference, {"--force", "txt", "--threads", "1", "in.las"}).exit_status, 0);
+    const std::string converted = read_file(reference.path() / "in.txt");
+
+    // The limit binds no root process: as root, run as a user of no one else.
+    constexpr uid_t kUnusedUser = 47017;
+    for (const rlim_t threads_allowed : {rlim_t{1}, rlim_t{2}, rlim_t{3}}) {
+        SCOPED_TRACE(threads_allowed);
+        TempDir dir;
+        ASSERT_TRUE(file.write(dir.file("in.las")));
+        fs::permissions(dir.path(), fs::perms::all);
+        TempDir streams;
+        test::Spawn spawn{dir.path(), {"--force", "txt", "--threads", "64", "in.las"}, streams.file("out"),
+                          streams.file("err"), std::nullopt, true};
+        spawn.process_limit = threads_allowed;
+        if (::geteuid() == 0) spawn.user = kUnusedUser;
+        const int exit_status = test::wait_for_exit_status(test::spawn_tavrine(spawn));
+        EXPECT_EQ(exit_status, 0) << read_file(streams.file("err"));
+        EXPECT_EQ(read_file(dir.path() / "in.txt"), converted);
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "in.txt"}));
+    }
+}
+
 }  // namespace
 }  // namespace tavrine
