@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
                 if (records) name += "_records";
                 const std::vector<uint8_t> file = las_file(minor, format, records);
                 save(out / "read_points", name, file);
+                save(out / "parallel_conversion", name, file);
                 save(out / "write_text", name, prefixed("", 0, file));
                 if (records) save(out / "write_text", name + "_attr", prefixed("xyzitRGB0", 2, file));
             }
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
     }
     for (const KvrCase& c : kvr_files()) {
         save(out / "read_points", c.name, c.layout.bytes);
+        save(out / "parallel_conversion", c.name, c.layout.bytes);
         save(out / "write_text", c.name, prefixed("xyziRGBt", 0, c.layout.bytes));
     }
     item_seeds(out / "item_decoder");

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${TAVRINE_FUZZ_BUILD:-build-fuzz}
 fixtures=${TAVRINE_FIXTURES:-../shared/fixtures/reference}
-targets=(read_points write_text item_decoder chunk_table)
+targets=(read_points write_text item_decoder chunk_table parallel_conversion)
 
 CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j2 >/dev/null
@@ -20,11 +20,11 @@ cmake --build "$build" -j2 >/dev/null
 rm -rf "$build/seeds"
 "$build/make_seeds" "$build/seeds"
 if [ -d "$fixtures" ]; then
-  for target in read_points write_text; do
+  for target in read_points write_text parallel_conversion; do
     mkdir -p "$build/seeds/$target"
     find "$fixtures" -type f \( -name 'in*.las' -o -name 'in*.kvr' \) -size -64k | while read -r f; do
       name=$(echo "${f#"$fixtures"/}" | tr '/' '_')
-      if [ "$target" = read_points ]; then
+      if [ "$target" != write_text ]; then
         cp "$f" "$build/seeds/$target/fixture_$name"
       else
         { printf '\000\000'; cat "$f"; } >"$build/seeds/$target/fixture_$name"

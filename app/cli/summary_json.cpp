@@ -1,9 +1,18 @@
 #include "app/cli/summary_json.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "app/cli/standard_error_capture.h"
 #include "app/file_summary.h"
 
 namespace tavrine {
@@ -37,16 +46,45 @@ nlohmann::ordered_json summary_object(const FileSummary& s) {
     };
 }
 
+// The reader's first error line, without its "ERROR: ".
+std::string reader_error(std::string_view messages) {
+    constexpr std::string_view kError = "ERROR: ";
+    for (size_t start = 0; start < messages.size();) {
+        size_t end = messages.find('\n', start);
+        if (end == std::string_view::npos) end = messages.size();
+        const std::string_view line = messages.substr(start, end - start);
+        if (line.starts_with(kError)) return std::string(line.substr(kError.size()));
+        start = end + 1;
+    }
+    return "cannot read file";
+}
+
 }  // namespace
 
 std::string summary_json_line(std::string_view path, bool& ok) {
     nlohmann::ordered_json line = {{"path", std::string(path)}};
-    const std::optional<FileSummary> summary = read_file_summary(path);
+    const std::string name(path);
+    // Why a file cannot be opened is the system's to say; a folder opens,
+    // but holds no bytes to read.
+    struct stat status {};
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int open_error = fd < 0 ? errno : ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
+    if (fd >= 0) ::close(fd);
+    std::optional<FileSummary> summary;
+    std::string messages;
+    {
+        StandardErrorCapture capture;
+        summary = read_file_summary(path);
+        messages = capture.finish();
+    }
+    std::fwrite(messages.data(), 1, messages.size(), stderr);
     ok = summary.has_value();
     if (summary) {
         line.update(summary_object(*summary));
+    } else if (open_error != 0) {
+        line["error"] = std::string("cannot open file: ") + std::strerror(open_error);
     } else {
-        line["error"] = "cannot open file";
+        line["error"] = reader_error(messages);
     }
     // Paths and header texts are bytes, not necessarily UTF-8: a stray byte
     // becomes U+FFFD instead of an exception.

@@ -285,7 +285,7 @@ TEST(CommandLine, InfoJsonPrintsOneObjectPerFileAndLine) {
     EXPECT_EQ(lines[0].at("path"), "a.las");
     EXPECT_EQ(lines[0].at("version_minor"), 2);
     EXPECT_EQ(lines[0].at("number_of_point_records"), 3);
-    EXPECT_EQ(lines[1], (nlohmann::json{{"path", "missing.las"}, {"error", "cannot open file"}}));
+    EXPECT_EQ(lines[1], (nlohmann::json{{"path", "missing.las"}, {"error", "cannot open file: No such file or directory"}}));
     EXPECT_EQ(lines[2].at("path"), "b.las");
     EXPECT_EQ(lines[2].at("version_minor"), 4);
     EXPECT_EQ(lines[2].at("number_of_point_records"), 1);

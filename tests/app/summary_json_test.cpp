@@ -1,5 +1,8 @@
 #include "app/cli/summary_json.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@
 
 namespace tavrine {
 namespace {
+
+namespace fs = std::filesystem;
 
 using nlohmann::json;
 using test::TempDir;
@@ -123,13 +128,37 @@ TEST(SummaryJson, LargeCountsStayExactIntegers) {
     EXPECT_EQ(json::parse(line).at("number_of_point_records").get<uint64_t>(), (uint64_t{1} << 53) + 1);
 }
 
-TEST(SummaryJson, FilesThatCannotBeOpenedCarryAnError) {
+// The error says what failed: the system's reason where the file did not
+// open, else the reader's own first error line.
+TEST(SummaryJson, FilesThatCannotBeReadCarryWhatFailed) {
     TempDir dir;
-    test::write_file(dir.path() / "bad.las", "not a point cloud");
-    for (const std::string& path : {dir.file("missing.las"), dir.file("bad.las"), dir.path().string()}) {
-        SCOPED_TRACE(path);
-        const json j = parsed(path, false);
-        EXPECT_EQ(j, (json{{"path", path}, {"error", "cannot open file"}}));
+    test::write_file(dir.path() / "short.las", "not a point cloud");
+    LasFileBuilder wrong_signature = header_sample(2, 0);
+    wrong_signature.header.file_signature = "LAZ\x1b";
+    ASSERT_TRUE(wrong_signature.write(dir.file("signature.las")));
+    LasFileBuilder unknown_format = header_sample(2, 0);
+    unknown_format.header.point_data_format = 42;
+    unknown_format.header.point_data_record_length = 20;
+    ASSERT_TRUE(unknown_format.write(dir.file("format.las")));
+    test::write_file(dir.path() / "unreadable.las", "LASF");
+    fs::permissions(dir.path() / "unreadable.las", fs::perms::none);
+    const bool root = ::geteuid() == 0;  // root reads it all the same
+
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {dir.file("missing.las"), "cannot open file: No such file or directory"},
+        {dir.path().string(), "cannot open file: Is a directory"},
+        {dir.file("short.las"), "reading header.project_ID_GUID_data_4"},
+        {dir.file("signature.las"), "wrong file signature 'LAZ\\x1b'"},
+        {dir.file("format.las"), "unknown point type 42 with point size 20"},
+        {dir.file("unreadable.las"), root ? "reading header.file_source_id" : "cannot open file: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const json j = parsed(c.path, false);
+        EXPECT_EQ(j, (json{{"path", c.path}, {"error", c.error}}));
     }
 }
 
