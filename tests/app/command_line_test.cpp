@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/output_choice.h"
 #include "temp_dir.h"
 #include "took_message.h"
 #include "tests/support/kvr_file_builder.h"
@@ -563,6 +564,46 @@ TEST(CommandLine, FilesFromAListFileOrStandardInput) {
     r = run_tavrine(dir, {"--files-from", "-", "-o", "out"}, "\n");
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
+}
+
+// Bytes of a file or a file name reach the terminal only as text: an ESC
+// would act on the screen, a line break would fake a second message.
+TEST(CommandLine, ControlCharactersFromFilesAndNamesComeOutEscaped) {
+    TempDir dir;
+    LasFileBuilder signature(2, 0);
+    signature.add_point({.x = 1});
+    signature.header.file_signature = "\x1b[2J";
+    ASSERT_TRUE(signature.write(dir.file("signature.las")));
+    LasFileBuilder record(2, 0);
+    record.add_point({.x = 1});
+    LasBuilderVlr pts{.user_id = "Vellorin", .record_id = kPtsRecordId};
+    pts.payload.assign(32, 0);
+    const std::string parse = "xy\x1bz";
+    std::copy(parse.begin(), parse.end(), pts.payload.begin() + 16);
+    record.add_vlr(pts);
+    ASSERT_TRUE(record.write(dir.file("record.las")));
+    LasFileBuilder named(2, 0);
+    named.add_point({.x = 1});
+    named.header.generating_software = "two\nlines";
+    ASSERT_TRUE(named.write(dir.file("a\nb.las")));
+
+    const struct {
+        std::vector<std::string> args;
+        std::string shown;  // on standard error, or standard output for --info
+    } cases[] = {
+        {{"signature.las"}, "ERROR: wrong file signature '\\x1b[2J'\n"},
+        {{"record.las"}, "ERROR: unknown symbol '\\x1b' in parse string. valid are\n"},
+        {{"a\nb.las"}, "unzipping 'a\\nb.las' ...\n"},
+        {{"--info", "a\nb.las"}, "a\\nb.las\n"},
+        {{"--info", "a\nb.las"}, "'two\\nlines'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Result r = run_tavrine(dir, c.args);
+        const std::string& shown = c.args.front() == "--info" ? r.out : r.err;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
