@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "app/input_expansion.h"
 #include "app/output_clash.h"
 #include "app/path_list.h"
+#include "app/unfinished_outputs.h"
 #include "las/printable_text.h"
 
 namespace tavrine {
@@ -307,4 +309,17 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tavrine
 
-int main(int argc, char** argv) { return tavrine::run(argc, argv); }
+// Each file's failures end that file alone; what is left (memory that runs
+// out while the inputs are listed, say) ends the program with one line and
+// the status of a failed run, never with an abort.
+int main(int argc, char** argv) {
+    try {
+        return tavrine::run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tavrine: out of memory\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tavrine: %s\n", tavrine::printable(error.what()).c_str());
+    }
+    tavrine::remove_unfinished_outputs();
+    return tavrine::kExitFailed;
+}

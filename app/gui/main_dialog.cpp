@@ -13,6 +13,7 @@
 #include "app/gui/dialog_units.h"
 #include "app/gui/widget_progress_bar.h"
 #include "app/gui/widget_status_line.h"
+#include "las/printable_text.h"
 
 namespace tavrine {
 
@@ -288,7 +289,7 @@ void MainDialog::on_selection_changed() {
     const int index = file_list_.currentRow();
     std::string text;
     if (const auto path = list_.get_path(index)) {
-        text.append(*path);
+        text.append(printable(*path));
         text.append("\r\n");
     }
     summarize(list_, index, text);
@@ -327,7 +328,13 @@ void MainDialog::on_clear_clicked() {
 void MainDialog::on_unzip_clicked() {
     WidgetStatusLine status(status_line_);
     WidgetProgressBar progress(progress_bar_);
-    run_conversion(options_, list_, status, progress);
+    // Each file's failures end that file; anything beyond them must still
+    // not cross the event loop, which cannot carry an exception.
+    try {
+        run_conversion(options_, list_, status, progress);
+    } catch (const std::exception& error) {
+        status.set_text("ERROR: " + printable(error.what()));
+    }
 }
 
 void MainDialog::open_about() {
