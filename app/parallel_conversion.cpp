@@ -39,11 +39,11 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
     // before any of them starts.
     std::vector<std::unique_ptr<Worker>> workers;
     for (size_t w = 0; w < std::min(threads, units.size()); ++w) {
-        // Memory that runs out for another worker means fewer workers: the
-        // file still converts, down to the one reader alone.
+        // Memory or file descriptors that run out for another worker mean
+        // fewer workers: the file still converts, down to the one reader alone.
         try {
             auto worker = std::make_unique<Worker>();
-            if (!worker->reader.open(path, reader)) return outcome;
+            if (!worker->reader.open(path, reader)) break;
             worker->writer.format_like(writer);
             workers.push_back(std::move(worker));
         } catch (const std::bad_alloc&) {
