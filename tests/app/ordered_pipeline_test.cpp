@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ TEST(OrderedPipeline, StopsWhenTheConsumerSaysSo) {
         std::vector<Slot> slots(2 * workers);
         std::vector<size_t> consumed;
         std::atomic<size_t> worked{0};
-        run_ordered(
+        const size_t accepted = run_ordered(
             1000, workers, slots, [&](size_t unit, Slot& slot, size_t) {
                 slot.unit = unit;
                 worked.fetch_add(1);
@@ -71,8 +73,41 @@ TEST(OrderedPipeline, StopsWhenTheConsumerSaysSo) {
                 return unit < 10;
             });
         EXPECT_EQ(consumed.size(), 11u);
+        EXPECT_EQ(accepted, 10u) << "the unit refused is not counted";
         // Workers run at most a window ahead of the consumer.
         EXPECT_LE(worked.load(), 11 + slots.size());
+    }
+}
+
+// An exception in a worker or in the consumer stops the run and comes out of
+// the call once every worker is joined: never std::terminate, never a hang.
+TEST(OrderedPipeline, AnExceptionStopsTheRunAndIsThrownToTheCaller) {
+    for (const bool in_worker : {true, false}) {
+        for (size_t workers : {1u, 2u, 8u}) {
+            SCOPED_TRACE(testing::Message() << (in_worker ? "worker" : "consumer") << ", " << workers << " workers");
+            std::vector<Slot> slots(2 * workers);
+            std::vector<size_t> consumed;
+            auto run = [&] {
+                run_ordered(
+                    1000, workers, slots,
+                    [&](size_t unit, Slot& slot, size_t) {
+                        if (in_worker && unit == 20) throw std::bad_alloc();
+                        slot.unit = unit;
+                    },
+                    [&](size_t unit, Slot&) {
+                        if (!in_worker && unit == 20) throw std::runtime_error("consumer");
+                        consumed.push_back(unit);
+                        return true;
+                    });
+            };
+            if (in_worker) {
+                EXPECT_THROW(run(), std::bad_alloc);
+            } else {
+                EXPECT_THROW(run(), std::runtime_error);
+            }
+            ASSERT_LE(consumed.size(), 20u);
+            for (size_t i = 0; i < consumed.size(); ++i) EXPECT_EQ(consumed[i], i);
+        }
     }
 }
 
