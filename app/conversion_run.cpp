@@ -57,11 +57,14 @@ void make_parent_folders(const std::string& file_name) {
 
 constexpr const char* kStandardOutputName = "standard output";
 constexpr const char* kFileExists = "WARNING: file exists, enable overwrite.";
+// A few milliseconds of points at most: a cancelled run stops at once.
+constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
 }  // namespace
 
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                         ProgressBar& progress, std::string_view output_name, UnitTextSlots* buffers) {
+                         ProgressBar& progress, std::string_view output_name, UnitTextSlots* buffers,
+                         std::stop_token stop) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
     if (!reader->open(input.c_str())) {
@@ -144,15 +147,18 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     const ParallelOutcome parallel =
         convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
                             {options.run_points, options.max_unit_points, options.min_parallel_points},
-                            buffers != nullptr ? *buffers : own_buffers, report);
+                            buffers != nullptr ? *buffers : own_buffers, report, stop);
+    // The writer, then the temporary file, go as this function returns.
+    if (parallel.cancelled) return FileOutcome::cancelled;
     if (parallel.write_failed || parallel.reader_lost) {
         reader->close();
         if (writer->close() < 0) status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
         return FileOutcome::failed;
     }
-    while (reader->read_point()) {
+    for (uint32_t batch = 0; reader->read_point(); ++batch) {
         if (!writer->write_point(reader->point)) break;
         report(writer->points_written());
+        if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return FileOutcome::cancelled;
     }
     // The thresholds stop short of the last few points of most counts.
     progress.set_points(writer->points_written(), point_count);
@@ -181,9 +187,9 @@ namespace {
 // is removed as the stack unwinds, and the run goes on with the next file.
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
-                                   UnitTextSlots& buffers) {
+                                   UnitTextSlots& buffers, std::stop_token stop) {
     try {
-        return convert_file(options, input_path, status, progress, output_name, &buffers);
+        return convert_file(options, input_path, status, progress, output_name, &buffers, std::move(stop));
     } catch (const std::bad_alloc&) {
         status.set_text("ERROR: out of memory.");
     } catch (const std::exception& error) {
@@ -197,9 +203,14 @@ FileOutcome convert_file_or_report(const ConversionOptions& options, std::string
     return FileOutcome::failed;
 }
 
+std::string cancelled_message(int32_t finished, int32_t count) {
+    return "run cancelled after " + std::to_string(finished) + " of " + std::to_string(count) + " files.";
+}
+
 }  // namespace
 
-bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress) {
+bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress,
+                    std::stop_token stop) {
     const auto start = std::chrono::steady_clock::now();
     list.reset_walk();
     if (!list.current_path()) return true;
@@ -208,13 +219,21 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
     bool all_converted = true;
     UnitTextSlots buffers;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
+        if (stop.stop_requested()) {
+            status.set_text(cancelled_message(index, list.count()));
+            return false;
+        }
         progress.begin_file(index, list.count());
         std::string text = "unzipping '";
         text += printable(*list.current_file_name());
         text += "' ...";
         status.set_text(text);
         const FileOutcome outcome = convert_file_or_report(options, *list.current_path(), status, progress,
-                                                           *list.current_output_name(), buffers);
+                                                           *list.current_output_name(), buffers, stop);
+        if (outcome == FileOutcome::cancelled) {
+            status.set_text(cancelled_message(index, list.count()));
+            return false;
+        }
         if (outcome != FileOutcome::failed) {
             status.set_text("");
             any_converted = true;

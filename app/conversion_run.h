@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 
 #include "app/conversion_options.h"
@@ -14,6 +15,7 @@ enum class FileOutcome {
     converted,   // every point announced is in the output
     incomplete,  // the points ended early; the output holds those read
     failed,      // no output, or only header lines (see convert_file)
+    cancelled,   // stopped on request; no output
 };
 
 // Converts every entry of the list, in order, to a text file beside it (or
@@ -21,7 +23,13 @@ enum class FileOutcome {
 // True when every entry converted completely (also for an empty list); an
 // incomplete or failed file makes it false. A front end that shows only the
 // status line may ignore it.
-bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress);
+//
+// A stop requested through `stop` (from another thread) ends the file in
+// progress within a batch of points or a unit, removes its unfinished output
+// and ends the run with the status line "run cancelled after N of M files.";
+// the outputs finished before stay.
+bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress,
+                    std::stop_token stop = {});
 
 // Converts one file. The output appears under its final name only when it
 // was written, flushed and closed without error; a write failure leaves an
@@ -32,6 +40,6 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 // many files passes the same `buffers` to each (none: this file's own).
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
                          ProgressBar& progress, std::string_view output_name = {},
-                         UnitTextSlots* buffers = nullptr);
+                         UnitTextSlots* buffers = nullptr, std::stop_token stop = {});
 
 }  // namespace tavrine

@@ -26,7 +26,7 @@ struct Worker {
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, UnitTextSlots& buffers,
-                                    const std::function<void(int64_t)>& progress) {
+                                    const std::function<void(int64_t)>& progress, std::stop_token stop) {
     ParallelOutcome outcome;
     if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return outcome;
     if (!writer.writes_points_silently(reader.point)) return outcome;
@@ -74,10 +74,14 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
             }
             outcome.points_written += slot.points;
             progress(outcome.points_written);
+            if (stop.stop_requested()) {
+                outcome.cancelled = true;
+                return false;
+            }
             return true;
         });
 
-    if (outcome.write_failed) return outcome;
+    if (outcome.write_failed || outcome.cancelled) return outcome;
     // The one reader goes on from the first unit not written: one that did
     // not read as the one reader would, or one that no thread could take.
     const int64_t resume_at = accepted < units.size() ? units[accepted].first_point

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 #include "lasread/las_file_reader.h"
@@ -29,6 +30,7 @@ struct ParallelOutcome {
     int64_t points_written = 0;  // by the units, from the first point on
     bool write_failed = false;   // the writer refused a unit's text
     bool reader_lost = false;    // the reader could not be put after them
+    bool cancelled = false;      // a stop was requested; the output is unfinished
 };
 
 // Converts the points of `reader`, open on `path` with no point read yet,
@@ -38,7 +40,8 @@ struct ParallelOutcome {
 // with it writes exactly what one reader from the start would have written,
 // messages included. With fewer than two threads, a file of fewer than
 // `min_parallel_points` points, or a file of fewer than two units, it does
-// nothing. `progress` hears the number of points written so far.
+// nothing. `progress` hears the number of points written so far. A stop
+// requested through `stop` ends it after the unit being written.
 struct UnitSizes {
     int64_t run_points;       // records per unit of an uncompressed file
     int64_t max_unit_points;  // larger chunks go to the one reader
@@ -47,6 +50,6 @@ struct UnitSizes {
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, UnitTextSlots& buffers,
-                                    const std::function<void(int64_t)>& progress);
+                                    const std::function<void(int64_t)>& progress, std::stop_token stop = {});
 
 }  // namespace tavrine
