@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/conversion_options.h"
 #include "app/gui/main_dialog.h"
 #include "app/path_list.h"
@@ -11,9 +14,15 @@ namespace tavrine {
 // settings store, so every start begins with the defaults.
 class ConverterApp {
 public:
-    // Shows the dialog modally and returns the program's exit status once the
-    // user closes it. A chooser, when given, replaces the file dialog.
-    int run(MainDialog::FileChooser chooser = {});
+    // Shows the dialog modally, with the files `inputs` name already listed
+    // (a folder stands for its .las and .kvr files), starts converting them
+    // at once when `start` is set, and returns the program's exit status once
+    // the user closes the dialog. A chooser, when given, replaces the file
+    // dialog.
+    int run(MainDialog::FileChooser chooser = {}, const std::vector<std::string>& inputs = {}, bool start = false);
+    // Closes the dialog as its close button does: a run in progress is
+    // cancelled first. Nothing happens outside run().
+    void close();
 
     const ConversionOptions& options() const { return options_; }
     const PathList& list() const { return list_; }
@@ -21,6 +30,7 @@ public:
 private:
     ConversionOptions options_;
     PathList list_;
+    MainDialog* dialog_ = nullptr;  // the dialog while run() shows it
 };
 
 }  // namespace tavrine

@@ -1,16 +1,26 @@
 #include "app/gui/main_dialog.h"
 
+#include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QMetaObject>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QUrl>
+#include <exception>
+#include <stop_token>
+#include <thread>
 
 #include "app/conversion_run.h"
 #include "app/file_summary.h"
+#include "app/input_expansion.h"
 #include "app/gui/about_dialog.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialog_units.h"
+#include "app/gui/run_mailbox.h"
 #include "app/gui/widget_progress_bar.h"
 #include "app/gui/widget_status_line.h"
 #include "las/printable_text.h"
@@ -110,6 +120,20 @@ std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString&
 
 }  // namespace
 
+// A run in progress: its own copies of the options and the list (the dialog's
+// may change once the run is over, never during it), the mailbox it reports
+// through, and its thread.
+struct MainDialog::Run {
+    Run(const ConversionOptions& run_options, const PathList& run_list, std::function<void()> notify)
+        : options(run_options), list(run_list), mailbox(std::move(notify)) {}
+
+    ConversionOptions options;
+    PathList list;
+    RunMailbox mailbox;
+    std::stop_source stop;
+    std::jthread thread;  // last: joined before the rest goes
+};
+
 MainDialog::MainDialog(ConversionOptions& options, PathList& list, QWidget* parent)
     : QDialog(parent), options_(options), list_(list), choose_files_(choose_with_file_dialog) {
     setObjectName(QStringLiteral("main_dialog"));
@@ -121,6 +145,13 @@ MainDialog::MainDialog(ConversionOptions& options, PathList& list, QWidget* pare
     build_controls();
     connect_events();
     initialise();
+}
+
+MainDialog::~MainDialog() {
+    if (run_) {
+        run_->stop.request_stop();
+        run_->thread.join();
+    }
 }
 
 void MainDialog::build_controls() {
@@ -145,6 +176,9 @@ void MainDialog::build_controls() {
     file_list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
     file_list_.setSortingEnabled(false);
     file_list_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Files and folders dropped from a file manager join the list.
+    file_list_.setAcceptDrops(true);
+    file_list_.viewport()->installEventFilter(this);
     place(file_list_, units, kFileList, "file_list", {7, 25, 122, 168});
 
     parse_label_.setText(QStringLiteral("parse string"));
@@ -323,17 +357,140 @@ void MainDialog::on_clear_clicked() {
     file_list_.clear();
 }
 
-// Runs synchronously: the dialog answers no input until the run ends, and
-// only the status line and the progress bar repaint meanwhile.
+// The same button starts a run and, while one is on, cancels it.
 void MainDialog::on_unzip_clicked() {
-    WidgetStatusLine status(status_line_);
-    WidgetProgressBar progress(progress_bar_);
-    // Each file's failures end that file; anything beyond them must still
-    // not cross the event loop, which cannot carry an exception.
+    if (run_) {
+        cancel_run();
+        return;
+    }
+    // A thread or memory the system refuses must not cross the event loop,
+    // which cannot carry an exception.
     try {
-        run_conversion(options_, list_, status, progress);
+        start_run();
     } catch (const std::exception& error) {
-        status.set_text("ERROR: " + printable(error.what()));
+        run_.reset();
+        show_running(false);
+        WidgetStatusLine(status_line_).set_text("ERROR: " + printable(error.what()));
+    }
+}
+
+void MainDialog::start_run() {
+    if (list_.count() == 0) return;
+    // The run's thread only posts: the report is taken on this thread.
+    run_ = std::make_unique<Run>(options_, list_, [this] {
+        QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection);
+    });
+    Run& run = *run_;
+    if (progress_hook_) {
+        run.mailbox.set_progress_hook([hook = progress_hook_, stop = run.stop.get_token()](int32_t file, int64_t done) {
+            hook(file, done, stop);
+        });
+    }
+    show_running(true);
+    run.thread = std::jthread([&run] {
+        // Each file's failures end that file alone; this catches the rest.
+        try {
+            run_conversion(run.options, run.list, run.mailbox, run.mailbox, run.stop.get_token());
+        } catch (const std::exception& error) {
+            run.mailbox.set_text("ERROR: " + printable(error.what()));
+        }
+        run.mailbox.finish();
+    });
+}
+
+void MainDialog::cancel_run() {
+    if (run_) run_->stop.request_stop();
+}
+
+void MainDialog::take_run_report() {
+    if (!run_) return;
+    const RunMailbox::Contents report = run_->mailbox.take();
+    WidgetStatusLine status(status_line_);
+    for (const std::string& text : report.texts) status.set_text(text);
+    if (report.progress) {
+        WidgetProgressBar bar(progress_bar_);
+        bar.set_range(0, report.run_total / 1000);
+        bar.set_position(report.run_done / 1000);
+    }
+    if (report.finished) end_run();
+}
+
+void MainDialog::end_run() {
+    run_->thread.join();
+    // What the run reported after the last notice was taken.
+    const RunMailbox::Contents rest = run_->mailbox.take();
+    WidgetStatusLine status(status_line_);
+    for (const std::string& text : rest.texts) status.set_text(text);
+    run_.reset();
+    show_running(false);
+    emit run_finished();
+}
+
+void MainDialog::show_running(bool running) {
+    for (QWidget* control : std::initializer_list<QWidget*>{&browse_, &delete_, &clear_, &file_list_, &overwrite_,
+                                                            &force_pts_, &force_txt_}) {
+        control->setEnabled(!running);
+    }
+    for (QRadioButton& radio : parse_radios_) radio.setEnabled(!running);
+    for (QRadioButton& radio : precision_radios_) radio.setEnabled(!running);
+    unzip_.setText(running ? QStringLiteral("Cancel") : QStringLiteral("UNZIP"));
+}
+
+// Escape stops a run; with none on, it closes the dialog as before.
+void MainDialog::reject() {
+    if (run_) {
+        cancel_run();
+        return;
+    }
+    QDialog::reject();
+}
+
+// Closing the window during a run cancels it and waits for its thread, a
+// moment at most, before the window goes.
+void MainDialog::closeEvent(QCloseEvent* event) {
+    if (run_) {
+        cancel_run();
+        end_run();
+    }
+    QDialog::closeEvent(event);
+}
+
+void MainDialog::add_inputs(const std::vector<std::string>& paths) {
+    InputExpansion expansion(false);
+    for (const std::string& path : paths) expansion.add(path);
+    for (const InputFile& file : expansion.files()) list_.add(file.path);
+    refill_list_box();
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != file_list_.viewport()) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!run_ && drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (run_ || !drop->mimeData()->hasUrls()) {
+                drop->ignore();
+                return true;
+            }
+            std::vector<std::string> paths;
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+            }
+            add_inputs(paths);
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            return QDialog::eventFilter(watched, event);
     }
 }
 

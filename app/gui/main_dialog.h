@@ -13,7 +13,10 @@
 #include <QRadioButton>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +59,12 @@ inline constexpr int kAboutCommand = 16;
 
 // The program's one window: builds the input list, edits the options and
 // starts the conversion run. It borrows the options and the list from the
-// application object and keeps no other state.
+// application object and keeps no other state but the run in progress.
+//
+// The run goes on a thread of its own, over copies of the options and the
+// list, so that the window keeps answering; meanwhile the list and the
+// options are disabled and "UNZIP" reads "Cancel". Cancel, Escape or closing
+// the window stop the run; its unfinished output is removed.
 class MainDialog : public QDialog {
     Q_OBJECT
 
@@ -66,11 +74,40 @@ public:
     using FileChooser = std::function<std::vector<std::string>(QWidget& parent, const QString& filter)>;
 
     MainDialog(ConversionOptions& options, PathList& list, QWidget* parent = nullptr);
+    ~MainDialog() override;  // stops a run in progress and waits for it
 
     // Replaces the file dialog, for example by a test's own choice of files.
     void set_file_chooser(FileChooser chooser) { choose_files_ = std::move(chooser); }
+    // Called on the run's thread with each progress report of a run started
+    // afterwards (the file's place in the run, its points written, and the
+    // run's stop token): the tests' seam to hold a run midway.
+    using ProgressHook = std::function<void(int32_t file, int64_t done, std::stop_token stop)>;
+    void set_progress_hook(ProgressHook hook) { progress_hook_ = std::move(hook); }
+
+    // Lists the files these paths name, as the command line expands them (a
+    // folder stands for its .las and .kvr files); each file once.
+    void add_inputs(const std::vector<std::string>& paths);
+    bool running() const { return run_ != nullptr; }
+    // Stops the run in progress, if any, at its next batch of points.
+    void cancel_run();
+
+signals:
+    // A run has ended and the controls are enabled again.
+    void run_finished();
+
+protected:
+    void reject() override;                   // Escape: cancels a run, else closes
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;  // drops on the list
+
+private slots:
+    void take_run_report();
 
 private:
+    struct Run;
+    void start_run();
+    void end_run();
+    void show_running(bool running);
     void build_controls();
     void connect_events();
     void initialise();
@@ -117,6 +154,11 @@ private:
     QPushButton about_{this};
     QAction menu_separator_{this};
     QAction about_command_{this};
+
+    ProgressHook progress_hook_;
+    // Last: destroyed first, so that the run's thread has ended while every
+    // widget it reports to is still there.
+    std::unique_ptr<Run> run_;
 };
 
 }  // namespace tavrine

@@ -18,12 +18,12 @@ int to_widget_value(int64_t value) {
 
 void WidgetProgressBar::set_range(int64_t low, int64_t high) {
     bar_.setRange(to_widget_value(low), to_widget_value(high));
-    bar_.repaint();
+    bar_.update();
 }
 
 void WidgetProgressBar::set_position(int64_t position) {
     bar_.setValue(to_widget_value(position));
-    bar_.repaint();
+    bar_.update();
 }
 
 }  // namespace tavrine

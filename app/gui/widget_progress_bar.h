@@ -8,8 +8,7 @@ class QProgressBar;
 
 namespace tavrine {
 
-// The run's progress shown in a progress bar; painted at once because the
-// run blocks the event loop.
+// The run's progress shown in a progress bar, on the dialog's thread.
 class WidgetProgressBar : public ProgressBar {
 public:
     explicit WidgetProgressBar(QProgressBar& bar) : bar_(bar) {}

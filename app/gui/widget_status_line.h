@@ -8,8 +8,8 @@ class QLineEdit;
 
 namespace tavrine {
 
-// The run's status line shown in a read-only line edit. The run blocks the
-// event loop, so every change is painted before the call returns.
+// The run's status line shown in a read-only line edit, on the dialog's
+// thread (the run's own thread reports through a RunMailbox).
 class WidgetStatusLine : public StatusLine {
 public:
     explicit WidgetStatusLine(QLineEdit& field) : field_(field) {}

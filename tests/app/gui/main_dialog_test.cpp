@@ -18,8 +18,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QUrl>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <stop_token>
 #include <limits>
 #include <memory>
 #include <string>
@@ -123,7 +130,58 @@ struct Session {
         auto& box = control<QListWidget>("file_list");
         QTest::mouseClick(box.viewport(), Qt::LeftButton, modifiers, box.visualItemRect(box.item(line)).center());
     }
+
+    // Waits for the run in progress to end. The bound only keeps a broken
+    // build from hanging; the verdict never depends on it.
+    bool wait_for_run_end() {
+        if (!dialog.running()) return true;
+        QSignalSpy ended(&dialog, &MainDialog::run_finished);
+        return ended.wait(60'000);
+    }
+
+    void unzip_and_wait() {
+        QTest::mouseClick(&control<QPushButton>("unzip"), Qt::LeftButton);
+        QVERIFY(wait_for_run_end());
+    }
 };
+
+// Holds a run at the progress report of one file until the test lets it go
+// or the run is asked to stop: the run's thread waits on the gate, the test's
+// thread learns that it arrived. No sleeps: each side waits for the other.
+class RunGate {
+public:
+    MainDialog::ProgressHook hook(int32_t file) {
+        return [this, file](int32_t at_file, int64_t, std::stop_token stop) {
+            if (at_file != file) return;
+            std::unique_lock lock(mutex_);
+            if (passed_) return;
+            arrived_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, stop, [&] { return released_; });
+            passed_ = true;
+        };
+    }
+    void wait_for_arrival() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return arrived_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool arrived_ = false;
+    bool released_ = false;
+    bool passed_ = false;
+};
+
+QStringList entries(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 }  // namespace
 
@@ -156,6 +214,11 @@ private slots:
     void unzip_write_failure_shows_in_status_line();
     void unzip_on_empty_list_changes_nothing();
     void escape_closes_dialog();
+    void run_held_midway_leaves_the_window_answering();
+    void stopping_a_run_keeps_only_finished_outputs_data();
+    void stopping_a_run_keeps_only_finished_outputs();
+    void files_from_the_command_line_and_drops_are_listed();
+    void help_prints_and_exits();
     void about_box_data();
     void about_box();
     void converter_app_owns_options_and_list();
@@ -509,6 +572,7 @@ void MainDialogTest::unzip_converts_every_file() {
     } else {
         QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
     }
+    QVERIFY(s.wait_for_run_end());
 
     const struct {
         const char* name;
@@ -552,7 +616,7 @@ void MainDialogTest::unzip_write_failure_shows_in_status_line() {
     limited.rlim_cur = 1000;
     const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+    s.unzip_and_wait();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previous_handler);
 
@@ -578,6 +642,157 @@ void MainDialogTest::escape_closes_dialog() {
     QTest::keyClick(&s.dialog, Qt::Key_Escape);
     QVERIFY(!s.dialog.isVisible());
     QCOMPARE(s.dialog.result(), int(QDialog::Rejected));
+}
+
+// The run's thread is held at its first progress report: the dialog's thread
+// still delivers a posted event and a timer, and shows the run as on.
+void MainDialogTest::run_held_midway_leaves_the_window_answering() {
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(write_las(dir.filePath("big.las"), 5000));
+    s.browse({path_of(dir.filePath("big.las"))});
+    RunGate gate;
+    s.dialog.set_progress_hook(gate.hook(0));
+    QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+    gate.wait_for_arrival();
+
+    bool timer_fired = false;
+    bool posted_delivered = false;
+    QTimer::singleShot(0, this, [&] { timer_fired = true; });
+    QMetaObject::invokeMethod(this, [&] { posted_delivered = true; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QVERIFY(timer_fired);
+    QVERIFY(posted_delivered);
+
+    QVERIFY(s.dialog.running());
+    QCOMPARE(s.control<QPushButton>("unzip").text(), QStringLiteral("Cancel"));
+    QVERIFY(s.control<QPushButton>("unzip").isDefault());
+    QVERIFY(s.control<QPushButton>("unzip").isEnabled());
+    for (const char* name : {"browse", "delete", "clear"}) QVERIFY2(!s.control<QPushButton>(name).isEnabled(), name);
+    QVERIFY(!s.control<QListWidget>("file_list").isEnabled());
+    for (const char* name : kParseRadios) QVERIFY2(!s.control<QRadioButton>(name).isEnabled(), name);
+    for (const char* name : kPrecisionRadios) QVERIFY2(!s.control<QRadioButton>(name).isEnabled(), name);
+    for (const char* name : {"overwrite", "force_pts", "force_txt"}) {
+        QVERIFY2(!s.control<QCheckBox>(name).isEnabled(), name);
+    }
+    QVERIFY(s.control<QPushButton>("about").isEnabled());
+
+    gate.release();
+    QVERIFY(s.wait_for_run_end());
+    QCOMPARE(s.control<QPushButton>("unzip").text(), QStringLiteral("UNZIP"));
+    QVERIFY(s.control<QListWidget>("file_list").isEnabled());
+    QVERIFY(s.control<QRadioButton>("parse_xyz").isEnabled());
+    QCOMPARE(entries(dir), (QStringList{"big.las", "big.pts"}));
+}
+
+void MainDialogTest::stopping_a_run_keeps_only_finished_outputs_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("held_file");
+    QTest::newRow("Cancel, first of one") << "cancel" << 0;
+    QTest::newRow("Escape, first of one") << "escape" << 0;
+    QTest::newRow("closing the window") << "close" << 0;
+    QTest::newRow("Cancel, second of three") << "cancel" << 1;
+}
+
+// A run held at a file's first report is stopped: that file's unfinished
+// output goes, no temporary file stays, the files finished before keep
+// theirs, and the status line says how far the run came.
+void MainDialogTest::stopping_a_run_keeps_only_finished_outputs() {
+    QFETCH(QString, how);
+    QFETCH(int, held_file);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList inputs = held_file == 0 ? QStringList{"a.las"} : QStringList{"a.las", "b.las", "c.las"};
+    std::vector<std::string> paths;
+    for (const QString& name : inputs) {
+        QVERIFY(write_las(dir.filePath(name), 5000));
+        paths.push_back(path_of(dir.filePath(name)));
+    }
+    s.browse(paths);
+    RunGate gate;
+    s.dialog.set_progress_hook(gate.hook(held_file));
+    QTest::keyClick(&s.control<QListWidget>("file_list"), Qt::Key_Return);  // the default button
+    gate.wait_for_arrival();
+    QVERIFY(s.dialog.running());
+
+    if (how == "cancel") {
+        QTest::keyClick(&s.control<QListWidget>("file_list"), Qt::Key_Return);  // "Cancel" is the default now
+    } else if (how == "escape") {
+        QTest::keyClick(&s.dialog, Qt::Key_Escape);
+    } else {
+        QVERIFY(s.dialog.close());
+        QVERIFY(!s.dialog.isVisible());
+        QVERIFY2(!s.dialog.running(), "closing waits for the run");
+    }
+    QVERIFY(s.wait_for_run_end());
+    if (how != "close") QVERIFY(s.dialog.isVisible());
+
+    QStringList expected = inputs;
+    if (held_file == 1) expected << "a.pts";
+    expected.sort();
+    QCOMPARE(entries(dir), expected);
+    if (how != "close") {
+        QCOMPARE(s.control<QLineEdit>("status_line").text(),
+                 QStringLiteral("run cancelled after %1 of %2 files.").arg(held_file).arg(inputs.size()));
+        QCOMPARE(s.control<QPushButton>("unzip").text(), QStringLiteral("UNZIP"));
+        QVERIFY(s.control<QPushButton>("browse").isEnabled());
+    }
+}
+
+// Paths from the program's command line and from a drop on the file list are
+// expanded as the command line expands them: a folder stands for its .las
+// and .kvr files.
+void MainDialogTest::files_from_the_command_line_and_drops_are_listed() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    for (const char* name : {"one.las", "folder/b.kvr", "folder/a.las", "folder/notes.txt", "two.LAS"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    Session& s = *session_;
+    s.dialog.add_inputs({path_of(dir.filePath("one.las")), path_of(dir.filePath("folder"))});
+    QCOMPARE(s.lines(), (QStringList{"one.las", "a.las", "b.kvr"}));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath("two.LAS")), QUrl::fromLocalFile(dir.filePath("folder")),
+                  QUrl(QStringLiteral("https://example.org/remote.las"))});
+    QWidget* viewport = s.control<QListWidget>("file_list").viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(s.lines(), (QStringList{"one.las", "a.las", "b.kvr", "two.LAS"}));
+
+    // The application object lists its command line's files before the dialog shows.
+    ConverterApp app;
+    QStringList listed;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = visible_modal<MainDialog>();
+        if (dialog == nullptr) return;
+        auto* box = dialog->findChild<QListWidget*>("file_list");
+        for (int i = 0; i < box->count(); ++i) listed << box->item(i)->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    app.run({}, {path_of(dir.filePath("folder")), path_of(dir.filePath("one.las"))});
+    QCOMPARE(listed, (QStringList{"a.las", "b.kvr", "one.las"}));
+}
+
+void MainDialogTest::help_prints_and_exits() {
+    for (const char* option : {"--help", "--version"}) {
+        QProcess program;
+        program.start(QStringLiteral(TAVRINE_BINARY_DIR "/tavrine-gui"), {QString::fromLatin1(option)});
+        QVERIFY(program.waitForFinished(60'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(out.contains(option == std::string_view("--help") ? "Usage: " : "1.0"), qPrintable(out));
+    }
 }
 
 void MainDialogTest::about_box_data() {

@@ -18,13 +18,13 @@
 #include <CLI/CLI.hpp>
 
 #include "app/cli/summary_json.h"
-#include "app/cli/interruption.h"
 #include "app/cli/terminal_progress_bar.h"
 #include "app/cli/terminal_status_line.h"
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/file_summary.h"
 #include "app/input_expansion.h"
+#include "app/interruption.h"
 #include "app/output_clash.h"
 #include "app/path_list.h"
 #include "app/unfinished_outputs.h"

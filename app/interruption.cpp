@@ -1,9 +1,11 @@
-#include "app/cli/interruption.h"
+#include "app/interruption.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string_view>
 
 #include "app/unfinished_outputs.h"
@@ -12,10 +14,12 @@ namespace tavrine {
 
 namespace {
 
-// What the handler needs, set before it is installed: the one other piece
-// of global mutable state besides the table of unfinished outputs.
+// What the handler needs, set before it is installed: the other pieces of
+// global mutable state besides the table of unfinished outputs.
 std::atomic<bool> g_new_line_first{false};
+std::atomic<int> g_forward_to{-1};  // the write end of the dialog's pipe
 static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -35,20 +39,25 @@ void write_all(std::string_view text) {
     }
 }
 
-// Async-signal-safe only: unlink, write and _exit. The process ends here,
-// so the main flow never sees a half-finished step.
+// Async-signal-safe only: unlink, write and _exit. The command line ends
+// here, so the main flow never sees a half-finished step; the dialog hears of
+// it through its pipe, with nothing left on disk to remove.
 void on_interruption(int signal_number) {
     remove_unfinished_outputs();
+    const int forward_to = g_forward_to.load();
+    if (forward_to >= 0) {
+        const int saved_errno = errno;
+        const auto byte = static_cast<unsigned char>(signal_number);
+        [[maybe_unused]] const ssize_t written = ::write(forward_to, &byte, 1);
+        errno = saved_errno;
+        return;
+    }
     if (g_new_line_first.load()) write_all("\n");
     write_all(message_for(signal_number));
     ::_exit(128 + signal_number);
 }
 
-}  // namespace
-
-void set_up_run_signals(bool after_progress_bar) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    g_new_line_first.store(after_progress_bar);
+void install_handler() {
     struct sigaction action {};
     action.sa_handler = on_interruption;
     // A second signal while the first is handled would only repeat the work.
@@ -60,6 +69,23 @@ void set_up_run_signals(bool after_progress_bar) {
         if (previous.sa_handler == SIG_IGN) continue;
         ::sigaction(signal_number, &action, nullptr);
     }
+}
+
+}  // namespace
+
+void set_up_run_signals(bool after_progress_bar) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    g_new_line_first.store(after_progress_bar);
+    install_handler();
+}
+
+int forward_run_signals() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    int ends[2];
+    // Non-blocking: a handler must never wait on a full pipe.
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) g_forward_to.store(ends[1]);
+    install_handler();
+    return g_forward_to.load() >= 0 ? ends[0] : -1;
 }
 
 }  // namespace tavrine

@@ -1,0 +1,95 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSocketNotifier>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gui/app_icon.h"
+#include "app/gui/converter_app.h"
+#include "app/interruption.h"
+
+namespace {
+
+// The program's options; --help and --version print and end the program.
+struct CommandLine {
+    std::vector<std::string> inputs;
+    bool start = false;
+};
+
+CommandLine parse(const QCoreApplication& application) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Turns LAS and KVR point cloud files into PTS, PTX or TXT text files."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption start(QStringLiteral("start"),
+                                   QStringLiteral("Starts converting the listed files at once."));
+    parser.addOption(start);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("LAS or KVR files to list; a folder stands for its files."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(application);
+    CommandLine command;
+    for (const QString& path : parser.positionalArguments()) {
+        command.inputs.push_back(QFile::encodeName(path).toStdString());
+    }
+    command.start = parser.isSet(start);
+    return command;
+}
+
+// --help and --version need no display: they are answered before the window
+// system is asked for one.
+bool asks_for_text_only(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) return true;
+        }
+    }
+    return false;
+}
+
+void describe() {
+    QCoreApplication::setApplicationName(QStringLiteral("tavrine-gui"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (asks_for_text_only(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        describe();
+        parse(application);  // prints and exits
+        return 0;
+    }
+    // Before the window: a signal during a run removes its temporary output
+    // at once, then reaches the event loop through this pipe.
+    const int signal_pipe = tavrine::forward_run_signals();
+    QApplication application(argc, argv);
+    describe();
+    const CommandLine command = parse(application);
+    QApplication::setApplicationName(QStringLiteral("Tavrine"));
+    // Lets the window manager match the windows with the desktop entry and
+    // draw the task bar and minimized icons from it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrine-gui"));
+    QApplication::setWindowIcon(tavrine::app_icon());
+
+    tavrine::ConverterApp converter;
+    int interrupted_by = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (signal_pipe >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(signal_pipe, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
+            unsigned char signal_number = 0;
+            if (::read(signal_pipe, &signal_number, 1) == 1 && interrupted_by == 0) interrupted_by = signal_number;
+            converter.close();
+        });
+    }
+    const int status = converter.run({}, command.inputs, command.start);
+    return interrupted_by != 0 ? 128 + interrupted_by : status;
+}

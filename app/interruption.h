@@ -1,0 +1,26 @@
+#pragma once
+
+namespace tavrine {
+
+// The signals of a conversion run, shared by both front ends.
+//
+// SIGINT, SIGTERM and SIGHUP remove the temporary files of outputs not yet
+// finished at once, in the handler; outputs finished before stay. A signal
+// the program was started with ignored (nohup) stays ignored. SIGXFSZ is
+// ignored: a write beyond the file size limit then fails with EFBIG and is
+// reported like a full disk, instead of ending the program with a temporary
+// file left behind.
+
+// The command line: after the removal, one line on standard error says the
+// run was interrupted, and the program exits with status 128 + the signal
+// number (130 for Ctrl-C). `after_progress_bar`: standard error may end in an
+// open progress bar line, so the message starts on a line of its own.
+void set_up_run_signals(bool after_progress_bar);
+
+// The dialog: after the removal, the signal's number is written as one byte
+// to a pipe whose read end this returns, for the event loop to cancel the
+// run and close the window. -1 (and the command line's behaviour) when no
+// pipe can be made.
+int forward_run_signals();
+
+}  // namespace tavrine
