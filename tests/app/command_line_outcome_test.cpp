@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -271,6 +272,17 @@ TEST(CommandLineOutcome, ThreadsTheSystemRefusesMeanFewerWorkers) {
 
     // The limit binds no root process: as root, run as a user of no one else.
     constexpr uid_t kUnusedUser = 47017;
+#ifdef TAVRINE_SANITIZED_BINARY
+    // The leak checker needs a thread of its own at exit, which the limit refuses.
+    const char* previous = std::getenv("ASAN_OPTIONS");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+    struct Restore {
+        const std::string& saved;
+        bool had;
+        ~Restore() { had ? ::setenv("ASAN_OPTIONS", saved.c_str(), 1) : ::unsetenv("ASAN_OPTIONS"); }
+    } restore{saved, previous != nullptr};
+#endif
     for (const rlim_t threads_allowed : {rlim_t{1}, rlim_t{2}, rlim_t{3}}) {
         SCOPED_TRACE(threads_allowed);
         TempDir dir;

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
 
-constexpr rlim_t kOneGiB = rlim_t{1} << 30;
+[[maybe_unused]] constexpr rlim_t kOneGiB = rlim_t{1} << 30;
 constexpr int kRealPoints = 10'000;  // more than two units of 4,096 records
 
 struct Finished {
