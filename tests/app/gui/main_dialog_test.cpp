@@ -1,12 +1,17 @@
 // The dialog on its real widgets: every control is reached by object name and
 // driven by mouse and key events, the file dialog is replaced through its seam.
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +224,7 @@ private slots:
     void stopping_a_run_keeps_only_finished_outputs();
     void files_from_the_command_line_and_drops_are_listed();
     void help_prints_and_exits();
+    void a_signal_mid_run_removes_the_temporary_output();
     void about_box_data();
     void about_box();
     void converter_app_owns_options_and_list();
@@ -793,6 +799,71 @@ void MainDialogTest::help_prints_and_exits() {
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         QVERIFY2(out.contains(option == std::string_view("--help") ? "Usage: " : "1.0"), qPrintable(out));
     }
+}
+
+// The program, started on a file it reads from a pipe and told to convert at
+// once, gets SIGTERM once its temporary output holds text: the temporary file
+// goes, the window closes and the program ends with 128 + the signal.
+void MainDialogTest::a_signal_mid_run_removes_the_temporary_output() {
+    std::signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LasFileBuilder builder(2, 0);
+    for (int i = 0; i < 30000; ++i) builder.add_point({.x = i, .y = 2 * i, .z = 3 * i, .intensity = 7});
+    const std::vector<uint8_t> bytes = builder.build();
+    const size_t fed = bytes.size() - 10000 * 20;
+    const std::string input = path_of(dir.filePath("in.las"));
+    QCOMPARE(::mkfifo(input.c_str(), 0600), 0);
+
+    const std::string program = TAVRINE_BINARY_DIR "/tavrine-gui";
+    const std::string errors = path_of(dir.filePath("err.log"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) ::dup2(err, STDERR_FILENO);
+        for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal_number, SIG_DFL);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(program.c_str(), program.c_str(), "--start", input.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QVERIFY(child > 0);
+    const int pipe_in = ::open(input.c_str(), O_WRONLY);
+    QVERIFY(pipe_in >= 0);
+    size_t written = 0;
+    while (written < fed) {
+        const ssize_t n = ::write(pipe_in, bytes.data() + written, fed - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    QCOMPARE(written, fed);
+
+    // The run now holds more points than its output buffer takes: wait until
+    // its temporary file has text.
+    bool midway = false;
+    while (!midway) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, WNOHANG), 0);
+        for (const QString& name : entries(dir)) {
+            if (name.startsWith('.') && QFileInfo(dir.filePath(name)).size() > 0) midway = true;
+        }
+        if (!midway) ::usleep(1000);  // polling; the verdict does not depend on it
+    }
+    QCOMPARE(::kill(child, SIGTERM), 0);
+    // The handler removes the temporary file at once; only then may the run
+    // read on, or it could finish first.
+    for (bool removed = false; !removed; ) {
+        removed = true;
+        for (const QString& name : entries(dir)) {
+            if (name.startsWith('.')) removed = false;
+        }
+        if (!removed) ::usleep(1000);  // polling; the verdict does not depend on it
+    }
+    ::close(pipe_in);  // the run's read then ends, wherever the cancel finds it
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 128 + SIGTERM);
+    QCOMPARE(entries(dir), QStringList{"err.log"});  // the pipe is no file
 }
 
 void MainDialogTest::about_box_data() {
