@@ -23,6 +23,7 @@ for file in \
   usr/bin/tavrine \
   usr/bin/tavrine-gui \
   usr/share/man/man1/tavrine.1.gz \
+  usr/share/man/man1/tavrine-gui.1.gz \
   usr/share/bash-completion/completions/tavrine \
   usr/share/applications/tavrine-gui.desktop \
   usr/share/icons/hicolor/scalable/apps/tavrine.svg; do
@@ -55,8 +56,12 @@ fi
 "$tavrine" --info --json "$work/sample.kvr" |
   python3 -c 'import json, sys; [json.loads(line) for line in sys.stdin]' || fail "--info --json is not JSON Lines"
 
-warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavrine.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page warns: $warnings"
+for page in tavrine tavrine-gui; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page of $page warns: $warnings"
+done
+# No display needed to learn how to start the dialog.
+"$root/usr/bin/tavrine-gui" --help | grep -q -- '--start' || fail "tavrine-gui --help does not list --start"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
