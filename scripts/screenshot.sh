@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the real dialog, with a few files listed, into docs/dialog.png.
+# Renders the real dialog during a run, with a few files listed, into
+# docs/dialog.png.
 # Uses the offscreen platform, so no display is needed.
 # Usage: scripts/screenshot.sh [build directory, default build]
 set -euo pipefail
@@ -11,7 +12,7 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 cmake --build "$dir" --target tavrine-gui-screenshot
 mkdir -p docs
-# The listed files need not exist: the list shows names only.
+# Files of these names are made in a temporary folder and converted.
 QT_QPA_PLATFORM=offscreen "$dir/tavrine-gui-screenshot" docs/dialog.png \
-  /survey/harbour/north_pier.kvr /survey/harbour/south_pier.kvr /survey/harbour/quay_wall.las
+  north_pier.las south_pier.las quay_wall.las
 echo "wrote docs/dialog.png"
