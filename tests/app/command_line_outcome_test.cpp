@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::read_file;
+using test::files_in;
 using test::TempDir;
 using test::without_time;
 
@@ -38,13 +39,6 @@ LasFileBuilder points(int count) {
         builder.add_point({.x = 123456 + i, .y = -789, .z = 5, .intensity = 3000, .red = 10, .green = 20, .blue = 30});
     }
     return builder;
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }

@@ -21,14 +21,8 @@ namespace tavrine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
 using test::TempDir;
-
-std::vector<std::string> files_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Asks for the stop once file `file` has written `after_points` points.
 class StoppingProgressBar : public test::RecordingProgressBar {

@@ -26,6 +26,7 @@ namespace tavrine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
 using test::TempDir;
 
 constexpr const char* kEarlierOutput = "an earlier output\r\n";
@@ -69,13 +70,6 @@ Result convert_with_limit(const std::string& input, uint64_t limit) {
     result.outcome = static_cast<FileOutcome>((*text)[0] - '0');
     result.status = text->substr(1);
     return result;
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(ConversionWriteFailure, LeavesNoPartialOutputWhereverTheLimitFalls) {

@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::read_file;
+using test::files_in;
 using test::TempDir;
 
 [[maybe_unused]] constexpr rlim_t kOneGiB = rlim_t{1} << 30;
@@ -49,13 +50,6 @@ Finished run_tavrine(const TempDir& dir, const std::vector<std::string>& args, c
     run.exit_status = test::wait_for_exit_status(child);
     run.err = read_file(streams.file("err"));
     return run;
-}
-
-std::vector<std::string> files_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<LasBuilderPoint> walk(int count) { return KvrFileBuilder::walk_points(static_cast<size_t>(count), 7); }

@@ -3,12 +3,14 @@
 // A fresh directory under the system's temporary folder, removed with all
 // its content when the object goes.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tavrine::test {
 
@@ -32,6 +34,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names in a folder, hidden ones included, in byte order.
+inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The manual page reads without a warning from man and groff, and documents
-# every option that the built binary's help lists.
-# Usage: man_page_test.sh MANUAL_PAGE TAVRINE
+# A manual page reads without a warning from man and groff, documents every
+# option that the built program's help lists, and has the sections named.
+# Usage: man_page_test.sh MANUAL_PAGE PROGRAM [SECTION...]
 set -uo pipefail
 page=$1
-tavrine=$2
+program=$2
+shift 2
 failures=0
 
 # Several widths: a line that cannot be broken only shows at some of them.
@@ -17,7 +18,7 @@ for width in 80 60 120; do
     fi
 done
 
-for option in $("$tavrine" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '-{1,2}[a-z-]+'); do
+for option in $("$program" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '-{1,2}[a-z-]+'); do
     # roff writes each hyphen of an option as \-.
     if ! grep -qF -- "${option//-/\\-}" "$page"; then
         echo "FAIL: $option of --help is not in the manual page"
@@ -25,7 +26,7 @@ for option in $("$tavrine" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -o
     fi
 done
 
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "PARSE STRING" "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "$@"; do
     if ! grep -qx -- ".SH \"\\?$section\"\\?" "$page"; then
         echo "FAIL: no section $section"
         failures=$((failures + 1))
