@@ -2,7 +2,8 @@
 // chunks of 50,000) and from the uncompressed LAS file with the same points:
 // converted to TXT "xyziRGB" through the conversion run at 1 and 2 threads
 // (the argument), and read alone; beside them the I/O floor: the LAS file's
-// bytes read and as many bytes of text written, as a plain copy would.
+// bytes read and as many bytes of text written, as a plain copy would. A
+// medium KVR file of 120,000 points at 1 and 2 threads, wall and CPU time.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,7 @@ namespace tavrine {
 namespace {
 
 constexpr size_t kPoints = 2'000'000;
+constexpr size_t kMediumPoints = 120'000;
 
 class QuietStatus final : public StatusLine {
 public:
@@ -41,6 +43,9 @@ struct Inputs {
     std::filesystem::path dir;
     std::string kvr;
     std::string las;
+    // A medium tile: 120,000 points of format 5 (wave packets), whose
+    // threads must not cost more than they save.
+    std::string medium_kvr;
 
     Inputs() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrine_bench_XXXXXX").string();
@@ -53,6 +58,11 @@ struct Inputs {
         las = (dir / "plain.las").string();
         write(kvr, b.build().bytes);
         write(las, b.las.build());
+        KvrFileBuilder medium(5, 2);
+        medium.las.points = KvrFileBuilder::walk_points(kMediumPoints, 2025);
+        medium.descriptor.chunk_size = 50000;
+        medium_kvr = (dir / "medium.kvr").string();
+        write(medium_kvr, medium.build().bytes);
     }
     ~Inputs() {
         std::error_code ignored;
@@ -70,7 +80,7 @@ const Inputs& inputs() {
     return made;
 }
 
-void convert_to_txt(benchmark::State& state, const std::string& path) {
+void convert_to_txt(benchmark::State& state, const std::string& path, size_t points = kPoints) {
     ConversionOptions options;
     options.set_parse_string("xyziRGB");
     options.set_forced_format("txt");
@@ -81,7 +91,7 @@ void convert_to_txt(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         if (convert_file(options, path, status, progress) != FileOutcome::converted) state.SkipWithError("conversion failed");
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points));
 }
 
 void read_only(benchmark::State& state, const std::string& path) {
@@ -141,11 +151,15 @@ void io_floor(benchmark::State& state) {
 
 void BM_KvrToTxt(benchmark::State& state) { convert_to_txt(state, inputs().kvr); }
 void BM_LasToTxt(benchmark::State& state) { convert_to_txt(state, inputs().las); }
+void BM_MediumKvrToTxt(benchmark::State& state) { convert_to_txt(state, inputs().medium_kvr, kMediumPoints); }
 void BM_KvrReadOnly(benchmark::State& state) { read_only(state, inputs().kvr); }
 void BM_LasReadOnly(benchmark::State& state) { read_only(state, inputs().las); }
 
 BENCHMARK(BM_KvrToTxt)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(2)->UseRealTime();
 BENCHMARK(BM_LasToTxt)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Arg(2)->UseRealTime();
+// Wall time and the CPU time of every thread: at 2 threads a medium file must
+// be no slower, and take at most a tenth more CPU, than at 1.
+BENCHMARK(BM_MediumKvrToTxt)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_KvrReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LasReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(io_floor)->Name("BM_IoFloor")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

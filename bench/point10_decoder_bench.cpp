@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/decoding_counters.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -21,6 +23,7 @@ constexpr size_t kChunkSize = 50'000;  // the usual chunk size of real files
 struct CodedWalk {
     std::vector<Point10Item> first_items;  // raw first item of each chunk
     std::vector<uint8_t> bytes;
+    size_t symbols = 0;
 };
 
 const CodedWalk& coded_walk() {
@@ -41,6 +44,7 @@ const CodedWalk& coded_walk() {
             }
             arith.finish_encoding();
         }
+        c.symbols = arith.symbol_count();
         return c;
     }();
     return coded;
@@ -65,9 +69,7 @@ void BM_Point10DecoderV2(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(item);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kItemCount));
-    state.counters["coded_bytes_per_item"] =
-        static_cast<double>(coded.bytes.size()) / static_cast<double>(kItemCount);
+    report_decoding(state, kItemCount, coded.bytes.size(), coded.symbols);
 }
 BENCHMARK(BM_Point10DecoderV2)->Unit(benchmark::kMillisecond);
 

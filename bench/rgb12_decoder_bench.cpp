@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/decoding_counters.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -54,8 +56,7 @@ void BM_Rgb12DecoderV2(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(checksum);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kItems));
-    state.counters["coded_bytes_per_item"] = static_cast<double>(d.coded.bytes.size()) / kItems;
+    report_decoding(state, kItems, d.coded.bytes.size(), d.coded.symbols);
 }
 BENCHMARK(BM_Rgb12DecoderV2)->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,7 @@ std::unique_ptr<EncoderSymbolModel> ArithEncoder::new_symbol_model(uint32_t num_
 }
 
 void ArithEncoder::encode_bit(EncoderBitModel& model, uint32_t bit) {
+    ++symbols;
     const uint32_t x = model.zero_probability * (length >> 13);
     if (bit == 0) {
         length = x;
@@ -44,6 +45,7 @@ void ArithEncoder::encode_bit(EncoderBitModel& model, uint32_t bit) {
 
 void ArithEncoder::encode_symbol(EncoderSymbolModel& model, uint32_t symbol) {
     assert(symbol < model.num_symbols);
+    ++symbols;
     const uint32_t whole = length;
     const uint32_t unit = length >> 15;
     const uint32_t low = model.cumulative[symbol] * unit;
@@ -102,6 +104,7 @@ size_t ArithEncoder::bytes_written() const {
 void ArithEncoder::write_short_raw_bits(uint32_t value, uint32_t num_bits) {
     assert(num_bits <= 19);
     assert(num_bits == 0 ? value == 0 : value < (1u << num_bits));
+    ++symbols;
     length >>= num_bits;
     add_to_base(value * length);
     renormalize();

@@ -46,6 +46,9 @@ public:
     // through 0xFF bytes: lets tests show that their data reached both.
     size_t carry_count() const { return carries; }
     size_t long_carry_count() const { return long_carries; }
+    // Bits, symbols and raw pieces coded so far, across encodings: each is
+    // one decoding step of the decoder, what a decoder's speed is measured in.
+    size_t symbol_count() const { return symbols; }
 
 private:
     void write_short_raw_bits(uint32_t value, uint32_t num_bits);  // 0 to 19 bits
@@ -59,6 +62,7 @@ private:
     uint32_t length = 0xFFFFFFFF;
     size_t carries = 0;
     size_t long_carries = 0;
+    size_t symbols = 0;
 };
 
 }  // namespace tavrine

@@ -22,12 +22,14 @@ namespace tavrine {
 struct CodedChunks {
     std::vector<uint8_t> bytes;
     std::vector<size_t> chunk_ends;  // end offset of each chunk's coded bytes
+    size_t symbols = 0;              // decoding steps they hold
 };
 
 template <typename Encoder>
 CodedChunks encode_item_chunks(std::span<const uint8_t> items, size_t item_size, size_t chunk_size,
                                Encoder& encoder, ArithEncoder& arith) {
     CodedChunks coded;
+    const size_t symbols_before = arith.symbol_count();
     const size_t count = items.size() / item_size;
     for (size_t first = 0; first < count; first += chunk_size) {
         const size_t end = std::min(count, first + chunk_size);
@@ -39,6 +41,7 @@ CodedChunks encode_item_chunks(std::span<const uint8_t> items, size_t item_size,
         }
         coded.chunk_ends.push_back(coded.bytes.size());
     }
+    coded.symbols = arith.symbol_count() - symbols_before;
     return coded;
 }
 
