@@ -1,5 +1,7 @@
 #include "app/input_expansion.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
@@ -39,7 +41,7 @@ bool InputExpansion::add(std::string_view path) {
         std::string prefix = named;
         if (prefix.back() != '/') prefix += '/';
         size_t found = 0;
-        const bool read = add_folder(prefix, prefix.size(), found);
+        const bool read = add_folder(prefix, named, prefix.size(), found);
         if (read && found == 0) {
             std::fprintf(stderr, "WARNING: found no .las or .kvr file in folder '%s'\n", printable(named).c_str());
         }
@@ -63,7 +65,8 @@ bool InputExpansion::add_lines(std::istream& list) {
     return all_read;
 }
 
-bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_start, size_t& found) {
+bool InputExpansion::add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start,
+                                size_t& found) {
     std::vector<FolderEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(prefix, error), end; !error && it != end; it.increment(error)) {
@@ -73,7 +76,7 @@ bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_st
         if (entry.is_folder || has_input_extension(entry.name)) entries.push_back(std::move(entry));
     }
     if (error) {
-        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(prefix).c_str(), error.message().c_str());
+        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(shown).c_str(), error.message().c_str());
         return false;
     }
     std::sort(entries.begin(), entries.end(),
@@ -85,14 +88,21 @@ bool InputExpansion::add_folder(const std::string& prefix, size_t output_name_st
             add_file(prefix + entry.name, output_name_start);
             ++found;
         } else if (recursive_) {
-            all_read = add_folder(prefix + entry.name + '/', output_name_start, found) && all_read;
+            all_read = add_folder(prefix + entry.name + '/', prefix + entry.name, output_name_start, found) && all_read;
         }
     }
     return all_read;
 }
 
+// One file under two spellings (dup/x.kvr and ./dup/x.kvr, or a link to it)
+// is one input: the first spelling stays for the messages.
 void InputExpansion::add_file(std::string path, size_t output_name_start) {
-    if (!listed_.insert(path).second) return;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (!identities_.insert({status.st_dev, status.st_ino}).second) return;
+    } else if (!listed_.insert(path).second) {
+        return;  // a path that names nothing yet is known by its spelling
+    }
     files_.push_back({std::move(path), output_name_start});
 }
 

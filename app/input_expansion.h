@@ -1,11 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <istream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tavrine {
@@ -21,7 +25,8 @@ struct InputFile {
 };
 
 // Turns the paths a user names (arguments, lines of a list) into the input
-// files of a run, in the order named, each path once.
+// files of a run, in the order named, each file once: two paths that name one
+// file (another spelling, a symbolic link) count as the first of them.
 class InputExpansion {
 public:
     explicit InputExpansion(bool recursive) : recursive_(recursive) {}
@@ -45,12 +50,17 @@ private:
     // `prefix` is the folder's path as named, ending in '/'; `found` counts
     // the inputs seen, listed before or not. Returns false when this folder
     // or one below it cannot be read.
-    bool add_folder(const std::string& prefix, size_t output_name_start, size_t& found);
+    // `shown` names the folder in messages: as the user gave it, or for a
+    // sub-folder, its path below that.
+    bool add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start, size_t& found);
     void add_file(std::string path, size_t output_name_start);
 
     bool recursive_;
     std::vector<InputFile> files_;
-    std::unordered_set<std::string> listed_;  // the paths of files_, for lists of many thousand
+    // Files listed, for lists of many thousand: by device and inode where the
+    // path names a file, else by the path itself.
+    std::set<std::pair<dev_t, ino_t>> identities_;
+    std::unordered_set<std::string> listed_;
 };
 
 // True when `name` ends in .las or .kvr, in any letter case.

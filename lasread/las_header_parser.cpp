@@ -97,8 +97,15 @@ bool read_las14_fields(ByteStreamIn& stream, LasHeader& header) {
 
 #undef TAVRINE_FIELD
 
-// NaN compares unequal to everything; it is as unusable as zero.
-bool unusable_scale(double scale) { return scale == 0.0 || std::isnan(scale); }
+// A scale of zero, NaN or infinity makes every coordinate meaningless; the
+// file is read on all the same, and each says so in its own words.
+void warn_if_unusable(char axis, double scale) {
+    if (scale == 0.0) {
+        std::fprintf(stderr, "WARNING: %c scale factor is zero.\n", axis);
+    } else if (!std::isfinite(scale)) {
+        std::fprintf(stderr, "WARNING: %c scale factor is not a finite number.\n", axis);
+    }
+}
 
 }  // namespace
 
@@ -163,9 +170,9 @@ bool LasHeaderParser::parse(ByteStreamIn& stream, LasHeader& header) {
                      header.offset_to_point_data, header.header_size);
         return false;
     }
-    if (unusable_scale(header.x_scale_factor)) std::fputs("WARNING: x scale factor is zero.\n", stderr);
-    if (unusable_scale(header.y_scale_factor)) std::fputs("WARNING: y scale factor is zero.\n", stderr);
-    if (unusable_scale(header.z_scale_factor)) std::fputs("WARNING: z scale factor is zero.\n", stderr);
+    warn_if_unusable('x', header.x_scale_factor);
+    warn_if_unusable('y', header.y_scale_factor);
+    warn_if_unusable('z', header.z_scale_factor);
     // Written as "not (max >= min)" so that a NaN bound also makes the box invalid.
     if (!(header.max_x >= header.min_x) || !(header.max_y >= header.min_y) ||
         !(header.max_z >= header.min_z)) {

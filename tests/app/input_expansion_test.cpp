@@ -1,5 +1,8 @@
 #include "app/input_expansion.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -89,6 +92,22 @@ TEST_F(InputFolder, FilesAreTakenAsNamedAndEachPathOnce) {
                                         "tiles/|A.LAS", "tiles/|a.las", "tiles/|c.Kvr"}));
 }
 
+// Sameness is the file's identity, not its spelling: the first spelling
+// stays, whatever names the same file later (another path, a symbolic or a
+// hard link, a folder that holds it).
+TEST_F(InputFolder, OneFileUnderSeveralSpellingsIsTakenOnce) {
+    fs::create_symlink("tiles/a.las", "link.las");
+    fs::create_hard_link("tiles/c.Kvr", "hard.kvr");
+    InputExpansion expansion(false);
+    for (const char* path : {"./tiles/a.las", "tiles/a.las", "tiles/../tiles/a.las", "link.las", "hard.kvr", "tiles",
+                             "missing.las", "./missing.las"}) {
+        EXPECT_TRUE(expansion.add(path)) << path;
+    }
+    EXPECT_EQ(marked(expansion),
+              (std::vector<std::string>{"./tiles/|a.las", "|hard.kvr", "tiles/|A.LAS", "tiles/|b.las",
+                                        "|missing.las", "./|missing.las"}));
+}
+
 TEST_F(InputFolder, FolderWithoutInputsIsReported) {
     InputExpansion expansion(true);
     {
@@ -103,6 +122,53 @@ TEST_F(InputFolder, FolderWithoutInputsIsReported) {
     EXPECT_TRUE(expansion.add("tiles/d/"));
     EXPECT_TRUE(expansion.add("tiles/d"));
     EXPECT_EQ(capture.take(), "");
+}
+
+// What a user without the right to read the folder sees, run in a child
+// process as such a user when the tests run as root (root reads every folder).
+std::string message_for_unreadable(const std::string& named) {
+    int ends[2];
+    if (::pipe(ends) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDERR_FILENO);
+        constexpr uid_t kUnusedUser = 47017;
+        if (::geteuid() == 0 && (::setgid(kUnusedUser) != 0 || ::setuid(kUnusedUser) != 0)) ::_exit(3);
+        InputExpansion expansion(true);
+        ::_exit(expansion.add(named) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string text;
+    char block[256];
+    for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1 ? text : "status " + std::to_string(status);
+}
+
+TEST_F(InputFolder, AnUnreadableFolderIsNamedAsGiven) {
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::create_directories("unread");
+    fs::create_directories("tiles/unread");
+    for (const char* folder : {"unread", "tiles/unread"}) {
+        fs::permissions(folder, fs::perms::owner_exec | fs::perms::others_exec);
+    }
+    const struct {
+        const char* named;
+        const char* shown;
+    } cases[] = {
+        {"unread/", "unread/"},
+        {"unread", "unread"},
+        {"./unread", "./unread"},
+        {"tiles", "tiles/unread"},  // a sub-folder met on the way, recursively
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::string text = message_for_unreadable(c.named);
+        EXPECT_EQ(text.substr(0, text.find(':', 7)), std::string("ERROR: cannot read folder '") + c.shown + "'");
+    }
+    for (const char* folder : {"unread", "tiles/unread"}) fs::permissions(folder, fs::perms::owner_all);
 }
 
 TEST_F(InputFolder, ListLinesAreArgumentsWithoutEmptyLinesOrCarriageReturns) {

@@ -228,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
                        b.header.x_scale_factor = kNaN;
                        b.header.z_scale_factor = 0;
                    },
-                   true, "WARNING: x scale factor is zero.\nWARNING: z scale factor is zero.\n", nullptr},
+                   true, "WARNING: x scale factor is not a finite number.\nWARNING: z scale factor is zero.\n",
+                   nullptr},
+        HeaderCase{"infinite_y_scale",
+                   [](LasFileBuilder& b) { b.header.y_scale_factor = -std::numeric_limits<double>::infinity(); },
+                   true, "WARNING: y scale factor is not a finite number.\n", nullptr},
         HeaderCase{"inverted_boxes_warn_once",
                    [](LasFileBuilder& b) {
                        b.header.min_x = 5;

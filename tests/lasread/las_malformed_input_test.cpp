@@ -126,8 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                           b.header.x_scale_factor = b.header.y_scale_factor = b.header.z_scale_factor = kNaN;
                       },
                       true, 2,
-                      "WARNING: x scale factor is zero.\nWARNING: y scale factor is zero.\nWARNING: z scale factor "
-                      "is zero.\n"},
+                      "WARNING: x scale factor is not a finite number.\nWARNING: y scale factor is not a finite "
+                      "number.\nWARNING: z scale factor is not a finite number.\n"},
+        MalformedCase{"infinite_scale_factors",
+                      [](LasFileBuilder& b) {
+                          b.header.x_scale_factor = std::numeric_limits<double>::infinity();
+                          b.header.z_scale_factor = -std::numeric_limits<double>::infinity();
+                      },
+                      true, 2,
+                      "WARNING: x scale factor is not a finite number.\nWARNING: z scale factor is not a finite "
+                      "number.\n"},
         MalformedCase{"point_format_11", [](LasFileBuilder& b) { b.header.point_data_format = 11; }, false, 0,
                       "ERROR: unknown point type 11 with point size 0\n"},
         MalformedCase{"bits_6_and_7_without_compression",
