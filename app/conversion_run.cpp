@@ -41,6 +41,11 @@ bool name_taken(const std::string& name) {
     return std::filesystem::exists(std::filesystem::symlink_status(name, error));
 }
 
+bool is_folder(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_directory(name, error);
+}
+
 bool file_exists(const std::string& name) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) return false;
@@ -80,6 +85,11 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     }
     if (to_file && !options.overwrite && file_exists(output.file_name)) {
         status.set_text(kFileExists);
+        return FileOutcome::failed;
+    }
+    // No file can replace a folder: said now, not after the whole conversion.
+    if (to_file && options.overwrite && is_folder(output.file_name)) {
+        status.set_text(cannot_write_message(output.file_name, EISDIR));
         return FileOutcome::failed;
     }
 

@@ -13,8 +13,11 @@ namespace {
 
 constexpr int kMinimumBar = 10;
 constexpr int kMaximumBar = 40;
-// Below this the rate is noise: the first points of a file arrive in a burst.
-constexpr double kMinimumSeconds = 0.1;
+// Below a second of work the rate is noise: the first points of a file come
+// in a burst, or after the threads' first units, and a guess made then was
+// seen to be four times off. From then on the rate is the average over the
+// whole file so far, which moves smoothly.
+constexpr double kMinimumSeconds = 1.0;
 constexpr int64_t kLongestShownSeconds = 100 * 3600 - 1;
 
 // Thousands separated by commas: 4,500,000 (never negative here).

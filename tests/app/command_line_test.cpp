@@ -398,6 +398,28 @@ TEST(CommandLine, OutputDirNeverWritesOverAnInput) {
     EXPECT_EQ(read_file(dir.path() / "in" / "cloud.txt"), before);
 }
 
+// One file named by several spellings or a link is converted once, under
+// the first; an output name taken by a folder is refused before converting.
+TEST(CommandLine, SameFileOnceAndAFolderInTheOutputsPlace) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "dup");
+    ASSERT_TRUE(sample().write(dir.file("dup/x.las")));
+    fs::create_symlink("dup/x.las", dir.path() / "link.las");
+    Result r = run_tavrine(dir, {"dup/x.las", "./dup/x.las", "link.las"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(without_time(r.err), "unzipping 'x.las' ...\nWARNING: found no VLR with PTS or PTX info.\ntook T secs.\n");
+    EXPECT_TRUE(fs::exists(dir.path() / "dup" / "x.pts"));
+    EXPECT_FALSE(fs::exists(dir.path() / "link.pts"));
+
+    fs::create_directories(dir.path() / "folder.pts");
+    ASSERT_TRUE(sample().write(dir.file("folder.las")));
+    r = run_tavrine(dir, {"--overwrite", "folder.las"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "unzipping 'folder.las' ...\nERROR: cannot write 'folder.pts': Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder.pts"));
+    EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"dup", "folder.las", "folder.pts", "link.las"}));
+}
+
 TEST(CommandLine, OutputNameClashIsRefusedBeforeAnythingIsConverted) {
     struct Case {
         std::vector<std::string> args;
@@ -407,8 +429,8 @@ TEST(CommandLine, OutputNameClashIsRefusedBeforeAnythingIsConverted) {
         {{"-o", "out", "x/a.las", "x/b.kvr", "y/a.las"},
          "tavrine: 'x/a.las' and 'y/a.las' would have the same output name in 'out'\n"},
         {{"-o", "out", "--force", "txt", "y"}, "tavrine: 'y/a.KVR' and 'y/a.las' would have the same output name in 'out'\n"},
-        // One file by two names still has one output name.
-        {{"-o", "out", "x/b.kvr", "./x"}, "tavrine: 'x/b.kvr' and './x/b.kvr' would have the same output name in 'out'\n"},
+        // One file by two names is one input, converted once under the first.
+        {{"-o", "out", "x/b.kvr", "./x"}, nullptr},
         {{"-o", "out", "x/a.las", "x/a.las", "y/c.txt"}, nullptr},  // one name twice is one input
     };
     for (const Case& c : cases) {

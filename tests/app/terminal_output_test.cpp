@@ -77,6 +77,8 @@ TEST(ProgressLine, FitsTheTerminalWidth) {
         {state(250, 1000, 1, 5), t50ms, 80, "file 2/5  25% " + bar_of(10, 40) + " 250/1,000 points"},
         {state(250, 1000, 1, 5), t50ms, 40, "file 2/5  25% " + bar_of(3, 13) + " 250/1.00k"},
         {state(250, 1000, 1, 5), t50ms, 30, "2/5  25% 250/1.00k"},
+        // Still too early: a rate and a time left rest on a second of work.
+        {state(472'000, 5'000'000), TimePoint{} + milliseconds(999), 40, "  9% " + bar_of(1, 21) + " 472k/5.00M"},
         // Done: nothing left; a rate below a thousand has no suffix.
         {state(24, 24), TimePoint{} + std::chrono::seconds(2), 80,
          "100% " + bar_of(37, 37) + " 24/24 points 12 points/s 0:00 left"},
@@ -149,6 +151,7 @@ TEST(TerminalProgressBar, MovesTheRateOnFourTimesASecond) {
     step(349, 3000, false);
     step(350, 4000, true);   // 0.25 s after the last drawing
     step(400, 10000, true);  // 1 %
+    step(1400, 12000, true);  // a second of work: the rate and time left appear
     bar.end_line();
     EXPECT_EQ(out.text(), expected + '\n');
     EXPECT_NE(expected.find("file 3/3"), std::string::npos) << expected;
