@@ -18,6 +18,41 @@ for width in 80 60 120; do
     fi
 done
 
+# Every line fits a terminal of 80 columns.
+long=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -E UTF-8 -l "$page" 2>/dev/null | awk 'length > 80')
+if [[ -n $long ]]; then
+    echo "FAIL: lines wider than 80 columns at MANWIDTH=80:"
+    echo "$long"
+    failures=$((failures + 1))
+fi
+
+# Each form of the usage that --help gives (a line starting with the program's
+# name, with the lines that continue it) has a synopsis in the page naming at
+# least its options.
+name=$(basename "$program")
+synopses=$(awk '/^\.SH SYNOPSIS/ {on = 1; next} /^\.SH/ {on = 0} on' "$page" | sed 's/\\-/-/g' |
+    awk '/^\.SY/ {n++} {print n "\t" $0}')
+forms=$("$program" --help | awk -v name="$name" '
+    /^Usage:/ {on = 1; sub(/^Usage:/, "")}
+    on && /^ *$/ {on = 0}
+    on {
+        line = $0; sub(/^ +/, "", line)
+        if (line ~ "^[^ ]*" name "( |$)") n++
+        print n "\t" line
+    }')
+for form in $(cut -f1 <<<"$forms" | sort -u); do
+    wanted=$(awk -F'\t' -v n="$form" '$1 == n {print $2}' <<<"$forms" | grep -oE -- '--[a-z-]+' | sort -u)
+    found=0
+    for synopsis in $(cut -f1 <<<"$synopses" | sort -u); do
+        named=$(awk -F'\t' -v n="$synopsis" '$1 == n {print $2}' <<<"$synopses" | grep -oE -- '--[a-z-]+' | sort -u)
+        if [[ -z $(comm -23 <(echo "$wanted") <(echo "$named")) ]]; then found=1; fi
+    done
+    if ((!found)); then
+        echo "FAIL: no synopsis names all of:" $wanted
+        failures=$((failures + 1))
+    fi
+done
+
 for option in $("$program" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '-{1,2}[a-z-]+'); do
     # roff writes each hyphen of an option as \-.
     if ! grep -qF -- "${option//-/\\-}" "$page"; then
