@@ -13,7 +13,7 @@ case "$kind" in
   # covered by the release run.
   sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DTAVRINE_SANITIZE=ON -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=OFF) ;;
   # ThreadSanitizer, built with clang so that CI also sees clang's warnings.
-  thread)   dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DTAVRINE_TSAN=ON -DTAVRINE_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++-14) ;;
+  thread)   dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DTAVRINE_TSAN=ON -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=ON -DCMAKE_CXX_COMPILER=clang++-14) ;;
   *) echo "usage: $0 [release|sanitize|thread]" >&2; exit 2 ;;
 esac
 
