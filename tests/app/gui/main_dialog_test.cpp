@@ -790,6 +790,9 @@ void MainDialogTest::files_from_the_command_line_and_drops_are_listed() {
 }
 
 void MainDialogTest::help_prints_and_exits() {
+#ifdef TAVRINE_THREAD_SANITIZER
+    QSKIP("starts the program: not under ThreadSanitizer");
+#endif
     for (const char* option : {"--help", "--version"}) {
         QProcess program;
         program.start(QStringLiteral(TAVRINE_BINARY_DIR "/tavrine-gui"), {QString::fromLatin1(option)});
@@ -805,6 +808,9 @@ void MainDialogTest::help_prints_and_exits() {
 // once, gets SIGTERM once its temporary output holds text: the temporary file
 // goes, the window closes and the program ends with 128 + the signal.
 void MainDialogTest::a_signal_mid_run_removes_the_temporary_output() {
+#ifdef TAVRINE_THREAD_SANITIZER
+    QSKIP("starts the program: not under ThreadSanitizer");
+#endif
     std::signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
