@@ -55,13 +55,16 @@ public:
         return bit;
     }
 
-    // `m` must have been reset.
+    // `m` must have been reset. The coder's state is kept in locals for the
+    // whole symbol: the model's and the stream's stores would otherwise make
+    // the compiler reload it from the object after each of them.
     uint32_t decode_symbol(SymbolModel& m) override {
         const uint32_t* cumulative = m.cumulative.data();
+        uint32_t code = code_value;
         uint32_t top = interval_length;
+        const uint32_t unit = top >> 15;
         uint32_t x;
         uint32_t s;
-        interval_length >>= 15;
         if (m.lookup_size != 0) {
             // A code value inside the interval gives a quotient below
             // 2^15 + 2^6, which the two spare table entries cover. Damaged
@@ -71,10 +74,10 @@ public:
             // cumulative value is below 2^15); 2^15 - 1 decodes as the last
             // symbol too, so the clamp changes no result, it only keeps the
             // index in bounds.
-            const uint32_t q = std::min(code_value / interval_length, 0x7FFFu);
-            const uint32_t t = q >> m.lookup_shift;
-            s = m.lookup_table[t];
-            uint32_t n = m.lookup_table[t + 1] + 1;
+            const uint32_t q = std::min(code / unit, 0x7FFFu);
+            const uint32_t* lookup = m.lookup_table.data() + (q >> m.lookup_shift);
+            s = lookup[0];
+            uint32_t n = lookup[1] + 1;
             // Branch-free steps: which half holds the symbol is data, so a
             // branch on it would be mispredicted about half the time.
             while (n > s + 1) {
@@ -83,8 +86,8 @@ public:
                 n = above ? k : n;
                 s = above ? s : k;
             }
-            x = cumulative[s] * interval_length;
-            if (s != m.last_symbol) top = cumulative[s + 1] * interval_length;
+            x = cumulative[s] * unit;
+            if (s != m.last_symbol) top = cumulative[s + 1] * unit;
         } else {
             // Bisection over the whole alphabet; a code value past the
             // interval (damaged data) ends on the last symbol.
@@ -93,8 +96,8 @@ public:
             uint32_t n = m.num_symbols;
             uint32_t k = n >> 1;
             do {
-                const uint32_t z = cumulative[k] * interval_length;
-                const bool above = z > code_value;
+                const uint32_t z = cumulative[k] * unit;
+                const bool above = z > code;
                 n = above ? k : n;
                 top = above ? z : top;
                 s = above ? s : k;
@@ -102,9 +105,11 @@ public:
                 k = (s + n) >> 1;
             } while (k != s);
         }
-        code_value -= x;
-        interval_length = top - x;
-        renormalize();
+        code -= x;
+        uint32_t length = top - x;
+        renormalize(code, length);
+        code_value = code;
+        interval_length = length;
         ++m.counts[s];
         if (--m.countdown == 0) m.adapt();
         return s;
@@ -151,10 +156,11 @@ private:
         return v;
     }
 
-    void renormalize() {
-        while (interval_length < kMinLength) {
-            code_value = (code_value << 8) | stream->read_byte();
-            interval_length <<= 8;
+    void renormalize() { renormalize(code_value, interval_length); }
+    void renormalize(uint32_t& code, uint32_t& length) {
+        while (length < kMinLength) {
+            code = (code << 8) | stream->read_byte();
+            length <<= 8;
         }
     }
 
