@@ -3,6 +3,19 @@
 # entry and the icon. Its dependencies are not listed here: dpkg-shlibdeps
 # finds them from the libraries the two programs link.
 set(CPACK_GENERATOR DEB)
+# Every Debian package carries its copyright and changelog (compressed, with
+# no name or time stamp, so that the same text gives the same bytes).
+include(GNUInstallDirs)
+find_program(TAVRINE_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+  COMMAND sh -c "'${TAVRINE_GZIP}' -9 -n -c '${CMAKE_CURRENT_LIST_DIR}/deb/changelog' > changelog.gz"
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/deb/changelog
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  VERBATIM)
+add_custom_target(tavrine_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/deb/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_PACKAGE_NAME tavrine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavrine")

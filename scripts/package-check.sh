@@ -2,7 +2,8 @@
 # CI: builds the .deb, unpacks it into a temporary folder with dpkg-deb -x,
 # checks that every file is there and that the dependencies were found, and
 # runs the unpacked tavrine: --version, a conversion of the sample, --info
-# --json; the unpacked manual page must read without warnings.
+# --json; the unpacked manual pages must read without warnings and lintian
+# must find no error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,8 @@ for file in \
   usr/share/man/man1/tavrine-gui.1.gz \
   usr/share/bash-completion/completions/tavrine \
   usr/share/applications/tavrine-gui.desktop \
+  usr/share/doc/tavrine/copyright \
+  usr/share/doc/tavrine/changelog.gz \
   usr/share/icons/hicolor/scalable/apps/tavrine.svg; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
@@ -62,6 +65,10 @@ for page in tavrine tavrine-gui; do
 done
 # No display needed to learn how to start the dialog.
 "$root/usr/bin/tavrine-gui" --help | grep -q -- '--start' || fail "tavrine-gui --help does not list --start"
+
+# Debian's own checks: no error may stand.
+errors=$(lintian "$deb" 2>&1 | grep '^E:' || true)
+[ -z "$errors" ] || fail "lintian: $errors"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

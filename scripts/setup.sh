@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   # the package's dependency lookup, the man page check, the completion test
   dpkg-dev man-db groff-base bash-completion
+  # the package's check by Debian's own rules
+  lintian
 )
 
 missing=()
