@@ -15,6 +15,8 @@ namespace {
 
 // Units in flight per worker: one being formatted, one waiting to be written.
 constexpr size_t kSlotsPerWorker = 2;
+// A few milliseconds of points at most between two looks at a stop request.
+constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
 // What one worker thread owns.
 struct Worker {
@@ -62,11 +64,21 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
             const PointUnit& unit = units[index];
             slot.text.clear();
             worker.writer.format_into(slot.text, unit.first_point);
-            slot.complete = worker.reader.read(unit, [&](const LasPoint& point) { worker.writer.write_point(point); });
+            // A stop cuts the unit short, so that a cancelled run does not
+            // wait for a large chunk in flight.
+            uint32_t taken = 0;
+            slot.complete = worker.reader.read(unit, [&](const LasPoint& point) {
+                worker.writer.write_point(point);
+                return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
+            });
             worker.writer.finish_formatting();
             slot.points = unit.point_count;
         },
         [&](size_t, UnitText& slot) {
+            if (stop.stop_requested()) {
+                outcome.cancelled = true;
+                return false;
+            }
             if (!slot.complete) return false;
             if (!writer.write_formatted(slot.text, slot.points)) {
                 outcome.write_failed = true;
@@ -74,10 +86,6 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
             }
             outcome.points_written += slot.points;
             progress(outcome.points_written);
-            if (stop.stop_requested()) {
-                outcome.cancelled = true;
-                return false;
-            }
             return true;
         });
 

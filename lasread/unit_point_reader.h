@@ -27,16 +27,17 @@ public:
     // nothing.
     bool open(const char* path, const LasFileReader& reader);
 
-    // Reads the unit's points into `point`, handing each to `take(point)`;
-    // true when all of them were read, fit at the new scale, and the stream
-    // ended where the unit says the next one starts.
+    // Reads the unit's points into `point`, handing each to `take(point)`,
+    // which answers whether to go on; true when all of them were read and
+    // taken, fit at the new scale, and the stream ended where the unit says
+    // the next one starts.
     template <typename Take>
     bool read(const PointUnit& unit, Take&& take) {
         if (!items_.start_at(stream_.get(), unit.start)) return false;
         for (int64_t i = 0; i < unit.point_count; ++i) {
             if (!items_.read(point.item_pointers)) return false;
             if (requantizer_.changes_anything() && requantizer_.apply(point) != nullptr) return false;
-            take(point);
+            if (!take(point)) return false;
         }
         return unit.end < 0 || stream_->position() == unit.end;
     }
