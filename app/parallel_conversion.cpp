@@ -15,6 +15,9 @@ namespace {
 
 // Units in flight per worker: one being formatted, one waiting to be written.
 constexpr size_t kSlotsPerWorker = 2;
+// Generous for a line of the usual columns; a longer one just grows.
+constexpr size_t kLineBytesHint = 128;
+constexpr size_t kLargestUnitReservation = size_t{16} << 20;
 // A few milliseconds of points at most between two looks at a stop request.
 constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
@@ -63,6 +66,11 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
             Worker& worker = *workers[w];
             const PointUnit& unit = units[index];
             slot.text.clear();
+            // One allocation for the unit's text: growing it step by step
+            // faults in and copies every size on the way. The reservation is
+            // address space only; its pages are touched as the text comes.
+            const size_t expected = static_cast<size_t>(unit.point_count) * kLineBytesHint;
+            if (slot.text.capacity() < expected) slot.text.reserve(std::min(expected, kLargestUnitReservation));
             worker.writer.format_into(slot.text, unit.first_point);
             // A stop cuts the unit short, so that a cancelled run does not
             // wait for a large chunk in flight.

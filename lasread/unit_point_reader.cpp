@@ -6,8 +6,16 @@ namespace tavrine {
 
 UnitPointReader::~UnitPointReader() { items_.done(); }
 
+namespace {
+
+// A unit is a chunk or a run of records, often a few hundred kilobytes: a
+// block of the one reader's size would only be faulted in for nothing.
+constexpr size_t kUnitBlockSize = size_t{256} << 10;
+
+}  // namespace
+
 bool UnitPointReader::open(const char* path, const LasFileReader& reader) {
-    stream_ = ByteStreamInFile::open(path);
+    stream_ = ByteStreamInFile::open(path, kUnitBlockSize);
     if (!stream_) return false;
     point.clear();
     if (!point.setup_items(reader.point.items)) return false;
