@@ -134,7 +134,7 @@ TEST(SummaryJson, FilesThatCannotBeReadCarryWhatFailed) {
     TempDir dir;
     test::write_file(dir.path() / "short.las", "not a point cloud");
     LasFileBuilder wrong_signature = header_sample(2, 0);
-    wrong_signature.header.file_signature = "LAZ\x1b";
+    wrong_signature.header.file_signature = "LAS\x1b";
     ASSERT_TRUE(wrong_signature.write(dir.file("signature.las")));
     LasFileBuilder unknown_format = header_sample(2, 0);
     unknown_format.header.point_data_format = 42;
@@ -151,7 +151,7 @@ TEST(SummaryJson, FilesThatCannotBeReadCarryWhatFailed) {
         {dir.file("missing.las"), "cannot open file: No such file or directory"},
         {dir.path().string(), "cannot open file: Is a directory"},
         {dir.file("short.las"), "reading header.project_ID_GUID_data_4"},
-        {dir.file("signature.las"), "wrong file signature 'LAZ\\x1b'"},
+        {dir.file("signature.las"), "wrong file signature 'LAS\\x1b'"},
         {dir.file("format.las"), "unknown point type 42 with point size 20"},
         {dir.file("unreadable.las"), root ? "reading header.file_source_id" : "cannot open file: Permission denied"},
     };
