@@ -19,7 +19,8 @@ int64_t saturated_product(int64_t a, int64_t b) {
 
 }  // namespace
 
-void RunMailbox::post(const std::function<void(Contents&)>& change) {
+template <typename Change>
+void RunMailbox::post(Change&& change) {
     bool was_empty = false;
     {
         std::lock_guard lock(mutex_);

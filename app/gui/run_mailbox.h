@@ -49,7 +49,8 @@ public:
     Contents take();
 
 private:
-    void post(const std::function<void(Contents&)>& change);
+    template <typename Change>
+    void post(Change&& change);
 
     std::function<void()> notify_;
     std::function<void(int32_t, int64_t)> hook_;
