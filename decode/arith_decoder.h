@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -156,8 +157,29 @@ private:
         return v;
     }
 
+    // `above ? a : b` as masks: the compiler turns the plain conditional in
+    // a search loop into a branch, which data of this kind mispredicts
+    // about every other time.
+    static uint32_t select(bool above, uint32_t a, uint32_t b) {
+        const uint32_t mask = 0u - static_cast<uint32_t>(above);
+        return (a & mask) | (b & ~mask);
+    }
+
     void renormalize() { renormalize(code_value, interval_length); }
+    // Whether a symbol needs more bytes is as unpredictable as the symbol,
+    // so inside the stream's window the bytes are shifted in without a
+    // branch: as many as the interval's leading zero bytes (0 to 3, since
+    // every decode leaves a length of at least 1).
     void renormalize(uint32_t& code, uint32_t& length) {
+        if (const uint8_t* next = stream->peek(4)) [[likely]] {
+            const uint32_t shift = static_cast<uint32_t>(std::countl_zero(length)) & ~7u;
+            const uint64_t window = (uint64_t{code} << 32) | (uint32_t{next[0]} << 24) |
+                                    (uint32_t{next[1]} << 16) | (uint32_t{next[2]} << 8) | next[3];
+            code = static_cast<uint32_t>(window >> (32 - shift));
+            length = static_cast<uint32_t>(uint64_t{length} << shift);
+            stream->skip_peeked(shift >> 3);
+            return;
+        }
         while (length < kMinLength) {
             code = (code << 8) | stream->read_byte();
             length <<= 8;

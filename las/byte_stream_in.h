@@ -46,6 +46,13 @@ public:
         return bytes;
     }
 
+    // The window's next `num_bytes` bytes, left unread, when it holds them
+    // all; null otherwise. skip_peeked() then reads up to that many of them.
+    const uint8_t* peek(uint32_t num_bytes) const {
+        return static_cast<uint64_t>(end_ - next_) < num_bytes ? nullptr : next_;
+    }
+    void skip_peeked(uint32_t num_bytes) { next_ += num_bytes; }
+
     void read_u16_le(void* dest) { read_bytes(static_cast<uint8_t*>(dest), 2); }
     void read_u32_le(void* dest) { read_bytes(static_cast<uint8_t*>(dest), 4); }
     void read_u64_le(void* dest) { read_bytes(static_cast<uint8_t*>(dest), 8); }
