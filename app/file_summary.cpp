@@ -79,8 +79,8 @@ void append_report(const FileSummary& h, std::string& text) {
 
 }  // namespace
 
-std::optional<FileSummary> read_file_summary(std::string_view path) {
-    LasFileReader reader;
+std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages) {
+    LasFileReader reader(messages);
     const std::string name(path);
     if (!reader.open(name.c_str(), kInputBufferSize)) return std::nullopt;
     const LasHeader& h = reader.header;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/path_list.h"
+#include "las/message_sink.h"
 
 namespace tavrine {
 
@@ -28,8 +29,8 @@ struct FileSummary {
 };
 
 // Opens the file and reads its header only. None when it cannot be opened;
-// the reader has then written its own message to standard error.
-std::optional<FileSummary> read_file_summary(std::string_view path);
+// the reader has then said why to `messages`.
+std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages = standard_error_sink());
 
 // Appends a short report on the header of entry `index` to `text`; every
 // line ends in CR LF. Reads the header only. On failure a single error line

@@ -67,18 +67,16 @@ bool CompressionDescriptor::fail_with(const std::string& text) {
 
 bool CompressionDescriptor::setup(uint16_t& num_items_out, std::vector<CompressionItem>& items_out,
                                   uint8_t point_type, uint16_t point_size,
-                                  uint16_t compressor_flag) {
+                                  uint16_t compressor_flag, MessageSink& messages) {
     if (point_type >= std::size(kPointTypes))
         return fail_with(format_text("point type %d unknown", point_type));
     const PointTypeItems& layout = kPointTypes[point_type];
 
     int extra = static_cast<int>(point_size) - layout.base_size;
     if (extra < 0) {
-        std::fprintf(stderr,
-                     "WARNING: point size %d too small by %d bytes for point type %d. assuming "
-                     "point_size of %d\n",
-                     static_cast<int>(point_size), -extra, static_cast<int>(point_type),
-                     layout.base_size);
+        messages.format_line(
+            "WARNING: point size %d too small by %d bytes for point type %d. assuming point_size of %d",
+            static_cast<int>(point_size), -extra, static_cast<int>(point_type), layout.base_size);
         extra = 0;
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "las/compression_item.h"
+#include "las/message_sink.h"
 
 namespace tavrine {
 
@@ -26,9 +27,9 @@ public:
     std::vector<CompressionItem> items;
 
     // Builds the item list of a LAS point data format into `items_out`.
-    // A record shorter than the format's base size only warns.
+    // A record shorter than the format's base size only warns, to `messages`.
     bool setup(uint16_t& num_items_out, std::vector<CompressionItem>& items_out, uint8_t point_type,
-               uint16_t point_size, uint16_t compressor_flag);
+               uint16_t point_size, uint16_t compressor_flag, MessageSink& messages = standard_error_sink());
 
     bool check();
     bool check_compressor(uint16_t value);

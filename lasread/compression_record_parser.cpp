@@ -1,7 +1,6 @@
 #include "lasread/compression_record_parser.h"
 
 #include <cinttypes>
-#include <cstdio>
 
 #include "las/byte_stream_in_memory.h"
 
@@ -32,47 +31,48 @@ bool read_value(ByteStreamIn& stream, T& field) {
 
 }  // namespace
 
-bool CompressionRecordParser::parse(std::span<const uint8_t> payload, CompressionDescriptor& descriptor) {
+bool CompressionRecordParser::parse(std::span<const uint8_t> payload, CompressionDescriptor& descriptor,
+                                    MessageSink& messages) {
     ByteStreamInMemory stream(payload);
     CompressionDescriptor& d = descriptor;
     if (!read_value(stream, d.compressor)) {
-        std::fprintf(stderr, "ERROR: reading compressor %d\n", d.compressor);
+        messages.format_line("ERROR: reading compressor %d", d.compressor);
         return false;
     }
     if (!read_value(stream, d.coder)) {
-        std::fprintf(stderr, "ERROR: reading coder %d\n", d.coder);
+        messages.format_line("ERROR: reading coder %d", d.coder);
         return false;
     }
     if (!read_value(stream, d.version_major)) {
-        std::fprintf(stderr, "ERROR: reading version_major %d\n", d.version_major);
+        messages.format_line("ERROR: reading version_major %d", d.version_major);
         return false;
     }
     if (!read_value(stream, d.version_minor)) {
-        std::fprintf(stderr, "ERROR: reading version_minor %d\n", d.version_minor);
+        messages.format_line("ERROR: reading version_minor %d", d.version_minor);
         return false;
     }
     if (!read_value(stream, d.version_revision)) {
-        std::fprintf(stderr, "ERROR: reading version_revision %d\n", d.version_revision);
+        messages.format_line("ERROR: reading version_revision %d", d.version_revision);
         return false;
     }
     if (!read_value(stream, d.options)) {
-        std::fprintf(stderr, "ERROR: reading options %u\n", d.options);
+        messages.format_line("ERROR: reading options %u", d.options);
         return false;
     }
     if (!read_value(stream, d.chunk_size)) {
-        std::fprintf(stderr, "ERROR: reading chunk_size %u\n", d.chunk_size);
+        messages.format_line("ERROR: reading chunk_size %u", d.chunk_size);
         return false;
     }
     if (!read_value(stream, d.num_points)) {
-        std::fprintf(stderr, "ERROR: reading num_points %" PRId64 "\n", d.num_points);
+        messages.format_line("ERROR: reading num_points %" PRId64, d.num_points);
         return false;
     }
     if (!read_value(stream, d.num_bytes)) {
-        std::fprintf(stderr, "ERROR: reading num_bytes %" PRId64 "\n", d.num_bytes);
+        messages.format_line("ERROR: reading num_bytes %" PRId64, d.num_bytes);
         return false;
     }
     if (!read_value(stream, d.num_items)) {
-        std::fprintf(stderr, "ERROR: reading num_items %d\n", d.num_items);
+        messages.format_line("ERROR: reading num_items %d", d.num_items);
         return false;
     }
     // At most 65535 items of 8 bytes: bounded whatever the file says.
@@ -81,16 +81,16 @@ bool CompressionRecordParser::parse(std::span<const uint8_t> payload, Compressio
         CompressionItem& item = d.items[static_cast<size_t>(i)];
         uint16_t type = 0;
         if (!read_value(stream, type)) {
-            std::fprintf(stderr, "ERROR: reading type %u of item %d\n", item.type, i);
+            messages.format_line("ERROR: reading type %u of item %d", item.type, i);
             return false;
         }
         item.type = type;
         if (!read_value(stream, item.size)) {
-            std::fprintf(stderr, "ERROR: reading size %d of item %d\n", item.size, i);
+            messages.format_line("ERROR: reading size %d of item %d", item.size, i);
             return false;
         }
         if (!read_value(stream, item.version)) {
-            std::fprintf(stderr, "ERROR: reading version %d of item %d\n", item.version, i);
+            messages.format_line("ERROR: reading version %d of item %d", item.version, i);
             return false;
         }
     }

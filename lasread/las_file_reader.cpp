@@ -1,7 +1,6 @@
 #include "lasread/las_file_reader.h"
 
 #include <cinttypes>
-#include <cstdio>
 
 #include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
@@ -18,7 +17,7 @@ constexpr const char* kSupportLine = "contact the maintainers of this program fo
 
 }  // namespace
 
-LasFileReader::LasFileReader() = default;
+LasFileReader::LasFileReader(MessageSink& messages) : messages_(&messages) {}
 
 LasFileReader::~LasFileReader() {
     if (item_reader_ || stream_) close(true);
@@ -26,12 +25,12 @@ LasFileReader::~LasFileReader() {
 
 bool LasFileReader::open(const char* file_name, size_t block_size) {
     if (file_name == nullptr) {
-        std::fputs("ERROR: fine name pointer is zero\n", stderr);
+        messages_->line("ERROR: fine name pointer is zero");
         return false;
     }
     std::unique_ptr<ByteStreamInFile> stream = ByteStreamInFile::open(file_name, block_size);
     if (!stream) {
-        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", printable(file_name).c_str());
+        messages_->format_line("ERROR: cannot open file '%s'", printable(file_name).c_str());
         return false;
     }
     return open(std::move(stream));
@@ -39,7 +38,7 @@ bool LasFileReader::open(const char* file_name, size_t block_size) {
 
 bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
     if (!stream) {
-        std::fputs("ERROR: ByteStreamIn* pointer is zero\n", stderr);
+        messages_->line("ERROR: ByteStreamIn* pointer is zero");
         return false;
     }
     stream_ = std::move(stream);
@@ -53,19 +52,19 @@ bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
         if (in.seek_from_end(0)) file_size_ = in.position();
         if (!in.seek_to(start)) file_size_ = -1;
     }
-    if (!LasHeaderParser::parse(in, header)) return false;
-    if (!LasVlrParser::parse(in, header)) return false;
+    if (!LasHeaderParser::parse(in, header, *messages_)) return false;
+    if (!LasVlrParser::parse(in, header, *messages_)) return false;
 
     if (header.compression && !header.compression->check()) {
-        std::fprintf(stderr, "ERROR: %s\n", header.compression->get_error()->c_str());
-        std::fputs("       please upgrade to the latest release of Vellorin (with Zorvin)\n", stderr);
-        std::fprintf(stderr, "       %s\n", kSupportLine);
+        messages_->format_line("ERROR: %s", header.compression->get_error()->c_str());
+        messages_->line("       please upgrade to the latest release of Vellorin (with Zorvin)");
+        messages_->format_line("       %s", kSupportLine);
         return false;
     }
     if (header.point_data_format & 0xC0) {
         if (!header.compression) {
-            std::fputs("ERROR: this file was compressed with an experimental version of zorvin\n", stderr);
-            std::fprintf(stderr, "ERROR: %s\n", kSupportLine);
+            messages_->line("ERROR: this file was compressed with an experimental version of zorvin");
+            messages_->format_line("ERROR: %s", kSupportLine);
             return false;
         }
         header.point_data_format &= 0x7F;
@@ -80,9 +79,9 @@ bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
     } else {
         CompressionDescriptor layout;
         if (!layout.setup(point.num_items, point.items, header.point_data_format,
-                          header.point_data_record_length, 0)) {
-            std::fprintf(stderr, "ERROR: unknown point type %d with point size %d\n", header.point_data_format,
-                         header.point_data_record_length);
+                          header.point_data_record_length, 0, *messages_)) {
+            messages_->format_line("ERROR: unknown point type %d with point size %d", header.point_data_format,
+                                   header.point_data_record_length);
             return false;
         }
         if (!point.setup_items(point.items)) return false;
@@ -120,8 +119,8 @@ bool LasFileReader::read_next_point() {
     if (points_read >= point_count) return false;
     if (!item_reader_ || !item_reader_->read(point.item_pointers)) {
         // Full counts: a file may announce more than 2^32 - 1 points.
-        std::fprintf(stderr, "WARNING: end-of-file after %" PRId64 " of %" PRId64 " points\n", points_read,
-                     point_count);
+        messages_->format_line("WARNING: end-of-file after %" PRId64 " of %" PRId64 " points", points_read,
+                               point_count);
         return false;
     }
     points_read += 1;

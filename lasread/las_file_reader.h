@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "las/byte_stream_in.h"
+#include "las/message_sink.h"
 #include "lasread/las_reader.h"
 #include "lasread/requantizer.h"
 
@@ -13,10 +14,11 @@ namespace tavrine {
 class PointItemReader;
 
 // Opens a LAS or KVR file and delivers its points one at a time. Owns the
-// stream over the file and the point item reader.
+// stream over the file and the point item reader. Its own messages and those
+// of the parsers it drives go to `messages`, which must outlive it.
 class LasFileReader : public LasReader {
 public:
-    LasFileReader();
+    explicit LasFileReader(MessageSink& messages = standard_error_sink());
     ~LasFileReader() override;
 
     // Opens the named file, read in blocks of the given size, then reads and
@@ -39,11 +41,14 @@ public:
     // what bounds every count the header claims.
     int64_t file_size() const { return file_size_; }
     virtual const Requantizer* requantizer() const { return nullptr; }
+    // Where this reader's messages go.
+    MessageSink& messages() const { return *messages_; }
 
 protected:
     bool read_next_point() override;
 
 private:
+    MessageSink* messages_;  // never null
     std::unique_ptr<ByteStreamIn> stream_;
     std::unique_ptr<PointItemReader> item_reader_;
     int64_t file_size_ = -1;

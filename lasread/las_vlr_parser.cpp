@@ -1,7 +1,6 @@
 #include "lasread/las_vlr_parser.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -62,21 +61,21 @@ bool read_le(ByteStreamIn& stream, T& value) {
 
 // Each failed read names the field with the value it holds at that moment:
 // the new record's zero, since values are assigned only once read whole.
-bool read_tiling(ByteStreamIn& stream, LasTilingInfo& tiling) {
+bool read_tiling(ByteStreamIn& stream, LasTilingInfo& tiling, MessageSink& messages) {
     uint32_t u = 0;
     float f = 0;
     if (!read_le(stream, u)) {
-        std::fprintf(stderr, "ERROR: reading vlr_lastiling->level %u\n", tiling.level);
+        messages.format_line("ERROR: reading vlr_lastiling->level %u", tiling.level);
         return false;
     }
     tiling.level = u;
     if (!read_le(stream, u)) {
-        std::fprintf(stderr, "ERROR: reading vlr_lastiling->level_index %u\n", tiling.level_index);
+        messages.format_line("ERROR: reading vlr_lastiling->level_index %u", tiling.level_index);
         return false;
     }
     tiling.level_index = u;
     if (!read_le(stream, u)) {
-        std::fprintf(stderr, "ERROR: reading vlr_lastiling->implicit_levels %u\n", tiling.implicit_levels());
+        messages.format_line("ERROR: reading vlr_lastiling->implicit_levels %u", tiling.implicit_levels());
         return false;
     }
     tiling.implicit_levels_word = u;
@@ -90,8 +89,8 @@ bool read_tiling(ByteStreamIn& stream, LasTilingInfo& tiling) {
                                              {&LasTilingInfo::max_y, "max_y"}};
     for (const FloatField& field : kFloats) {
         if (!read_le(stream, u)) {
-            std::fprintf(stderr, "ERROR: reading vlr_lastiling->%s %g\n", field.name,
-                         static_cast<double>(tiling.*field.field));
+            messages.format_line("ERROR: reading vlr_lastiling->%s %g", field.name,
+                                 static_cast<double>(tiling.*field.field));
             return false;
         }
         std::memcpy(&f, &u, 4);
@@ -100,18 +99,18 @@ bool read_tiling(ByteStreamIn& stream, LasTilingInfo& tiling) {
     return true;
 }
 
-bool read_original(ByteStreamIn& stream, LasOriginalInfo& original) {
+bool read_original(ByteStreamIn& stream, LasOriginalInfo& original, MessageSink& messages) {
     uint64_t u = 0;
     if (!read_le(stream, u)) {
-        std::fprintf(stderr, "ERROR: reading vlr_lasoriginal->number_of_point_records %u\n",
-                     static_cast<uint32_t>(original.number_of_point_records));
+        messages.format_line("ERROR: reading vlr_lasoriginal->number_of_point_records %u",
+                             static_cast<uint32_t>(original.number_of_point_records));
         return false;
     }
     original.number_of_point_records = u;
     for (int i = 0; i < 15; ++i) {
         if (!read_le(stream, u)) {
-            std::fprintf(stderr, "ERROR: reading vlr_lasoriginal->number_of_points_by_return[%d] %u\n", i,
-                         static_cast<uint32_t>(original.number_of_points_by_return[i]));
+            messages.format_line("ERROR: reading vlr_lasoriginal->number_of_points_by_return[%d] %u", i,
+                                 static_cast<uint32_t>(original.number_of_points_by_return[i]));
             return false;
         }
         original.number_of_points_by_return[i] = u;
@@ -127,7 +126,7 @@ bool read_original(ByteStreamIn& stream, LasOriginalInfo& original) {
         {&LasOriginalInfo::min_z, "min_z"}, {&LasOriginalInfo::max_z, "max_z"}};
     for (const DoubleField& field : kDoubles) {
         if (!read_le(stream, u)) {
-            std::fprintf(stderr, "ERROR: reading vlr_lasoriginal->%s %g\n", field.name, original.*field.field);
+            messages.format_line("ERROR: reading vlr_lasoriginal->%s %g", field.name, original.*field.field);
             return false;
         }
         double d;
@@ -137,23 +136,23 @@ bool read_original(ByteStreamIn& stream, LasOriginalInfo& original) {
     return true;
 }
 
-void decode_geo_keys(LasHeader& header, std::span<const uint8_t> data) {
+void decode_geo_keys(LasHeader& header, std::span<const uint8_t> data, MessageSink& messages) {
     // Too short for the directory header: left undecoded.
     if (data.size() < 8) return;
     if (header.vlr_geo_keys)
-        std::fputs("WARNING: variable length records contain more than one GeoKeyDirectoryTag\n", stderr);
+        messages.line("WARNING: variable length records contain more than one GeoKeyDirectoryTag");
     auto keys = std::make_unique<LasGeoKeys>();
     keys->key_directory_version = le16(data.data());
     keys->key_revision = le16(data.data() + 2);
     keys->minor_revision = le16(data.data() + 4);
     keys->number_of_keys = le16(data.data() + 6);
     if (keys->key_directory_version != 1)
-        std::fprintf(stderr, "WARNING: wrong vlr_geo_keys->key_directory_version: %d != 1\n",
-                     keys->key_directory_version);
+        messages.format_line("WARNING: wrong vlr_geo_keys->key_directory_version: %d != 1",
+                             keys->key_directory_version);
     if (keys->key_revision != 1)
-        std::fprintf(stderr, "WARNING: wrong vlr_geo_keys->key_revision: %d != 1\n", keys->key_revision);
+        messages.format_line("WARNING: wrong vlr_geo_keys->key_revision: %d != 1", keys->key_revision);
     if (keys->minor_revision != 0)
-        std::fprintf(stderr, "WARNING: wrong vlr_geo_keys->minor_revision: %d != 0\n", keys->minor_revision);
+        messages.format_line("WARNING: wrong vlr_geo_keys->minor_revision: %d != 0", keys->minor_revision);
     // Only the entries the payload really holds.
     const size_t count = std::min<size_t>(keys->number_of_keys, (data.size() - 8) / 8);
     header.vlr_geo_key_entries.resize(count);
@@ -190,35 +189,35 @@ void decode_extra_bytes(LasHeader& header, std::span<const uint8_t> data) {
 
 // The interpretation that VLRs and EVLRs share: projection and LAS records.
 void interpret_record(LasHeader& header, std::string_view user_id, uint16_t record_id,
-                      std::span<const uint8_t> data, bool extended) {
+                      std::span<const uint8_t> data, bool extended, MessageSink& messages) {
     if (user_id == kProjectionUserId) {
         if (data.empty()) {
             if (!extended)
-                std::fputs("WARNING: no payload for LASF_Projection (not specification-conform).\n", stderr);
+                messages.line("WARNING: no payload for LASF_Projection (not specification-conform).");
             return;
         }
         if (record_id == 34735) {
-            decode_geo_keys(header, data);
+            decode_geo_keys(header, data, messages);
         } else if (record_id == 34736) {
             if (!header.vlr_geo_f64_params.empty())
-                std::fputs("WARNING: variable length records contain more than one GeoF64ParamsTag\n", stderr);
+                messages.line("WARNING: variable length records contain more than one GeoF64ParamsTag");
             header.vlr_geo_f64_params.resize(data.size() / 8);
             std::memcpy(header.vlr_geo_f64_params.data(), data.data(), header.vlr_geo_f64_params.size() * 8);
         } else if (record_id == 34737) {
             if (!header.vlr_geo_ascii_params.empty())
-                std::fputs("WARNING: variable length records contain more than one GeoAsciiParamsTag\n", stderr);
+                messages.line("WARNING: variable length records contain more than one GeoAsciiParamsTag");
             header.vlr_geo_ascii_params.assign(reinterpret_cast<const char*>(data.data()), data.size());
         }
         return;
     }
     if (user_id == kSpecUserId) {
         if (data.empty()) {
-            if (!extended) std::fputs("WARNING: no payload for LASF_Spec (not specification-conform).\n", stderr);
+            if (!extended) messages.line("WARNING: no payload for LASF_Spec (not specification-conform).");
             return;
         }
         if (record_id == 0) {
             if (header.vlr_classification)
-                std::fputs("WARNING: variable length records contain more than one ClassificationLookup\n", stderr);
+                messages.line("WARNING: variable length records contain more than one ClassificationLookup");
             auto table = std::make_unique<std::array<LasClassificationEntry, 256>>();
             std::memcpy(table->data(), data.data(), std::min(data.size(), sizeof(*table)));
             header.vlr_classification = std::move(table);
@@ -231,21 +230,21 @@ void interpret_record(LasHeader& header, std::string_view user_id, uint16_t reco
                     std::make_unique<std::array<std::unique_ptr<LasWavePacketDescriptor>, 256>>();
             auto& entry = (*header.vlr_wave_packet_descr)[static_cast<size_t>(index)];
             if (entry)
-                std::fprintf(stderr, "WARNING: %s defines wave packet descr %d more than once\n",
-                             extended ? "extended variable length records" : "variable length records", index);
+                messages.format_line("WARNING: %s defines wave packet descr %d more than once",
+                                     extended ? "extended variable length records" : "variable length records", index);
             entry = std::make_unique<LasWavePacketDescriptor>();
             std::memcpy(entry->bytes, data.data(), std::min(data.size(), sizeof(entry->bytes)));
         }
     }
 }
 
-bool parse_compression(std::span<const uint8_t> payload, LasHeader& header) {
+bool parse_compression(std::span<const uint8_t> payload, LasHeader& header, MessageSink& messages) {
     header.compression = std::make_unique<CompressionDescriptor>();
-    return CompressionRecordParser::parse(payload, *header.compression);
+    return CompressionRecordParser::parse(payload, *header.compression, messages);
 }
 
 // A. The records between the header and the point data.
-bool read_vlrs(ByteStreamIn& stream, LasHeader& header, int64_t& vlr_bytes) {
+bool read_vlrs(ByteStreamIn& stream, LasHeader& header, int64_t& vlr_bytes, MessageSink& messages) {
     const uint32_t announced = header.number_of_variable_length_records;
     // The list grows as records are read; the loop is bounded by the bytes
     // before the point data, whatever count the header announces.
@@ -256,10 +255,9 @@ bool read_vlrs(ByteStreamIn& stream, LasHeader& header, int64_t& vlr_bytes) {
     uint32_t i = 0;
     while (i < header.number_of_variable_length_records) {
         if (remaining() < 54) {
-            std::fprintf(stderr,
-                         "WARNING: only %lld bytes until point block after reading %u of %u vlrs. skipping "
-                         "remaining vlrs ...\n",
-                         static_cast<long long>(remaining()), i, header.number_of_variable_length_records);
+            messages.format_line(
+                "WARNING: only %lld bytes until point block after reading %u of %u vlrs. skipping remaining vlrs ...",
+                static_cast<long long>(remaining()), i, header.number_of_variable_length_records);
             header.number_of_variable_length_records = i;
             break;
         }
@@ -277,15 +275,14 @@ bool read_vlrs(ByteStreamIn& stream, LasHeader& header, int64_t& vlr_bytes) {
             failed = "description";
             stream.read_bytes(reinterpret_cast<uint8_t*>(vlr.description), 32);
         } catch (const EndOfData&) {
-            std::fprintf(stderr, "ERROR: reading header.vlrs[%u].%s\n", i, failed);
+            messages.format_line("ERROR: reading header.vlrs[%u].%s", i, failed);
             return false;
         }
         vlr_bytes += 54;
         if (remaining() < vlr.record_length_after_header) {
-            std::fprintf(stderr,
-                         "WARNING: only %lld bytes until point block when trying to read %d bytes into "
-                         "header.vlrs[%u].data\n",
-                         static_cast<long long>(remaining()), vlr.record_length_after_header, i);
+            messages.format_line(
+                "WARNING: only %lld bytes until point block when trying to read %d bytes into header.vlrs[%u].data",
+                static_cast<long long>(remaining()), vlr.record_length_after_header, i);
             vlr.record_length_after_header = static_cast<uint16_t>(remaining());
         }
 
@@ -296,35 +293,35 @@ bool read_vlrs(ByteStreamIn& stream, LasHeader& header, int64_t& vlr_bytes) {
                 // One block of exactly the record's length keeps the stream in
                 // step with the byte accounting, whatever the payload claims.
                 const std::vector<uint8_t> payload = read_available(stream, length);
-                if (!parse_compression(payload, header)) return false;
+                if (!parse_compression(payload, header, messages)) return false;
             } else if ((user_id == kProductUserId && vlr.record_id == 10) || user_id == kTileUserId) {
                 header.vlr_lastiling = std::make_unique<LasTilingInfo>();
                 if (length != 28) {
-                    std::fprintf(stderr, "ERROR: record_length_after_header of VLR %.*s (%d) is %d instead of 28\n",
-                                 static_cast<int>(user_id.size()), user_id.data(), vlr.record_id, length);
+                    messages.format_line("ERROR: record_length_after_header of VLR %.*s (%d) is %d instead of 28",
+                                         static_cast<int>(user_id.size()), user_id.data(), vlr.record_id, length);
                     return false;
                 }
-                if (!read_tiling(stream, *header.vlr_lastiling)) return false;
+                if (!read_tiling(stream, *header.vlr_lastiling, messages)) return false;
             } else if (user_id == kProductUserId && vlr.record_id == 20) {
                 header.vlr_lasoriginal = std::make_unique<LasOriginalInfo>();
                 if (length != 176) {
-                    std::fprintf(stderr, "ERROR: record_length_after_header of VLR %.*s (%d) is %d instead of 176\n",
-                                 static_cast<int>(user_id.size()), user_id.data(), vlr.record_id, length);
+                    messages.format_line("ERROR: record_length_after_header of VLR %.*s (%d) is %d instead of 176",
+                                         static_cast<int>(user_id.size()), user_id.data(), vlr.record_id, length);
                     return false;
                 }
-                if (!read_original(stream, *header.vlr_lasoriginal)) return false;
+                if (!read_original(stream, *header.vlr_lasoriginal, messages)) return false;
             } else {
                 try {
                     read_payload(stream, length, vlr.data);
                 } catch (const EndOfData&) {
-                    std::fprintf(stderr, "ERROR: reading %d bytes of data into header.vlrs[%u].data\n", length, i);
+                    messages.format_line("ERROR: reading %d bytes of data into header.vlrs[%u].data", length, i);
                     return false;
                 }
             }
         }
         vlr_bytes += length;
 
-        interpret_record(header, user_id, vlr.record_id, vlr.data, false);
+        interpret_record(header, user_id, vlr.record_id, vlr.data, false, messages);
         const bool remove = user_id == kCompressionUserId || user_id == kTileUserId ||
                             (user_id == kProductUserId && vlr.record_id < 2000);
         if (remove) {
@@ -341,28 +338,28 @@ bool read_vlrs(ByteStreamIn& stream, LasHeader& header, int64_t& vlr_bytes) {
 }
 
 // B. Whatever lies between the last record and the point data.
-bool read_user_data_after_header(ByteStreamIn& stream, LasHeader& header, int64_t vlr_bytes) {
+bool read_user_data_after_header(ByteStreamIn& stream, LasHeader& header, int64_t vlr_bytes,
+                                 MessageSink& messages) {
     const int64_t size = static_cast<int64_t>(header.offset_to_point_data) - header.header_size - vlr_bytes;
     header.user_data_after_header_size = static_cast<uint32_t>(size);
     if (size <= 0) return true;
     try {
         read_payload(stream, static_cast<uint64_t>(size), header.user_data_after_header);
     } catch (const EndOfData&) {
-        std::fprintf(stderr, "ERROR: reading %u bytes of data into header.user_data_after_header\n",
-                     header.user_data_after_header_size);
+        messages.format_line("ERROR: reading %u bytes of data into header.user_data_after_header",
+                             header.user_data_after_header_size);
         return false;
     }
     return true;
 }
 
 // C. The extended records after the point data, LAS 1.4 only.
-bool read_evlrs(ByteStreamIn& stream, LasHeader& header) {
+bool read_evlrs(ByteStreamIn& stream, LasHeader& header, MessageSink& messages) {
     if (!stream.can_seek()) {
-        std::fprintf(stderr,
-                     "WARNING: cannot read the %u extended variable length records of this LAS %d.%d file "
-                     "from a stream that cannot seek. skipping them ...\n",
-                     header.number_of_extended_variable_length_records, header.version_major,
-                     header.version_minor);
+        messages.format_line("WARNING: cannot read the %u extended variable length records of this LAS %d.%d file "
+                             "from a stream that cannot seek. skipping them ...",
+                             header.number_of_extended_variable_length_records, header.version_major,
+                             header.version_minor);
         return true;
     }
     const int64_t point_data = stream.position();
@@ -391,7 +388,7 @@ bool read_evlrs(ByteStreamIn& stream, LasHeader& header) {
             failed = "description";
             stream.read_bytes(reinterpret_cast<uint8_t*>(evlr.description), 32);
         } catch (const EndOfData&) {
-            std::fprintf(stderr, "ERROR: reading header.evlrs[%u].%s\n", i, failed);
+            messages.format_line("ERROR: reading header.evlrs[%u].%s", i, failed);
             return false;
         }
 
@@ -403,7 +400,7 @@ bool read_evlrs(ByteStreamIn& stream, LasHeader& header) {
                 const int64_t payload_start = stream.position();
                 const std::vector<uint8_t> payload = read_available(
                     stream, static_cast<uint32_t>(std::min<uint64_t>(length, CompressionRecordParser::kMaxPayloadSize)));
-                if (!parse_compression(payload, header)) return false;
+                if (!parse_compression(payload, header, messages)) return false;
                 // Step over what the descriptor does not use, to the next record.
                 if (length > payload.size() &&
                     length <= static_cast<uint64_t>(file_size - payload_start))
@@ -411,11 +408,11 @@ bool read_evlrs(ByteStreamIn& stream, LasHeader& header) {
             } else if (user_id == kProductUserId && evlr.record_id == 10) {
                 header.vlr_lastiling = std::make_unique<LasTilingInfo>();
                 if (length != 28) {
-                    std::fprintf(stderr, "ERROR: record_length_after_header of EVLR %.*s (%d) is %u instead of 28\n",
-                                 static_cast<int>(user_id.size()), user_id.data(), evlr.record_id, length32);
+                    messages.format_line("ERROR: record_length_after_header of EVLR %.*s (%d) is %u instead of 28",
+                                         static_cast<int>(user_id.size()), user_id.data(), evlr.record_id, length32);
                     return false;
                 }
-                if (!read_tiling(stream, *header.vlr_lastiling)) return false;
+                if (!read_tiling(stream, *header.vlr_lastiling, messages)) return false;
             } else {
                 // Checked before allocating: a length the file cannot hold is
                 // a failed read of this record, not a huge allocation.
@@ -428,13 +425,13 @@ bool read_evlrs(ByteStreamIn& stream, LasHeader& header) {
                     }
                 }
                 if (!ok) {
-                    std::fprintf(stderr, "ERROR: reading %u bytes of data into header.evlrs[%u].data\n", length32, i);
+                    messages.format_line("ERROR: reading %u bytes of data into header.evlrs[%u].data", length32, i);
                     return false;
                 }
             }
         }
 
-        interpret_record(header, user_id, evlr.record_id, evlr.data, true);
+        interpret_record(header, user_id, evlr.record_id, evlr.data, true, messages);
         if (user_id == kCompressionUserId || user_id == kProductUserId) {
             header.number_of_extended_variable_length_records -= 1;
         } else {
@@ -448,13 +445,13 @@ bool read_evlrs(ByteStreamIn& stream, LasHeader& header) {
 
 }  // namespace
 
-bool LasVlrParser::parse(ByteStreamIn& stream, LasHeader& header) {
+bool LasVlrParser::parse(ByteStreamIn& stream, LasHeader& header, MessageSink& messages) {
     int64_t vlr_bytes = 0;
-    if (!read_vlrs(stream, header, vlr_bytes)) return false;
-    if (!read_user_data_after_header(stream, header, vlr_bytes)) return false;
+    if (!read_vlrs(stream, header, vlr_bytes, messages)) return false;
+    if (!read_user_data_after_header(stream, header, vlr_bytes, messages)) return false;
     if (header.version_major == 1 && header.version_minor >= 4 &&
         header.number_of_extended_variable_length_records != 0)
-        return read_evlrs(stream, header);
+        return read_evlrs(stream, header, messages);
     return true;
 }
 

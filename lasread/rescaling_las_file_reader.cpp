@@ -1,13 +1,13 @@
 #include "lasread/rescaling_las_file_reader.h"
 
 #include <cinttypes>
-#include <cstdio>
 
 namespace tavrine {
 
 RescalingLasFileReader::RescalingLasFileReader(double x_scale_factor, double y_scale_factor,
-                                               double z_scale_factor)
-    : target_x_scale_factor_(x_scale_factor),
+                                               double z_scale_factor, MessageSink& messages)
+    : LasFileReader(messages),
+      target_x_scale_factor_(x_scale_factor),
       target_y_scale_factor_(y_scale_factor),
       target_z_scale_factor_(z_scale_factor) {}
 
@@ -30,10 +30,9 @@ bool RescalingLasFileReader::read_next_point() {
     if (out_of_range_) return false;
     if (!LasFileReader::read_next_point()) return false;
     if (const char* axis = requantizer_.apply(point)) [[unlikely]] {
-        std::fprintf(stderr,
-                     "ERROR: %s coordinate of point %" PRId64
-                     " does not fit in 32 bits at the new scale factor. reading stops\n",
-                     axis, points_read - 1);
+        messages().format_line(
+            "ERROR: %s coordinate of point %" PRId64 " does not fit in 32 bits at the new scale factor. reading stops",
+            axis, points_read - 1);
         out_of_range_ = true;
         return false;
     }

@@ -10,7 +10,8 @@ namespace tavrine {
 // reading with one "ERROR: " line; the points before it stay valid.
 class RescalingLasFileReader : public LasFileReader {
 public:
-    RescalingLasFileReader(double x_scale_factor, double y_scale_factor, double z_scale_factor);
+    RescalingLasFileReader(double x_scale_factor, double y_scale_factor, double z_scale_factor,
+                           MessageSink& messages = standard_error_sink());
     ~RescalingLasFileReader() override;
 
     using LasFileReader::open;

@@ -5,15 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli/standard_error_capture.h"
 #include "app/file_summary.h"
+#include "las/message_sink.h"
 
 namespace tavrine {
 
@@ -46,19 +45,6 @@ nlohmann::ordered_json summary_object(const FileSummary& s) {
     };
 }
 
-// The reader's first error line, without its "ERROR: ".
-std::string reader_error(std::string_view messages) {
-    constexpr std::string_view kError = "ERROR: ";
-    for (size_t start = 0; start < messages.size();) {
-        size_t end = messages.find('\n', start);
-        if (end == std::string_view::npos) end = messages.size();
-        const std::string_view line = messages.substr(start, end - start);
-        if (line.starts_with(kError)) return std::string(line.substr(kError.size()));
-        start = end + 1;
-    }
-    return "cannot read file";
-}
-
 }  // namespace
 
 std::string summary_json_line(std::string_view path, bool& ok) {
@@ -70,21 +56,17 @@ std::string summary_json_line(std::string_view path, bool& ok) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     const int open_error = fd < 0 ? errno : ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
     if (fd >= 0) ::close(fd);
-    std::optional<FileSummary> summary;
-    std::string messages;
-    {
-        StandardErrorCapture capture;
-        summary = read_file_summary(path);
-        messages = capture.finish();
-    }
-    std::fwrite(messages.data(), 1, messages.size(), stderr);
+    // The reader's lines reach standard error as they come, as for any other
+    // reader; the first error among them is also the JSON's.
+    CollectingSink messages(&standard_error_sink());
+    const std::optional<FileSummary> summary = read_file_summary(path, messages);
     ok = summary.has_value();
     if (summary) {
         line.update(summary_object(*summary));
     } else if (open_error != 0) {
         line["error"] = std::string("cannot open file: ") + std::strerror(open_error);
     } else {
-        line["error"] = reader_error(messages);
+        line["error"] = std::string(messages.first_error().value_or("cannot read file"));
     }
     // Paths and header texts are bytes, not necessarily UTF-8: a stray byte
     // becomes U+FFFD instead of an exception.

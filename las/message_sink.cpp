@@ -1,0 +1,59 @@
+#include "las/message_sink.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace tavrine {
+
+void MessageSink::format_line(const char* format, ...) {
+    // Most lines fit the stack buffer; a long file name takes a second pass.
+    char buffer[256];
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<size_t>(length) < sizeof buffer) {
+        va_end(again);
+        line(std::string_view(buffer, static_cast<size_t>(length)));
+        return;
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    line(text);
+}
+
+void StandardErrorSink::line(std::string_view text) {
+    // One write per line, as one fprintf made it: lines of other writers
+    // never land inside it.
+    std::string whole;
+    whole.reserve(text.size() + 1);
+    whole.append(text);
+    whole.push_back('\n');
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+}
+
+MessageSink& standard_error_sink() {
+    static StandardErrorSink sink;
+    return sink;
+}
+
+void CollectingSink::line(std::string_view text) {
+    lines_.emplace_back(text);
+    if (forward_to_ != nullptr) forward_to_->line(text);
+}
+
+std::optional<std::string_view> CollectingSink::first_error() const {
+    constexpr std::string_view kError = "ERROR: ";
+    for (const std::string& text : lines_)
+        if (text.starts_with(kError)) return std::string_view(text).substr(kError.size());
+    return std::nullopt;
+}
+
+}  // namespace tavrine
