@@ -162,6 +162,51 @@ TEST(SummaryJson, FilesThatCannotBeReadCarryWhatFailed) {
     }
 }
 
+// The reader's lines still reach standard error, all of them and in order,
+// while the JSON takes the first error among them.
+TEST(SummaryJson, TheReaderLinesGoToStandardErrorAsWell) {
+    TempDir dir;
+    LasFileBuilder zero_scale = header_sample(2, 0);
+    zero_scale.header.y_scale_factor = 0;
+    ASSERT_TRUE(zero_scale.write(dir.file("scale.las")));
+    LasFileBuilder unsupported = header_sample(2, 0);
+    unsupported.header.z_scale_factor = 0;
+    CompressionDescriptor descriptor;
+    descriptor.compressor = 7;
+    descriptor.num_items = 1;
+    descriptor.items = {{CompressionItem::POINT10, 20, 2}};
+    unsupported.add_vlr({.user_id = "zorvin encoded", .payload = LasFileBuilder::compression_payload(descriptor)});
+    ASSERT_TRUE(unsupported.write(dir.file("compressor.las")));
+
+    const struct {
+        std::string path;
+        bool ok;
+        std::string error;  // empty: no "error" member
+        std::string standard_error;
+    } cases[] = {
+        {dir.file("scale.las"), true, "", "WARNING: y scale factor is zero.\n"},
+        {dir.file("compressor.las"), false, "compressor 7 not supported (Zorvin v2.1r0)",
+         "WARNING: z scale factor is zero.\n"
+         "ERROR: compressor 7 not supported (Zorvin v2.1r0)\n"
+         "       please upgrade to the latest release of Vellorin (with Zorvin)\n"
+         "       contact the maintainers of this program for support\n"},
+        {dir.file("missing.las"), false, "cannot open file: No such file or directory",
+         "ERROR: cannot open file '" + dir.file("missing.las") + "'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        bool ok = !c.ok;
+        StderrCapture err;
+        const json j = json::parse(summary_json_line(c.path, ok));
+        EXPECT_EQ(err.take(), c.standard_error);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(j.contains("error"), !c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(j.at("error"), c.error);
+        }
+    }
+}
+
 TEST(SummaryJson, BytesThatAreNotUtf8BecomeReplacementCharacters) {
     TempDir dir;
     LasFileBuilder builder = header_sample(2, 0);
