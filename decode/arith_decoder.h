@@ -40,18 +40,22 @@ public:
     void free_symbol_model(std::unique_ptr<SymbolModel> model) override { model.reset(); }
 
     uint32_t decode_bit(BitModel& m) override {
-        const uint32_t x = m.zero_probability * (interval_length >> 13);
+        uint32_t code = static_cast<uint32_t>(code_value);
+        uint32_t length = static_cast<uint32_t>(interval_length);
+        const uint32_t x = m.zero_probability * (length >> 13);
         uint32_t bit;
-        if (code_value < x) {
+        if (code < x) {
             bit = 0;
-            interval_length = x;
+            length = x;
             ++m.zero_count;
         } else {
             bit = 1;
-            code_value -= x;
-            interval_length -= x;
+            code -= x;
+            length -= x;
         }
-        renormalize();
+        renormalize_by_bytes(code, length);
+        code_value = code;
+        interval_length = length;
         if (--m.countdown == 0) m.adapt();
         return bit;
     }
@@ -61,8 +65,8 @@ public:
     // the compiler reload it from the object after each of them.
     uint32_t decode_symbol(SymbolModel& m) override {
         const uint32_t* cumulative = m.cumulative.data();
-        uint32_t code = code_value;
-        uint32_t top = interval_length;
+        uint32_t code = static_cast<uint32_t>(code_value);
+        uint32_t top = static_cast<uint32_t>(interval_length);
         const uint32_t unit = top >> 15;
         uint32_t x;
         uint32_t s;
@@ -138,8 +142,8 @@ public:
     double read_raw_double() override;
 
     // Decoder state, for tests and diagnostics.
-    uint32_t get_code_value() const { return code_value; }
-    uint32_t get_interval_length() const { return interval_length; }
+    uint32_t get_code_value() const { return static_cast<uint32_t>(code_value); }
+    uint32_t get_interval_length() const { return static_cast<uint32_t>(interval_length); }
 
 private:
     // 0 to 19 bits. Damaged data (code_value at or past the interval) gives
@@ -150,22 +154,16 @@ private:
     // their halves, the integer decompressor ORs it under its modelled
     // bits), where the extra bits are harmless.
     uint32_t read_short_raw_bits(uint32_t num_bits) {
-        interval_length >>= num_bits;
-        const uint32_t v = code_value / interval_length;
-        code_value -= v * interval_length;
-        renormalize();
+        uint32_t code = static_cast<uint32_t>(code_value);
+        uint32_t length = static_cast<uint32_t>(interval_length) >> num_bits;
+        const uint32_t v = code / length;
+        code -= v * length;
+        renormalize_by_bytes(code, length);
+        code_value = code;
+        interval_length = length;
         return v;
     }
 
-    // `above ? a : b` as masks: the compiler turns the plain conditional in
-    // a search loop into a branch, which data of this kind mispredicts
-    // about every other time.
-    static uint32_t select(bool above, uint32_t a, uint32_t b) {
-        const uint32_t mask = 0u - static_cast<uint32_t>(above);
-        return (a & mask) | (b & ~mask);
-    }
-
-    void renormalize() { renormalize(code_value, interval_length); }
     // Whether a symbol needs more bytes is as unpredictable as the symbol,
     // so inside the stream's window the bytes are shifted in without a
     // branch: as many as the interval's leading zero bytes (0 to 3, since
@@ -180,6 +178,12 @@ private:
             stream->skip_peeked(shift >> 3);
             return;
         }
+        renormalize_by_bytes(code, length);
+    }
+    // For the raw reads, which always need the same number of bytes, and
+    // the bits, whose intervals shrink slowly: there the branch is the
+    // cheaper way.
+    void renormalize_by_bytes(uint32_t& code, uint32_t& length) {
         while (length < kMinLength) {
             code = (code << 8) | stream->read_byte();
             length <<= 8;
@@ -187,8 +191,12 @@ private:
     }
 
     ByteStreamIn* stream = nullptr;  // not owned; set between start and end
-    uint32_t code_value = 0;         // below interval_length in a valid stream
-    uint32_t interval_length = 0xFFFFFFFF;  // >= 2^24 between calls
+    // 32-bit values, kept in 64-bit words so that no store of a 32-bit or
+    // 16-bit item field or model count can be one of them as far as the
+    // compiler knows: between two inlined decodes it may then keep them in
+    // registers instead of storing and reloading them around every store.
+    uint64_t code_value = 0;         // below interval_length in a valid stream
+    uint64_t interval_length = 0xFFFFFFFF;  // >= 2^24 between calls
 };
 
 }  // namespace tavrine
