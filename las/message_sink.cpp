@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace tavrine {
 
@@ -30,13 +31,21 @@ void MessageSink::format_line(const char* format, ...) {
 }
 
 void StandardErrorSink::line(std::string_view text) {
-    // One write per line, as one fprintf made it: lines of other writers
-    // never land inside it.
-    std::string whole;
-    whole.reserve(text.size() + 1);
-    whole.append(text);
-    whole.push_back('\n');
-    std::fwrite(whole.data(), 1, whole.size(), stderr);
+    // One write per line, as one fprintf made it, and no allocation: a
+    // warning said while points are written must not allocate on the hot path.
+    char buffer[512];
+    if (text.size() < sizeof buffer) {
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = '\n';
+        std::fwrite(buffer, 1, text.size() + 1, stderr);
+        return;
+    }
+    // Held under the stream's lock, so that no other thread's line lands
+    // between the text and its line end.
+    ::flockfile(stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    ::funlockfile(stderr);
 }
 
 MessageSink& standard_error_sink() {

@@ -27,11 +27,16 @@ TEST(MessageSink, AFormattedLineArrivesWholeAtEveryLength) {
 }
 
 TEST(MessageSink, TheStandardErrorSinkEndsEachLineAsPrintfDid) {
+    const std::string long_line(5000, 'l');  // past the sink's own buffer
     StderrCapture err;
     standard_error_sink().line("ERROR: first");
     standard_error_sink().format_line("       %s %.3g", "second", 0.5);
     standard_error_sink().line("");
-    EXPECT_EQ(err.take(), "ERROR: first\n       second 0.5\n\n");
+    standard_error_sink().line(long_line);
+    standard_error_sink().line(std::string(511, 'a'));
+    standard_error_sink().line(std::string(512, 'b'));
+    EXPECT_EQ(err.take(), "ERROR: first\n       second 0.5\n\n" + long_line + "\n" + std::string(511, 'a') + "\n" +
+                              std::string(512, 'b') + "\n");
 }
 
 TEST(MessageSink, ACollectingSinkKeepsTheLinesInOrderAndCanPassThemOn) {
