@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include "las/message_sink.h"
 
 namespace tavrine {
 
@@ -10,7 +10,7 @@ namespace tavrine {
 // Digits, which name extra attributes, are not letters and answer false.
 bool is_parse_letter(char symbol);
 
-// Writes the help line of every letter, in table order, 'x' first and 'Z' last.
-void print_parse_symbol_help(std::FILE* stream);
+// Says the help line of every letter, in table order, 'x' first and 'Z' last.
+void say_parse_symbol_help(MessageSink& messages);
 
 }  // namespace tavrine

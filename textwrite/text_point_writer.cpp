@@ -86,7 +86,7 @@ int64_t stream_position(std::FILE* stream) {
 
 }  // namespace
 
-TextPointWriter::TextPointWriter() : output_(kOutputBufferSize) {}
+TextPointWriter::TextPointWriter(MessageSink& messages) : messages_(&messages), output_(kOutputBufferSize) {}
 
 TextPointWriter::~TextPointWriter() {
     if (stream_ != nullptr) close();
@@ -100,11 +100,11 @@ bool TextPointWriter::open(const char* file_name, const LasHeader* header,
                            std::optional<std::string_view> parse_string,
                            std::optional<std::string_view> separator_name) {
     if (file_name == nullptr) {
-        std::fputs("ERROR: file name pointer is zero\n", stderr);
+        messages_->line("ERROR: file name pointer is zero");
         return false;
     }
     if (header == nullptr) {
-        std::fputs("ERROR: header pointer is zero\n", stderr);
+        messages_->line("ERROR: header pointer is zero");
         return false;
     }
     // A writer opened twice would otherwise lose its earlier file handle.
@@ -112,7 +112,7 @@ bool TextPointWriter::open(const char* file_name, const LasHeader* header,
     // Binary: the line ends are written as CR LF by hand on every platform.
     std::FILE* stream = std::fopen(file_name, "wb");
     if (stream == nullptr) {
-        std::fprintf(stderr, "ERROR: cannot open file '%s'\n", printable(file_name).c_str());
+        messages_->format_line("ERROR: cannot open file '%s'", printable(file_name).c_str());
         return false;
     }
     stream_ = stream;
@@ -125,11 +125,11 @@ bool TextPointWriter::open(std::FILE* stream, const LasHeader* header,
                            std::optional<std::string_view> parse_string,
                            std::optional<std::string_view> separator_name) {
     if (stream == nullptr) {
-        std::fputs("ERROR: file pointer is zero\n", stderr);
+        messages_->line("ERROR: file pointer is zero");
         return false;
     }
     if (header == nullptr) {
-        std::fputs("ERROR: header pointer is zero\n", stderr);
+        messages_->line("ERROR: header pointer is zero");
         return false;
     }
     if (stream_ != nullptr) close();
@@ -156,7 +156,7 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
             if (entry.name == *separator_name) found = &entry;
         }
         if (found == nullptr) {
-            std::fprintf(stderr, "ERROR: unknown seperator '%s'\n", printable(*separator_name).c_str());
+            messages_->format_line("ERROR: unknown seperator '%s'", printable(*separator_name).c_str());
             return false;
         }
         separator_ = found->separator;
@@ -188,15 +188,15 @@ void TextPointWriter::open_pts() {
         record = find_info_record(*header_, kPtxRecordId);
     }
     if (record == nullptr) {
-        std::fputs("WARNING: found no VLR with PTS or PTX info.\n", stderr);
+        messages_->line("WARNING: found no VLR with PTS or PTX info.");
     } else if (!parse_string_ || *parse_string_ == "original") {
         parse_string_.reset();
         const size_t size = payload_size(*record);
         if (size >= kRecordMinimumPayload) {
             parse_string_.emplace(record_parse_string(*record));
         } else {
-            std::fprintf(stderr, "WARNING: found VLR for %s with wrong payload size of %d.\n", record_name,
-                         static_cast<int>(size));
+            messages_->format_line("WARNING: found VLR for %s with wrong payload size of %d.", record_name,
+                                   static_cast<int>(size));
         }
     }
     write_count_line();
@@ -210,12 +210,12 @@ void TextPointWriter::open_ptx() {
         write_ptx_header(record->data);
     } else {
         if (record == nullptr) {
-            std::fputs("WARNING: found no VLR with PTX info.\n", stderr);
+            messages_->line("WARNING: found no VLR with PTX info.");
         } else {
-            std::fprintf(stderr, "WARNING: found VLR for PTX with wrong payload size of %d.\n",
-                         static_cast<int>(payload_size(*record)));
+            messages_->format_line("WARNING: found VLR for PTX with wrong payload size of %d.",
+                                   static_cast<int>(payload_size(*record)));
         }
-        std::fputs("         outputting PTS instead ...\n", stderr);
+        messages_->line("         outputting PTS instead ...");
         write_count_line();
     }
     warn_if_not_pts_form("PTX");
@@ -223,12 +223,12 @@ void TextPointWriter::open_ptx() {
 
 void TextPointWriter::warn_if_not_pts_form(const char* mode_name) const {
     if (parse_string_ && !is_pts_form(*parse_string_)) {
-        std::fprintf(stderr, "WARNING: the parse string for %s should be 'xyz', 'xyzi', 'xyziRGB', or 'xyzRGB'\n",
-                     mode_name);
+        messages_->format_line("WARNING: the parse string for %s should be 'xyz', 'xyzi', 'xyziRGB', or 'xyzRGB'",
+                               mode_name);
     }
     if (separator_ != ' ') {
-        std::fprintf(stderr, "WARNING: the separator for %s should be 'space' not '%.*s'\n", mode_name,
-                     static_cast<int>(separator_name_.size()), separator_name_.data());
+        messages_->format_line("WARNING: the separator for %s should be 'space' not '%.*s'", mode_name,
+                               static_cast<int>(separator_name_.size()), separator_name_.data());
     }
 }
 
@@ -274,15 +274,15 @@ bool TextPointWriter::check_parse_string(std::string_view parse_string) {
             const int k = symbol - '0';
             const int32_t count = header_ != nullptr ? header_->extra_attribute_count : 0;
             if (k >= count || static_cast<size_t>(k) >= header_->extra_attribute_offsets.size()) {
-                std::fprintf(stderr, "ERROR: extra attribute '%d' does not exist.\n", k);
+                messages_->format_line("ERROR: extra attribute '%d' does not exist.", k);
                 return false;
             }
             attribute_starts_[k] = header_->extra_attribute_offsets[k];
             continue;
         }
-        std::fprintf(stderr, "ERROR: unknown symbol '%s' in parse string. valid are\n",
-                     printable(std::string_view(&symbol, 1)).c_str());
-        print_parse_symbol_help(stderr);
+        messages_->format_line("ERROR: unknown symbol '%s' in parse string. valid are",
+                               printable(std::string_view(&symbol, 1)).c_str());
+        say_parse_symbol_help(*messages_);
         return false;
     }
     return true;
@@ -370,7 +370,7 @@ void TextPointWriter::write_extra_attribute(int k, const LasPoint& point) {
     const LasExtraBytesDescriptor& descriptor = header_->extra_attribute_descriptors[k];
     const size_t size = extra_value_size(descriptor.data_type);
     if (size == 0) [[unlikely]] {
-        std::fprintf(stderr, "WARNING: extra attribute %d not (yet) implemented.\n", k);
+        messages_->format_line("WARNING: extra attribute %d not (yet) implemented.", k);
         return;
     }
     // An Extra Bytes record may describe more bytes than the points carry.
@@ -379,9 +379,9 @@ void TextPointWriter::write_extra_attribute(int k, const LasPoint& point) {
     if (start < 0 || start + static_cast<int64_t>(size) > available) [[unlikely]] {
         if ((warned_beyond_point_ & (1u << k)) == 0) {
             warned_beyond_point_ = static_cast<uint16_t>(warned_beyond_point_ | (1u << k));
-            std::fprintf(stderr, "WARNING: extra attribute %d '%s' lies beyond the %u extra bytes of the points. not written.\n",
-                         k, printable_field(descriptor.name, sizeof(descriptor.name)).c_str(),
-                         static_cast<unsigned>(available));
+            messages_->format_line(
+                "WARNING: extra attribute %d '%s' lies beyond the %u extra bytes of the points. not written.", k,
+                printable_field(descriptor.name, sizeof(descriptor.name)).c_str(), static_cast<unsigned>(available));
         }
         return;
     }

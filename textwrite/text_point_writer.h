@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "las/las_header.h"
+#include "las/message_sink.h"
 #include "textwrite/number_format.h"
 #include "textwrite/point_writer.h"
 
@@ -19,10 +20,11 @@ namespace tavrine {
 // Writes points as ASCII text, one line per point, in plain TXT, PTS or PTX
 // mode. Every line ends in CR LF. A write, flush or close that the system
 // refuses (a full disk, a file size limit) stops the output: write_point and
-// close report it, and write_error() holds the system's error number.
+// close report it, and write_error() holds the system's error number. Its
+// messages go to `messages`, which must outlive it.
 class TextPointWriter : public PointWriter {
 public:
-    TextPointWriter();
+    explicit TextPointWriter(MessageSink& messages = standard_error_sink());
     ~TextPointWriter() override;  // closes an output that is still open
 
     // Choose the mode before open; when both are set, PTS wins.
@@ -51,7 +53,7 @@ public:
     int write_error() const { return write_error_; }
 
     // Validates every symbol and binds each digit to the start of its extra
-    // attribute; the messages go to standard error. Needs the header of open
+    // attribute, saying what is wrong to the writer's sink. Needs the header of open
     // for digits (without one, no extra attribute exists).
     bool check_parse_string(std::string_view parse_string);
 
@@ -62,7 +64,9 @@ public:
     // Points formatted by other writers, in parallel, come together here:
     // - format_like makes this writer format points exactly as `prototype`
     //   (open) does, without a stream and without header lines; the
-    //   prototype's header is borrowed until then.
+    //   prototype's header is borrowed until then. The prototype's sink is
+    //   not taken: a writer on another thread must not share it, and points
+    //   that writes_points_silently accepts say nothing.
     // - format_into appends the lines of the points written next to `text`
     //   (borrowed until the next call), numbered from `first_index`, and
     //   finish_formatting hands over what is still buffered.
@@ -107,6 +111,7 @@ private:
     template <typename Integer>
     void put_integer(Integer value);
 
+    MessageSink* messages_;  // never null
     bool owns_stream_ = false;
     std::FILE* stream_ = nullptr;
     std::vector<char>* text_ = nullptr;  // instead of a stream, after format_into
