@@ -72,13 +72,11 @@ public:
         uint32_t s;
         if (m.lookup_size != 0) {
             // A code value inside the interval gives a quotient below
-            // 2^15 + 2^6, which the two spare table entries cover. Damaged
-            // data can give up to 2^23, far past the table's end. Wherever
-            // the table reaches, a quotient of 2^15 or above decodes as the
-            // last symbol (the entries from lookup_size on name it, and every
-            // cumulative value is below 2^15); 2^15 - 1 decodes as the last
-            // symbol too, so the clamp changes no result, it only keeps the
-            // index in bounds.
+            // 2^15 + 2^6, damaged data up to 2^23: both past the table's
+            // end. A quotient of 2^15 or above decodes as the last symbol
+            // (every cumulative value is below 2^15); 2^15 - 1 decodes as
+            // the last symbol too, so the clamp changes no result, it only
+            // keeps the index in bounds.
             const uint32_t q = std::min(code / unit, 0x7FFFu);
             const uint32_t* lookup = m.lookup_table.data() + (q >> m.lookup_shift);
             s = lookup[0];

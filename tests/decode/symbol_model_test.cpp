@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -48,10 +49,10 @@ TEST(SymbolModelTest, LookupTableSizeFollowsTheAlphabet) {
         uint32_t num_symbols, lookup_size, lookup_shift;
     };
     const Case cases[] = {
-        {2, 0, 0},      {16, 0, 0},      {17, 8, 12},     {32, 8, 12},     {33, 16, 11},
-        {64, 16, 11},   {65, 32, 10},    {128, 32, 10},   {129, 64, 9},    {256, 64, 9},
-        {257, 128, 8},  {512, 128, 8},   {513, 256, 7},   {1024, 256, 7},  {1025, 512, 6},
-        {2048, 512, 6},
+        {2, 0, 0},       {16, 0, 0},      {17, 64, 9},     {32, 64, 9},      {33, 128, 8},
+        {64, 128, 8},    {65, 256, 7},    {128, 256, 7},   {129, 512, 6},    {256, 512, 6},
+        {257, 1024, 5},  {512, 1024, 5},  {513, 2048, 4},  {1024, 2048, 4},  {1025, 4096, 3},
+        {2048, 4096, 3},
     };
     for (const Case& c : cases) {
         SymbolModel model(c.num_symbols);
@@ -97,9 +98,12 @@ TEST(SymbolModelTest, LookupTableBracketsTheSymbolOfEveryQuotient) {
             for (const uint32_t c : model.counts) model.update_period += c;
             model.adapt();
             uint32_t s = 0;
+            // Quotients past 2^15 come from the interval's rounding (up to
+            // 2^6 more) or from damaged data; the decoder looks them up as
+            // 2^15 - 1, which every table brackets as the last symbol.
             for (uint32_t q = 0; q < 0x8000 + 64; ++q) {
                 while (s < model.last_symbol && model.cumulative[s + 1] <= q) ++s;
-                const uint32_t t = q >> model.lookup_shift;
+                const uint32_t t = std::min(q, 0x7FFFu) >> model.lookup_shift;
                 ASSERT_LE(model.lookup_table[t], s) << n << " symbols, q " << q;
                 ASSERT_GE(model.lookup_table[t + 1] + 1, s + 1) << n << " symbols, q " << q;
             }
