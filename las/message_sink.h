@@ -33,7 +33,7 @@ public:
     void line(std::string_view text) override;
 };
 
-// The sink of every reader and parser that is not given one. It holds no
+// The sink of every reader, parser and writer that is not given one. It holds no
 // state, so all may share it.
 MessageSink& standard_error_sink();
 
