@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "tavrine/export.h"
+
+namespace tavrine {
+
+// One column of point values. Each holds the value the command line prints
+// for the point (TXT output, the parse string symbol in brackets), or, for a
+// field it does not print, the file's own value.
+enum class Field : uint8_t {
+    x, y, z,                 // raw integer coordinates ('X' 'Y' 'Z'); world = raw * scale + offset
+    intensity,               // as stored ('i' of TXT)
+    return_number,           // 'r', 'n': 0 to 7; formats 6-10 show a return beyond the 6th
+    number_of_returns,       //   of a longer pulse as 6, its last as 7, and the pulse as 7 returns
+    scan_direction_flag,     // 'd'
+    edge_of_flight_line,     // 'e'
+    classification,          // 'c': the whole byte, class in bits 0-4, the three flags below
+                             // in bits 5-7; formats 6-10 keep the class's low 5 bits there
+    synthetic, key_point, withheld,  // 0 or 1
+    overlap,                 // formats 6-10: 0 or 1
+    scanner_channel,         // formats 6-10: 0 to 3
+    scan_angle_rank,         // formats 0-5 ('a'): whole degrees
+    scan_angle,              // formats 6-10: units of 0.006 degree; 'a' prints it rounded to whole degrees
+    user_data,               // 'u'
+    point_source_id,         // 'p'
+    gps_time,                // 't'; formats 1, 3, 4, 5 and 6-10
+    red, green, blue,        // 'R' 'G' 'B'; formats 2, 3, 5, 7, 8, 10
+    nir,                     // formats 8 and 10
+    wave_packet_descriptor_index,    // 'w'; the wave packet ('W'): formats 4, 5, 9, 10
+    byte_offset_to_waveform_data,
+    waveform_packet_size,
+    return_point_waveform_location,
+    x_t, y_t, z_t,
+    extra_bytes,             // each point's extra bytes as stored, extra_bytes_per_point() of them
+};
+
+inline constexpr size_t kFieldCount = static_cast<size_t>(Field::extra_bytes) + 1;
+
+enum class ValueType : uint8_t { int8, uint8, int16, uint16, int32, uint32, uint64, float32, float64 };
+
+// A column a file holds: its name (the Field's name: "x", "gps_time"), the
+// type of its values, and how many values one point has (1, or the extra
+// bytes per point).
+struct FieldInfo {
+    Field field;
+    std::string_view name;
+    ValueType type;
+    size_t values_per_point;
+};
+
+// Bytes of one value of the type.
+TAVRINE_API size_t value_size(ValueType type) noexcept;
+
+// Where a read puts each column: one array per wanted field, the point at
+// position i of the read at index i (extra bytes: at i * extra_bytes_per_point()).
+// The arrays are the caller's and are filled in place. An empty span is a
+// column not wanted; a non-empty one must hold at least the points read, and
+// may be given only for a field the file holds. Name the wanted columns:
+// `{.x = x, .gps_time = t}`.
+struct PointBuffers {
+    std::span<int32_t> x{}, y{}, z{};
+    std::span<uint16_t> intensity{};
+    std::span<uint8_t> return_number{}, number_of_returns{}, scan_direction_flag{}, edge_of_flight_line{};
+    std::span<uint8_t> classification{}, synthetic{}, key_point{}, withheld{}, overlap{}, scanner_channel{};
+    std::span<int8_t> scan_angle_rank{};
+    std::span<int16_t> scan_angle{};
+    std::span<uint8_t> user_data{};
+    std::span<uint16_t> point_source_id{};
+    std::span<double> gps_time{};
+    std::span<uint16_t> red{}, green{}, blue{}, nir{};
+    std::span<uint8_t> wave_packet_descriptor_index{};
+    std::span<uint64_t> byte_offset_to_waveform_data{};
+    std::span<uint32_t> waveform_packet_size{};
+    std::span<float> return_point_waveform_location{}, x_t{}, y_t{}, z_t{};
+    std::span<uint8_t> extra_bytes{};
+
+    // Points the field's column at untyped storage of `values` values of the
+    // field's type (as FieldInfo gives it), suitably aligned: for arrays made
+    // from a FieldInfo, such as numpy's.
+    TAVRINE_API void bind(Field field, void* data, size_t values) noexcept;
+};
+
+}  // namespace tavrine

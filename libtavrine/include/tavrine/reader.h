@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "tavrine/columns.h"
+#include "tavrine/error.h"
+#include "tavrine/export.h"
+#include "tavrine/header_summary.h"
+
+namespace tavrine {
+
+struct ReadOptions {
+    // Threads decoding one read; 0: every core the machine offers. The values
+    // read are the same whatever the count.
+    unsigned threads = 0;
+};
+
+// An open LAS or KVR file whose points are read into the caller's arrays.
+//
+//     tavrine::Reader reader = tavrine::Reader::open("tile.kvr");
+//     std::vector<int32_t> x(reader.point_count());
+//     reader.read(0, x.size(), {.x = x});
+//
+// One thread at a time may use a reader; reading takes no lock, so another
+// thread may run meanwhile whatever it likes, other readers included.
+class TAVRINE_API Reader {
+public:
+    // Opens the file and reads its header. Throws OpenError when the file
+    // cannot be opened, Error when it is no LAS or KVR file this library reads.
+    static Reader open(const std::filesystem::path& path, ReadOptions options = {});
+
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+    ~Reader();
+
+    const HeaderSummary& header() const;
+    // The points there are to read: the header's count.
+    uint64_t point_count() const;
+    // The columns the file's points hold, in the order of Field.
+    std::span<const FieldInfo> fields() const;
+    bool has_field(Field field) const;
+    // 0 when the points carry no extra bytes.
+    size_t extra_bytes_per_point() const;
+
+    // Reads the points [first, first + count) into the buffers' columns.
+    // Throws IncompleteFileError when the file's points end before; throws
+    // std::out_of_range for points beyond point_count(), and
+    // std::invalid_argument for a column too short or one the file lacks.
+    void read(uint64_t first, uint64_t count, const PointBuffers& buffers);
+
+private:
+    struct State;
+    explicit Reader(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> state_;  // null only once moved from
+};
+
+}  // namespace tavrine

@@ -1,0 +1,47 @@
+#include "file_opening.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tavrine/error.h"
+
+namespace tavrine {
+
+namespace {
+
+// Why the file cannot be opened, as the system says it; 0 when it opens.
+// A folder opens, but holds no bytes to read.
+int open_error(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat status {};
+    const int error = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+std::string joined_lines(const CollectingSink& messages, size_t from) {
+    std::string text;
+    const std::vector<std::string>& lines = messages.lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (!text.empty()) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const std::string& path) {
+    const int error = open_error(path);
+    if (reader.open(path.c_str())) return;
+    std::string text = joined_lines(messages);
+    if (text.empty()) text = "ERROR: cannot open file.";
+    if (error != 0) throw OpenError(text, error);
+    throw Error(text);
+}
+
+}  // namespace tavrine

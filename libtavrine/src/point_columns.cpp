@@ -1,0 +1,193 @@
+#include "point_columns.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace tavrine {
+
+namespace {
+
+struct FieldName {
+    Field field;
+    std::string_view name;
+    ValueType type;
+};
+
+constexpr FieldName kFields[] = {
+    {Field::x, "x", ValueType::int32},
+    {Field::y, "y", ValueType::int32},
+    {Field::z, "z", ValueType::int32},
+    {Field::intensity, "intensity", ValueType::uint16},
+    {Field::return_number, "return_number", ValueType::uint8},
+    {Field::number_of_returns, "number_of_returns", ValueType::uint8},
+    {Field::scan_direction_flag, "scan_direction_flag", ValueType::uint8},
+    {Field::edge_of_flight_line, "edge_of_flight_line", ValueType::uint8},
+    {Field::classification, "classification", ValueType::uint8},
+    {Field::synthetic, "synthetic", ValueType::uint8},
+    {Field::key_point, "key_point", ValueType::uint8},
+    {Field::withheld, "withheld", ValueType::uint8},
+    {Field::overlap, "overlap", ValueType::uint8},
+    {Field::scanner_channel, "scanner_channel", ValueType::uint8},
+    {Field::scan_angle_rank, "scan_angle_rank", ValueType::int8},
+    {Field::scan_angle, "scan_angle", ValueType::int16},
+    {Field::user_data, "user_data", ValueType::uint8},
+    {Field::point_source_id, "point_source_id", ValueType::uint16},
+    {Field::gps_time, "gps_time", ValueType::float64},
+    {Field::red, "red", ValueType::uint16},
+    {Field::green, "green", ValueType::uint16},
+    {Field::blue, "blue", ValueType::uint16},
+    {Field::nir, "nir", ValueType::uint16},
+    {Field::wave_packet_descriptor_index, "wave_packet_descriptor_index", ValueType::uint8},
+    {Field::byte_offset_to_waveform_data, "byte_offset_to_waveform_data", ValueType::uint64},
+    {Field::waveform_packet_size, "waveform_packet_size", ValueType::uint32},
+    {Field::return_point_waveform_location, "return_point_waveform_location", ValueType::float32},
+    {Field::x_t, "x_t", ValueType::float32},
+    {Field::y_t, "y_t", ValueType::float32},
+    {Field::z_t, "z_t", ValueType::float32},
+    {Field::extra_bytes, "extra_bytes", ValueType::uint8},
+};
+static_assert(std::size(kFields) == kFieldCount);
+
+constexpr bool in_field_order() {
+    for (size_t i = 0; i < kFieldCount; ++i)
+        if (static_cast<size_t>(kFields[i].field) != i) return false;
+    return true;
+}
+static_assert(in_field_order());
+
+template <typename T>
+T load(const uint8_t* bytes) {
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+// Calls `visit(field, column)` for every column of the buffers.
+template <typename Visit>
+void for_each_column(const PointBuffers& b, Visit&& visit) {
+    visit(Field::x, b.x);
+    visit(Field::y, b.y);
+    visit(Field::z, b.z);
+    visit(Field::intensity, b.intensity);
+    visit(Field::return_number, b.return_number);
+    visit(Field::number_of_returns, b.number_of_returns);
+    visit(Field::scan_direction_flag, b.scan_direction_flag);
+    visit(Field::edge_of_flight_line, b.edge_of_flight_line);
+    visit(Field::classification, b.classification);
+    visit(Field::synthetic, b.synthetic);
+    visit(Field::key_point, b.key_point);
+    visit(Field::withheld, b.withheld);
+    visit(Field::overlap, b.overlap);
+    visit(Field::scanner_channel, b.scanner_channel);
+    visit(Field::scan_angle_rank, b.scan_angle_rank);
+    visit(Field::scan_angle, b.scan_angle);
+    visit(Field::user_data, b.user_data);
+    visit(Field::point_source_id, b.point_source_id);
+    visit(Field::gps_time, b.gps_time);
+    visit(Field::red, b.red);
+    visit(Field::green, b.green);
+    visit(Field::blue, b.blue);
+    visit(Field::nir, b.nir);
+    visit(Field::wave_packet_descriptor_index, b.wave_packet_descriptor_index);
+    visit(Field::byte_offset_to_waveform_data, b.byte_offset_to_waveform_data);
+    visit(Field::waveform_packet_size, b.waveform_packet_size);
+    visit(Field::return_point_waveform_location, b.return_point_waveform_location);
+    visit(Field::x_t, b.x_t);
+    visit(Field::y_t, b.y_t);
+    visit(Field::z_t, b.z_t);
+    visit(Field::extra_bytes, b.extra_bytes);
+}
+
+}  // namespace
+
+PointColumns::PointColumns(const LasPoint& point) {
+    for (const CompressionItem& item : point.items)
+        if (item.type == CompressionItem::POINT14) extended_ = true;
+    extra_bytes_ = point.extra_bytes_count;
+
+    std::bitset<kFieldCount> held;
+    auto hold = [&](std::initializer_list<Field> fields) {
+        for (Field field : fields) held.set(static_cast<size_t>(field));
+    };
+    hold({Field::x, Field::y, Field::z, Field::intensity, Field::return_number, Field::number_of_returns,
+          Field::scan_direction_flag, Field::edge_of_flight_line, Field::classification, Field::synthetic,
+          Field::key_point, Field::withheld, Field::user_data, Field::point_source_id});
+    if (extended_) {
+        hold({Field::overlap, Field::scanner_channel, Field::scan_angle});
+    } else {
+        hold({Field::scan_angle_rank});
+    }
+    if (point.has_gps_time) hold({Field::gps_time});
+    if (point.has_rgb) hold({Field::red, Field::green, Field::blue});
+    if (point.has_nir) hold({Field::nir});
+    if (point.has_wave_packet)
+        hold({Field::wave_packet_descriptor_index, Field::byte_offset_to_waveform_data, Field::waveform_packet_size,
+              Field::return_point_waveform_location, Field::x_t, Field::y_t, Field::z_t});
+    if (extra_bytes_ > 0) hold({Field::extra_bytes});
+
+    held_ = held;
+    for (const FieldName& entry : kFields) {
+        if (!held_.test(static_cast<size_t>(entry.field))) continue;
+        const size_t per_point = entry.field == Field::extra_bytes ? extra_bytes_ : 1;
+        fields_.push_back({entry.field, entry.name, entry.type, per_point});
+    }
+}
+
+void PointColumns::check(const PointBuffers& buffers, uint64_t count) const {
+    for_each_column(buffers, [&](Field field, const auto& column) {
+        if (column.empty()) return;
+        const std::string_view name = kFields[static_cast<size_t>(field)].name;
+        if (!holds(field))
+            throw std::invalid_argument("tavrine: the file's points hold no " + std::string(name));
+        const uint64_t per_point = field == Field::extra_bytes ? extra_bytes_ : 1;
+        // A count beyond any array's size cannot overflow the product: the
+        // quotient is compared instead.
+        if (column.size() / per_point < count)
+            throw std::invalid_argument("tavrine: the " + std::string(name) + " column holds fewer than " +
+                                        std::to_string(count) + " points");
+    });
+}
+
+void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) const {
+    if (!b.x.empty()) b.x[i] = p.x;
+    if (!b.y.empty()) b.y[i] = p.y;
+    if (!b.z.empty()) b.z[i] = p.z;
+    if (!b.intensity.empty()) b.intensity[i] = p.intensity;
+    if (!b.return_number.empty()) b.return_number[i] = p.return_number();
+    if (!b.number_of_returns.empty()) b.number_of_returns[i] = p.number_of_returns();
+    if (!b.scan_direction_flag.empty()) b.scan_direction_flag[i] = p.scan_direction_flag();
+    if (!b.edge_of_flight_line.empty()) b.edge_of_flight_line[i] = p.edge_of_flight_line();
+    // The record keeps the flags of formats 6 to 10 where those of 0 to 5
+    // live, so one rule serves both.
+    if (!b.classification.empty()) b.classification[i] = p.classification_byte;
+    if (!b.synthetic.empty()) b.synthetic[i] = p.synthetic();
+    if (!b.key_point.empty()) b.key_point[i] = p.key_point();
+    if (!b.withheld.empty()) b.withheld[i] = p.withheld();
+    if (!b.overlap.empty()) b.overlap[i] = (p.extended_classification_flags() >> 3) & 0x1;
+    if (!b.scanner_channel.empty()) b.scanner_channel[i] = p.extended_scanner_channel();
+    if (!b.scan_angle_rank.empty()) b.scan_angle_rank[i] = p.scan_angle_rank;
+    if (!b.scan_angle.empty()) b.scan_angle[i] = p.extended_scan_angle;
+    if (!b.user_data.empty()) b.user_data[i] = p.user_data;
+    if (!b.point_source_id.empty()) b.point_source_id[i] = p.point_source_ID;
+    if (!b.gps_time.empty()) b.gps_time[i] = p.gps_time;
+    if (!b.red.empty()) b.red[i] = p.rgb[0];
+    if (!b.green.empty()) b.green[i] = p.rgb[1];
+    if (!b.blue.empty()) b.blue[i] = p.rgb[2];
+    if (!b.nir.empty()) b.nir[i] = p.rgb[3];
+    namespace w = wave_packet_field;
+    const uint8_t* packet = p.wave_packet;
+    if (!b.wave_packet_descriptor_index.empty()) b.wave_packet_descriptor_index[i] = packet[w::descriptor_index];
+    if (!b.byte_offset_to_waveform_data.empty())
+        b.byte_offset_to_waveform_data[i] = load<uint64_t>(packet + w::byte_offset_to_waveform_data);
+    if (!b.waveform_packet_size.empty()) b.waveform_packet_size[i] = load<uint32_t>(packet + w::waveform_packet_size);
+    if (!b.return_point_waveform_location.empty())
+        b.return_point_waveform_location[i] = load<float>(packet + w::return_point_waveform_location);
+    if (!b.x_t.empty()) b.x_t[i] = load<float>(packet + w::x_t);
+    if (!b.y_t.empty()) b.y_t[i] = load<float>(packet + w::y_t);
+    if (!b.z_t.empty()) b.z_t[i] = load<float>(packet + w::z_t);
+    if (!b.extra_bytes.empty() && extra_bytes_ > 0)
+        std::memcpy(b.extra_bytes.data() + i * extra_bytes_, p.extra_bytes.data(), extra_bytes_);
+}
+
+}  // namespace tavrine

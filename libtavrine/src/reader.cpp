@@ -1,0 +1,128 @@
+#include "tavrine/reader.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "file_opening.h"
+#include "header_summary_of.h"
+#include "las/message_sink.h"
+#include "lasread/las_file_reader.h"
+#include "lasread/point_unit_plan.h"
+#include "point_columns.h"
+#include "unit_workers.h"
+
+namespace tavrine {
+
+namespace {
+
+// The command line's unit sizes, so that a file is cut into the same units.
+constexpr int64_t kRunPoints = 4'096;
+constexpr int64_t kMaxUnitPoints = 1'000'000;
+
+size_t thread_count(unsigned asked) {
+    if (asked != 0) return asked;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+}  // namespace
+
+struct Reader::State {
+    explicit State(const std::filesystem::path& file, ReadOptions options)
+        : path(file.string()), threads(thread_count(options.threads)) {}
+
+    std::string path;
+    size_t threads;
+    CollectingSink messages;               // everything the one reader says
+    LasFileReader one_reader{messages};    // the reader that reads as --threads 1 does
+    HeaderSummary summary;
+    std::optional<PointColumns> columns;   // set once the file is open
+    std::optional<UnitWorkers> workers;    // the same
+};
+
+Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+Reader::~Reader() = default;
+
+Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
+    auto state = std::make_unique<State>(path, options);
+    open_or_throw(state->one_reader, state->messages, state->path);
+    state->summary = header_summary_of(state->one_reader.header);
+    state->columns.emplace(state->one_reader.point);
+    state->workers.emplace(state->path, plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints));
+    return Reader(std::move(state));
+}
+
+namespace {
+
+void expect_open(const void* state) {
+    if (state == nullptr) throw std::logic_error("tavrine::Reader: used after it was moved from");
+}
+
+}  // namespace
+
+const HeaderSummary& Reader::header() const {
+    expect_open(state_.get());
+    return state_->summary;
+}
+
+uint64_t Reader::point_count() const {
+    expect_open(state_.get());
+    return static_cast<uint64_t>(state_->one_reader.point_count);
+}
+
+std::span<const FieldInfo> Reader::fields() const {
+    expect_open(state_.get());
+    return state_->columns->fields();
+}
+
+bool Reader::has_field(Field field) const {
+    expect_open(state_.get());
+    return state_->columns->holds(field);
+}
+
+size_t Reader::extra_bytes_per_point() const {
+    expect_open(state_.get());
+    return state_->columns->extra_bytes_per_point();
+}
+
+void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
+    expect_open(state_.get());
+    State& s = *state_;
+    const uint64_t total = static_cast<uint64_t>(s.one_reader.point_count);
+    if (first > total || count > total - first)
+        throw std::out_of_range("tavrine: points " + std::to_string(first) + " to " + std::to_string(first + count) +
+                                " asked of a file of " + std::to_string(total));
+    s.columns->check(buffers, count);
+    if (count == 0) return;
+    const int64_t begin = static_cast<int64_t>(first);
+    const int64_t end = static_cast<int64_t>(first + count);
+
+    int64_t at = s.workers->read(s.one_reader, s.threads, begin, end, *s.columns, buffers);
+    if (at >= end) return;
+
+    // The one reader goes on from there, as it would have read the range
+    // alone: put at its first point by a seek, unless it stands at the
+    // file's start anyway, as --threads 1 reads it.
+    LasFileReader& reader = s.one_reader;
+    const size_t said_before = s.messages.lines().size();
+    auto incomplete = [&](int64_t stored, const char* fallback) {
+        std::string text = joined_lines(s.messages, said_before);
+        return IncompleteFileError(text.empty() ? std::string(fallback) : text, static_cast<uint64_t>(stored));
+    };
+    if (!(at == 0 && reader.points_read == 0) && !reader.seek(at))
+        throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
+    for (; at < end; ++at) {
+        if (!reader.read_point()) throw incomplete(at - begin, "ERROR: the points end early");
+        s.columns->store(reader.point, buffers, static_cast<size_t>(at - begin));
+    }
+}
+
+}  // namespace tavrine

@@ -1,0 +1,85 @@
+// A file that cannot be read says so in the command line's words, and one
+// that cannot even be opened also with the system's reason.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library_fixtures.h"
+
+namespace tavrine {
+namespace {
+
+using test::TempDir;
+
+struct OpenFailure {
+    const char* name;
+    std::string path;
+    std::string what;  // what() must say; its start for a file it names
+    int error_number;  // 0: not an OpenError
+};
+
+TEST(ReaderOpen, FailsWithTheCommandLinesText) {
+    TempDir dir;
+    std::vector<uint8_t> wrong_signature = LasFileBuilder(2, 0).build();
+    wrong_signature[3] = 0x1b;
+    ASSERT_TRUE(test::write_bytes(dir.file("escape.las"), wrong_signature));
+    ASSERT_TRUE(test::write_bytes(dir.file("short.las"), {'L', 'A', 'S', 'F', 0, 0}));
+    std::filesystem::create_directory(dir.file("folder.las"));
+
+    const OpenFailure failures[] = {
+        {"missing", dir.file("missing.las"), "ERROR: cannot open file '" + dir.file("missing.las") + "'", ENOENT},
+        {"folder", dir.file("folder.las"), "", EISDIR},
+        {"wrong signature", dir.file("escape.las"), "ERROR: wrong file signature 'LAS\\x1b'", 0},
+        {"too short", dir.file("short.las"), "", 0},
+    };
+    for (const OpenFailure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        const test::CliOutcome cli = test::convert_with_cli(failure.path, "xyz");
+        ASSERT_FALSE(cli.messages.empty());
+        try {
+            Reader::open(failure.path);
+            ADD_FAILURE() << "opened";
+        } catch (const OpenError& error) {
+            EXPECT_EQ(error.error_number(), failure.error_number);
+            EXPECT_EQ(error.reason(), std::strerror(failure.error_number));
+            EXPECT_EQ(std::string(error.what()) + "\n", cli.messages);
+            if (!failure.what.empty()) {
+                EXPECT_EQ(error.what(), failure.what);
+            }
+        } catch (const Error& error) {
+            EXPECT_EQ(failure.error_number, 0) << "not an OpenError: " << error.what();
+            EXPECT_EQ(std::string(error.what()) + "\n", cli.messages);
+            if (!failure.what.empty()) {
+                EXPECT_EQ(error.what(), failure.what);
+            }
+        }
+    }
+}
+
+// The exception classes are those the library throws, caught by their base.
+TEST(ReaderOpen, ErrorsAreCaughtAsTheirBases) {
+    EXPECT_THROW(Reader::open("/nonexistent/tavrine/missing.las"), Error);
+    EXPECT_THROW(Reader::open("/nonexistent/tavrine/missing.las"), std::runtime_error);
+}
+
+// A moved-from reader refuses use instead of crashing; the one it moved to reads.
+TEST(ReaderOpen, MovedFromReaderRefusesUse) {
+    TempDir dir;
+    LasFileBuilder b(2, 1);
+    b.points = test::varied_points(10, 2);
+    ASSERT_TRUE(test::write_bytes(dir.file("f.las"), b.build()));
+    Reader first = Reader::open(dir.file("f.las"));
+    Reader second = std::move(first);
+    EXPECT_THROW(static_cast<void>(first.point_count()), std::logic_error);
+    std::vector<double> t(10);
+    second.read(0, 10, {.gps_time = t});
+    EXPECT_EQ(t[9], b.points[9].gps_time);
+}
+
+}  // namespace
+}  // namespace tavrine
