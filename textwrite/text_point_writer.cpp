@@ -491,12 +491,19 @@ bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_
     if (stream_ == nullptr || write_error_ != 0) return false;
     flush();
     if (write_error_ != 0) return false;
-    errno = 0;
-    const size_t written = text.empty() ? 0 : std::fwrite(text.data(), 1, text.size(), stream_);
-    bytes_flushed_ += static_cast<int64_t>(written);
-    if (written != text.size()) {
-        note_write_error();
-        return false;
+    // In pieces: the system copies a piece into its cache while the piece
+    // is still in ours, where one write of a whole chunk's text (megabytes)
+    // costs it several times more.
+    constexpr size_t kPiece = size_t{128} << 10;
+    for (size_t at = 0; at < text.size(); at += kPiece) {
+        const size_t length = std::min(kPiece, text.size() - at);
+        errno = 0;
+        const size_t written = std::fwrite(text.data() + at, 1, length, stream_);
+        bytes_flushed_ += static_cast<int64_t>(written);
+        if (written != length) {
+            note_write_error();
+            return false;
+        }
     }
     p_count_ += point_count;
     return true;
