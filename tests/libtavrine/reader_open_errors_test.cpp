@@ -42,7 +42,7 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
         const test::CliOutcome cli = test::convert_with_cli(failure.path, "xyz");
         ASSERT_FALSE(cli.messages.empty());
         try {
-            Reader::open(failure.path);
+            static_cast<void>(Reader::open(failure.path));
             ADD_FAILURE() << "opened";
         } catch (const OpenError& error) {
             EXPECT_EQ(error.error_number(), failure.error_number);
@@ -63,8 +63,8 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
 
 // The exception classes are those the library throws, caught by their base.
 TEST(ReaderOpen, ErrorsAreCaughtAsTheirBases) {
-    EXPECT_THROW(Reader::open("/nonexistent/tavrine/missing.las"), Error);
-    EXPECT_THROW(Reader::open("/nonexistent/tavrine/missing.las"), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(Reader::open("/nonexistent/tavrine/missing.las")), Error);
+    EXPECT_THROW(static_cast<void>(Reader::open("/nonexistent/tavrine/missing.las")), std::runtime_error);
 }
 
 // A moved-from reader refuses use instead of crashing; the one it moved to reads.

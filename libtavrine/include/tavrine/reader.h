@@ -30,7 +30,7 @@ class TAVRINE_API Reader {
 public:
     // Opens the file and reads its header. Throws OpenError when the file
     // cannot be opened, Error when it is no LAS or KVR file this library reads.
-    static Reader open(const std::filesystem::path& path, ReadOptions options = {});
+    [[nodiscard]] static Reader open(const std::filesystem::path& path, ReadOptions options = {});
 
     Reader(Reader&&) noexcept;
     Reader& operator=(Reader&&) noexcept;

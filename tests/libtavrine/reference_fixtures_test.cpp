@@ -1,0 +1,144 @@
+// The columns of the reference files hold what the independent model of the
+// converter writes for them: every point format, every coding version and
+// chunk layout, on one thread and on eight.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library_fixtures.h"
+#include "tests/app/json_value.h"
+#include "tests/app/fixture_cases.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path reference_dir() { return fs::path(TAVRINE_FIXTURES_DIR) / "reference"; }
+
+// The line's columns, an empty one kept: 's' writes nothing between two separators.
+std::vector<std::string> columns_of(const std::string& line) {
+    std::vector<std::string> columns;
+    std::string column;
+    std::istringstream in(line);
+    while (std::getline(in, column, ' ')) columns.push_back(column);
+    if (!line.empty() && line.back() == ' ') columns.emplace_back();
+    return columns;
+}
+
+std::string printed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Compares the columns of point i with the expected line, symbol by symbol,
+// where the file holds the column the symbol prints.
+void expect_line(const std::string& parse, const test::ColumnArrays& a, const Reader& reader, size_t i,
+                 const std::string& line) {
+    SCOPED_TRACE(testing::Message() << "point " << i << ": " << line);
+    const std::vector<std::string> c = columns_of(line);
+    size_t at = 0;
+    auto next = [&] { return at < c.size() ? c[at++] : std::string("<missing>"); };
+    for (const char symbol : parse) {
+        switch (symbol) {
+            case 'X': EXPECT_EQ(next(), std::to_string(a.x[i])); break;
+            case 'Y': EXPECT_EQ(next(), std::to_string(a.y[i])); break;
+            case 'Z': EXPECT_EQ(next(), std::to_string(a.z[i])); break;
+            case 'i': EXPECT_EQ(next(), std::to_string(a.intensity[i])); break;
+            case 'a': {
+                const std::string angle = next();
+                if (reader.has_field(Field::scan_angle_rank)) {
+                    EXPECT_EQ(angle, std::to_string(a.scan_angle_rank[i]));
+                }
+                break;
+            }
+            case 'r': EXPECT_EQ(next(), std::to_string(a.return_number[i])); break;
+            case 'n': EXPECT_EQ(next(), std::to_string(a.number_of_returns[i])); break;
+            case 'd': EXPECT_EQ(next(), std::to_string(a.scan_direction_flag[i])); break;
+            case 'e': EXPECT_EQ(next(), std::to_string(a.edge_of_flight_line[i])); break;
+            case 'c': EXPECT_EQ(next(), std::to_string(a.classification[i])); break;
+            case 'u': EXPECT_EQ(next(), std::to_string(a.user_data[i])); break;
+            case 'p': EXPECT_EQ(next(), std::to_string(a.point_source_id[i])); break;
+            case 't': {
+                const std::string time = next();
+                if (!a.gps_time.empty()) {
+                    EXPECT_EQ(time, printed("%.6f", a.gps_time[i]));
+                }
+                break;
+            }
+            case 'R': case 'G': case 'B': {
+                const std::string colour = next();
+                const auto& column = symbol == 'R' ? a.red : symbol == 'G' ? a.green : a.blue;
+                if (!column.empty()) {
+                    EXPECT_EQ(colour, std::to_string(column[i]));
+                }
+                break;
+            }
+            case 'w': {
+                const std::string index = next();
+                if (!a.wave_packet_descriptor_index.empty()) {
+                    EXPECT_EQ(index, std::to_string(a.wave_packet_descriptor_index[i]));
+                }
+                break;
+            }
+            case 'W': {
+                std::vector<std::string> packet;
+                for (int k = 0; k < 7; ++k) packet.push_back(next());
+                if (a.x_t.empty()) break;
+                EXPECT_EQ(packet[0], std::to_string(a.wave_packet_descriptor_index[i]));
+                EXPECT_EQ(packet[1], std::to_string(a.byte_offset_to_waveform_data[i]));
+                EXPECT_EQ(packet[2], std::to_string(a.waveform_packet_size[i]));
+                EXPECT_EQ(packet[3], printed("%g", a.return_point_waveform_location[i]));
+                EXPECT_EQ(packet[4], printed("%.15g", a.x_t[i]));
+                EXPECT_EQ(packet[5], printed("%.15g", a.y_t[i]));
+                EXPECT_EQ(packet[6], printed("%.15g", a.z_t[i]));
+                break;
+            }
+            default: next(); break;  // scaled coordinates, counters, extra attributes, 's'
+        }
+    }
+}
+
+TEST(ReferenceFixtures, ColumnsHoldWhatTheIndependentModelWrites) {
+    if (!fs::exists(reference_dir())) GTEST_SKIP() << "no reference fixtures at " << reference_dir();
+    const std::optional<test::JsonValue> manifest = test::read_manifest(reference_dir());
+    ASSERT_TRUE(manifest);
+    int checked = 0;
+    for (const test::JsonValue& case_ : (*manifest)["cases"].array) {
+        const test::JsonValue& options = case_["options"];
+        const std::string parse = options["parse_string"].string;
+        // Plain TXT at the file's own scale: one line per point, nothing else.
+        if (options["forced_format"].string != "txt" || !options["precision"].is_null()) continue;
+        if (parse.find_first_of("XYZ") == std::string::npos) continue;
+        for (const test::JsonValue& expect : case_["expect"].array) {
+            if (expect["status"].string != "ok") continue;
+            SCOPED_TRACE(case_["name"].string);
+            const fs::path input = reference_dir() / case_["name"].string / expect["input"].string;
+            std::ifstream expected_file(reference_dir() / expect["expected"].string, std::ios::binary);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(expected_file, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.push_back(line);
+            }
+            for (unsigned threads : {1u, 8u}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads");
+                Reader reader = Reader::open(input, {.threads = threads});
+                const test::ReadOutcome read = test::read_range(reader, 0, reader.point_count());
+                ASSERT_EQ(read.points_read, lines.size()) << read.message;
+                for (size_t i = 0; i < lines.size(); ++i) expect_line(parse, read.arrays, reader, i, lines[i]);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 60);
+}
+
+}  // namespace
+}  // namespace tavrine
