@@ -92,7 +92,7 @@ struct ColumnArrays {
             right.each([&](Field other_field, const auto& other_column) {
                 if (field != other_field) return;
                 same = same && column.size() == other_column.size() && sizeof column[0] == sizeof other_column[0] &&
-                       std::memcmp(column.data(), other_column.data(), column.size() * sizeof column[0]) == 0;
+                       (column.empty() || std::memcmp(column.data(), other_column.data(), column.size() * sizeof column[0]) == 0);
             });
         });
         return same;
