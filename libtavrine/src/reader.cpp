@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "extra_attributes_of.h"
 #include "file_opening.h"
 #include "header_summary_of.h"
 #include "las/message_sink.h"
@@ -42,6 +43,7 @@ struct Reader::State {
     CollectingSink messages;               // everything the one reader says
     LasFileReader one_reader{messages};    // the reader that reads as --threads 1 does
     HeaderSummary summary;
+    std::vector<ExtraAttribute> extra_attributes;
     std::optional<PointColumns> columns;   // set once the file is open
     std::optional<UnitWorkers> workers;    // the same
 };
@@ -55,6 +57,7 @@ Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
     auto state = std::make_unique<State>(path, options);
     open_or_throw(state->one_reader, state->messages, state->path);
     state->summary = header_summary_of(state->one_reader.header);
+    state->extra_attributes = extra_attributes_of(state->one_reader.header);
     state->columns.emplace(state->one_reader.point);
     state->workers.emplace(state->path, plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints));
     return Reader(std::move(state));
@@ -91,6 +94,11 @@ bool Reader::has_field(Field field) const {
 size_t Reader::extra_bytes_per_point() const {
     expect_open(state_.get());
     return state_->columns->extra_bytes_per_point();
+}
+
+std::span<const ExtraAttribute> Reader::extra_attributes() const {
+    expect_open(state_.get());
+    return state_->extra_attributes;
 }
 
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {

@@ -229,6 +229,7 @@ TEST(ReaderFields, DescribeTheFormatsColumns) {
               "extra_bytes:1x6 ");
     EXPECT_FALSE(reader.has_field(Field::scan_angle_rank));
     EXPECT_EQ(reader.extra_bytes_per_point(), 6u);
+    EXPECT_TRUE(reader.extra_attributes().empty());  // no record describes them
 }
 
 }  // namespace

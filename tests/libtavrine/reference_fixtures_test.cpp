@@ -1,10 +1,13 @@
 // The columns of the reference files hold what the independent model of the
 // converter writes for them: every point format, every coding version and
-// chunk layout, on one thread and on eight.
+// chunk layout, on one thread and on eight; the extra attributes as their
+// descriptions lay them out.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,10 +41,42 @@ std::string printed(const char* format, double value) {
     return text;
 }
 
+template <typename T>
+T load(const uint8_t* bytes) {
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+// Extra attribute k of point i as the command line prints it, from the
+// point's extra bytes and the attribute's description; none for a type it
+// does not print.
+std::optional<std::string> attribute_text(const test::ColumnArrays& a, const Reader& reader, size_t i, size_t k) {
+    if (k >= reader.extra_attributes().size()) return std::nullopt;
+    const ExtraAttribute& attribute = reader.extra_attributes()[k];
+    if (attribute.offset + attribute.size > a.extra_bytes_per_point) return std::nullopt;
+    const uint8_t* bytes = a.extra_bytes.data() + i * a.extra_bytes_per_point + attribute.offset;
+    double value = 0;
+    std::string integer;
+    switch (attribute.data_type) {
+        case 1: value = load<uint8_t>(bytes); integer = std::to_string(load<uint8_t>(bytes)); break;
+        case 2: value = load<int8_t>(bytes); integer = std::to_string(load<int8_t>(bytes)); break;
+        case 3: value = load<uint16_t>(bytes); integer = std::to_string(load<uint16_t>(bytes)); break;
+        case 4: value = load<int16_t>(bytes); integer = std::to_string(load<int16_t>(bytes)); break;
+        case 5: value = load<uint32_t>(bytes); integer = std::to_string(load<uint32_t>(bytes)); break;
+        case 6: value = load<int32_t>(bytes); integer = std::to_string(load<int32_t>(bytes)); break;
+        case 9: value = load<float>(bytes); break;
+        case 10: value = load<double>(bytes); break;
+        default: return std::nullopt;
+    }
+    if (attribute.scaled) return printed("%g", attribute.value_offset + attribute.scale * value);
+    return integer.empty() ? printed("%g", value) : integer;
+}
+
 // Compares the columns of point i with the expected line, symbol by symbol,
 // where the file holds the column the symbol prints.
 void expect_line(const std::string& parse, const test::ColumnArrays& a, const Reader& reader, size_t i,
-                 const std::string& line) {
+                 const std::string& line, int& attributes_compared) {
     SCOPED_TRACE(testing::Message() << "point " << i << ": " << line);
     const std::vector<std::string> c = columns_of(line);
     size_t at = 0;
@@ -101,7 +136,17 @@ void expect_line(const std::string& parse, const test::ColumnArrays& a, const Re
                 EXPECT_EQ(packet[6], printed("%.15g", a.z_t[i]));
                 break;
             }
-            default: next(); break;  // scaled coordinates, counters, extra attributes, 's'
+            case '0': case '1': case '2': case '3': case '4':
+            case '5': case '6': case '7': case '8': case '9': {
+                const std::string text = next();
+                const std::optional<std::string> want = attribute_text(a, reader, i, static_cast<size_t>(symbol - '0'));
+                if (want) {
+                    EXPECT_EQ(text, *want);
+                    ++attributes_compared;
+                }
+                break;
+            }
+            default: next(); break;  // scaled coordinates, counters, 's'
         }
     }
 }
@@ -111,6 +156,7 @@ TEST(ReferenceFixtures, ColumnsHoldWhatTheIndependentModelWrites) {
     const std::optional<test::JsonValue> manifest = test::read_manifest(reference_dir());
     ASSERT_TRUE(manifest);
     int checked = 0;
+    int attributes_compared = 0;
     for (const test::JsonValue& case_ : (*manifest)["cases"].array) {
         const test::JsonValue& options = case_["options"];
         const std::string parse = options["parse_string"].string;
@@ -132,12 +178,13 @@ TEST(ReferenceFixtures, ColumnsHoldWhatTheIndependentModelWrites) {
                 Reader reader = Reader::open(input, {.threads = threads});
                 const test::ReadOutcome read = test::read_range(reader, 0, reader.point_count());
                 ASSERT_EQ(read.points_read, lines.size()) << read.message;
-                for (size_t i = 0; i < lines.size(); ++i) expect_line(parse, read.arrays, reader, i, lines[i]);
+                for (size_t i = 0; i < lines.size(); ++i) expect_line(parse, read.arrays, reader, i, lines[i], attributes_compared);
             }
             ++checked;
         }
     }
     EXPECT_GT(checked, 60);
+    EXPECT_GT(attributes_compared, 100);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tavrine/columns.h"
 #include "tavrine/error.h"
 #include "tavrine/export.h"
+#include "tavrine/extra_attribute.h"
 #include "tavrine/header_summary.h"
 
 namespace tavrine {
@@ -44,6 +45,8 @@ public:
     bool has_field(Field field) const;
     // 0 when the points carry no extra bytes.
     size_t extra_bytes_per_point() const;
+    // What the extra bytes hold, as the file describes them; none without a description.
+    std::span<const ExtraAttribute> extra_attributes() const;
 
     // Reads the points [first, first + count) into the buffers' columns.
     // Throws IncompleteFileError when the file's points end before; throws
