@@ -199,6 +199,14 @@ inline ReadOutcome read_file(const std::string& path, unsigned threads) {
 struct CliOutcome {
     std::vector<std::string> lines;
     std::string messages;
+    std::string status_error;  // its last "ERROR: " status line ("ERROR: cannot open file.")
+
+    // What it says of the file: the reader's lines, or where the reader said
+    // nothing, the status line that stands for them.
+    std::string says() const {
+        if (!messages.empty()) return messages.substr(0, messages.size() - 1);
+        return status_error;
+    }
 };
 
 inline CliOutcome convert_with_cli(const std::string& path, const std::string& parse_string) {
@@ -217,6 +225,8 @@ inline CliOutcome convert_with_cli(const std::string& path, const std::string& p
         run_conversion(options, list, status, progress);
         outcome.messages = err.take();
     }
+    for (const std::string& text : status.texts)
+        if (text.starts_with("ERROR: ")) outcome.status_error = text;
     std::ifstream in(path.substr(0, path.size() - 3) + "txt", std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {

@@ -49,7 +49,7 @@ std::vector<std::string> tokens(const std::string& line) {
 }
 
 std::string printed(const char* format, double value) {
-    char text[64];
+    char text[400];  // "%.6f" of the largest double takes 316
     std::snprintf(text, sizeof text, format, value);
     return text;
 }

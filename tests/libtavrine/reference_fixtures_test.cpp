@@ -1,7 +1,7 @@
-// The columns of the reference files hold what the independent model of the
-// converter writes for them: every point format, every coding version and
-// chunk layout, on one thread and on eight; the extra attributes as their
-// descriptions lay them out.
+// The columns of the reference and damaged files hold what the independent
+// model of the converter writes for them: every point format, every coding
+// version and chunk layout, on one thread and on eight, up to where a damaged
+// file ends; the extra attributes as their descriptions lay them out.
 
 #include <cstdio>
 #include <cstring>
@@ -23,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path reference_dir() { return fs::path(TAVRINE_FIXTURES_DIR) / "reference"; }
-
 // The line's columns, an empty one kept: 's' writes nothing between two separators.
 std::vector<std::string> columns_of(const std::string& line) {
     std::vector<std::string> columns;
@@ -36,7 +34,7 @@ std::vector<std::string> columns_of(const std::string& line) {
 }
 
 std::string printed(const char* format, double value) {
-    char text[64];
+    char text[400];  // "%.6f" of the largest double takes 316
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
@@ -151,9 +149,18 @@ void expect_line(const std::string& parse, const test::ColumnArrays& a, const Re
     }
 }
 
-TEST(ReferenceFixtures, ColumnsHoldWhatTheIndependentModelWrites) {
-    if (!fs::exists(reference_dir())) GTEST_SKIP() << "no reference fixtures at " << reference_dir();
-    const std::optional<test::JsonValue> manifest = test::read_manifest(reference_dir());
+struct FixtureSet {
+    const char* name;
+    int least_cases;       // TXT cases there are to check at the least
+    int least_attributes;  // extra attribute values among them
+};
+
+class FixtureSets : public testing::TestWithParam<FixtureSet> {};
+
+TEST_P(FixtureSets, ColumnsHoldWhatTheIndependentModelWrites) {
+    const fs::path set_dir = fs::path(TAVRINE_FIXTURES_DIR) / GetParam().name;
+    if (!fs::exists(set_dir)) GTEST_SKIP() << "no fixtures at " << set_dir;
+    const std::optional<test::JsonValue> manifest = test::read_manifest(set_dir);
     ASSERT_TRUE(manifest);
     int checked = 0;
     int attributes_compared = 0;
@@ -162,12 +169,12 @@ TEST(ReferenceFixtures, ColumnsHoldWhatTheIndependentModelWrites) {
         const std::string parse = options["parse_string"].string;
         // Plain TXT at the file's own scale: one line per point, nothing else.
         if (options["forced_format"].string != "txt" || !options["precision"].is_null()) continue;
-        if (parse.find_first_of("XYZ") == std::string::npos) continue;
+        if (parse == "original" || parse.find_first_of("XYZiarndecuptRGBwW0123456789") == std::string::npos) continue;
         for (const test::JsonValue& expect : case_["expect"].array) {
             if (expect["status"].string != "ok") continue;
             SCOPED_TRACE(case_["name"].string);
-            const fs::path input = reference_dir() / case_["name"].string / expect["input"].string;
-            std::ifstream expected_file(reference_dir() / expect["expected"].string, std::ios::binary);
+            const fs::path input = set_dir / case_["name"].string / expect["input"].string;
+            std::ifstream expected_file(set_dir / expect["expected"].string, std::ios::binary);
             std::vector<std::string> lines;
             for (std::string line; std::getline(expected_file, line);) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -176,15 +183,53 @@ TEST(ReferenceFixtures, ColumnsHoldWhatTheIndependentModelWrites) {
             for (unsigned threads : {1u, 8u}) {
                 SCOPED_TRACE(testing::Message() << threads << " threads");
                 Reader reader = Reader::open(input, {.threads = threads});
+                // A damaged file's output holds the points before the end.
                 const test::ReadOutcome read = test::read_range(reader, 0, reader.point_count());
                 ASSERT_EQ(read.points_read, lines.size()) << read.message;
-                for (size_t i = 0; i < lines.size(); ++i) expect_line(parse, read.arrays, reader, i, lines[i], attributes_compared);
+                EXPECT_EQ(read.complete, lines.size() == reader.point_count());
+                for (size_t i = 0; i < lines.size(); ++i)
+                    expect_line(parse, read.arrays, reader, i, lines[i], attributes_compared);
             }
             ++checked;
         }
     }
-    EXPECT_GT(checked, 60);
-    EXPECT_GT(attributes_compared, 100);
+    EXPECT_GE(checked, GetParam().least_cases);
+    EXPECT_GE(attributes_compared, GetParam().least_attributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureSets,
+                         testing::Values(FixtureSet{"reference", 190, 2000}, FixtureSet{"damaged", 190, 0}),
+                         [](const testing::TestParamInfo<FixtureSet>& info) { return std::string(info.param.name); });
+
+// A file the command line cannot open at all fails to open here with its words.
+TEST(DamagedFixtures, FilesThatDoNotOpenSayWhatTheCommandLineSays) {
+    const fs::path set_dir = fs::path(TAVRINE_FIXTURES_DIR) / "damaged";
+    if (!fs::exists(set_dir)) GTEST_SKIP() << "no fixtures at " << set_dir;
+    const std::optional<test::JsonValue> manifest = test::read_manifest(set_dir);
+    ASSERT_TRUE(manifest);
+    test::TempDir dir;
+    int checked = 0;
+    for (const test::JsonValue& case_ : (*manifest)["cases"].array) {
+        for (const test::JsonValue& expect : case_["expect"].array) {
+            if (expect["status"].string != "open_failed") continue;
+            SCOPED_TRACE(case_["name"].string);
+            // The conversion runs on a copy: nothing may be written beside the fixtures.
+            const std::string copy = dir.file("in.kvr");
+            fs::copy_file(set_dir / case_["name"].string / expect["input"].string, copy,
+                          fs::copy_options::overwrite_existing);
+            const test::CliOutcome cli = test::convert_with_cli(copy, "xyz");
+            try {
+                static_cast<void>(Reader::open(copy));
+                ADD_FAILURE() << "opened";
+            } catch (const OpenError& error) {
+                ADD_FAILURE() << "the file opens: " << error.what();
+            } catch (const Error& error) {
+                EXPECT_EQ(error.what(), cli.says());
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace tavrine {
 
 // A file that cannot be read as asked. what() is the text the command line
 // prints for the same file, line for line ("ERROR: wrong file signature
-// 'LASX'"); a message of several lines has them joined by '\n'.
+// 'LASX'"), several lines joined by '\n'; for a file it rejects without a
+// word of its reader's, its status line "ERROR: cannot open file.".
 class TAVRINE_API Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message);
