@@ -78,7 +78,8 @@ const HeaderSummary& Reader::header() const {
 
 uint64_t Reader::point_count() const {
     expect_open(state_.get());
-    return static_cast<uint64_t>(state_->one_reader.point_count);
+    // A count from 2^63 on reads as negative: no point can be read then.
+    return static_cast<uint64_t>(std::max<int64_t>(state_->one_reader.point_count, 0));
 }
 
 std::span<const FieldInfo> Reader::fields() const {
@@ -104,7 +105,7 @@ std::span<const ExtraAttribute> Reader::extra_attributes() const {
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
     expect_open(state_.get());
     State& s = *state_;
-    const uint64_t total = static_cast<uint64_t>(s.one_reader.point_count);
+    const uint64_t total = point_count();
     if (first > total || count > total - first)
         throw std::out_of_range("tavrine: points " + std::to_string(first) + " to " + std::to_string(first + count) +
                                 " asked of a file of " + std::to_string(total));
