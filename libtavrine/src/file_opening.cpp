@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "las/printable_text.h"
 #include "tavrine/error.h"
 
 namespace tavrine {
@@ -36,12 +37,13 @@ std::string joined_lines(const CollectingSink& messages, size_t from) {
 }
 
 void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const std::string& path) {
-    const int error = open_error(path);
+    // The reader's line for a file it cannot open, also for a folder, where
+    // it would only find no header to read.
+    if (const int error = open_error(path); error != 0)
+        throw OpenError("ERROR: cannot open file '" + printable(path) + "'", error);
     if (reader.open(path.c_str())) return;
-    std::string text = joined_lines(messages);
-    if (text.empty()) text = "ERROR: cannot open file.";
-    if (error != 0) throw OpenError(text, error);
-    throw Error(text);
+    const std::string text = joined_lines(messages);
+    throw Error(text.empty() ? "ERROR: cannot open file." : text);
 }
 
 }  // namespace tavrine

@@ -12,8 +12,7 @@ std::string joined_lines(const CollectingSink& messages, size_t from = 0);
 
 // Opens the file on `reader`, whose messages go to `messages`. Throws
 // OpenError, with the system's errno, for a file that cannot be opened (a
-// folder among them), Error for one the reader rejects; either with the
-// reader's lines as its text.
+// folder among them), Error with the reader's lines for one it rejects.
 void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const std::string& path);
 
 }  // namespace tavrine

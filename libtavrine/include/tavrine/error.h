@@ -19,6 +19,7 @@ public:
 };
 
 // The file could not be opened at all: missing, not permitted, a folder.
+// what() is the command line's line for it: "ERROR: cannot open file 'NAME'".
 class TAVRINE_API OpenError : public Error {
 public:
     OpenError(const std::string& message, int error_number);
