@@ -2,6 +2,7 @@
 // points a read of the whole file on one thread holds there: inside a unit,
 // across units, at their ends, one after the other on the same reader.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ struct RangeFile {
     std::string file_name;
     std::function<std::vector<uint8_t>()> build;
     std::vector<Range> ranges;
+    // Whether a read from any point holds what a read from the first holds
+    // there. Not where the table lists fewer chunks than there are: the one
+    // reader finds the others by reading on, and where its seek then lands
+    // depends on how far it has read before.
+    bool reads_as_from_the_start = true;
 };
 
 // 1000 points in chunks of 50.
@@ -45,6 +51,17 @@ std::vector<uint8_t> kvr_in_chunks_of_every_size() {
     return b.build().bytes;
 }
 
+// Layouts that leave part or all of a file to the one reader: one endless
+// chunk, no chunk table, an empty chunk, a table that lists too few points
+// (the builder writes lengths of 0 for them, so the points end early).
+std::vector<uint8_t> kvr_shaped(const std::function<void(KvrFileBuilder&)>& shape) {
+    KvrFileBuilder b(2, 2);
+    b.las.points = test::varied_points(300, 7);
+    b.descriptor.chunk_size = 40;
+    shape(b);
+    return b.build().bytes;
+}
+
 // 10,000 records: runs of 4,096, 4,096 and 1,808.
 std::vector<uint8_t> las_of_three_runs() {
     LasFileBuilder b(4, 7);
@@ -58,6 +75,29 @@ const RangeFile kFiles[] = {
       {300, 0}, {1000, 0}}},
     {"kvr_chunks_of_every_size", "f.kvr", kvr_in_chunks_of_every_size,
      {{0, 200}, {50, 1}, {49, 3}, {51, 120}, {60, 140}, {171, 29}, {199, 1}}},
+    {"kvr_one_endless_chunk", "f.kvr", [] { return kvr_shaped([](KvrFileBuilder& b) { b.descriptor.compressor = 1; }); },
+     {{0, 300}, {10, 200}, {299, 1}}},
+    {"kvr_without_table", "f.kvr",
+     [] { return kvr_shaped([](KvrFileBuilder& b) { b.table_mode = ChunkTableMode::none; }); },
+     {{0, 300}, {39, 2}, {120, 180}}},
+    {"kvr_with_an_empty_chunk", "f.kvr",
+     [] {
+         return kvr_shaped([](KvrFileBuilder& b) {
+             b.descriptor.chunk_size = 0;
+             b.chunk_points = std::vector<uint32_t>{100, 0, 120, 80};
+         });
+     },
+     {{0, 300}, {99, 2}, {150, 150}}},
+    {"kvr_table_lists_too_few_points", "f.kvr",
+     [] {
+         return kvr_shaped([](KvrFileBuilder& b) {
+             b.descriptor.chunk_size = 0;
+             b.chunk_points = std::vector<uint32_t>{75, 75, 75, 75};
+             b.table_entries = std::vector<ChunkTableEntry>{{75, 0}, {75, 0}};
+         });
+     },
+     {{0, 291}, {70, 10}, {140, 20}, {200, 91}},  // the points end after 291
+     false},
     {"las_of_three_runs", "f.las", las_of_three_runs,
      {{0, 10'000}, {4000, 200}, {4096, 4096}, {4095, 4098}, {8000, 2000}, {1, 9998}, {9999, 1}}},
 };
@@ -68,18 +108,29 @@ TEST_P(Ranges, EveryThreadCountHoldsTheOneThreadPoints) {
     TempDir dir;
     const std::string path = dir.file(GetParam().file_name);
     ASSERT_TRUE(test::write_bytes(path, GetParam().build()));
+    // The ranges lie before where the points end, when they end early.
     const test::ReadOutcome whole = test::read_file(path, 1);
-    ASSERT_TRUE(whole.complete) << whole.message;
 
+    Reader one_thread = Reader::open(path, {.threads = 1});
+    std::vector<test::ReadOutcome> one_thread_parts;
+    for (const Range& range : GetParam().ranges)
+        one_thread_parts.push_back(test::read_range(one_thread, range.first, range.count));
     for (unsigned threads : {1u, 2u, 8u}) {
         // One reader for all ranges: each read stands on its own, whatever
         // was read before.
         Reader reader = Reader::open(path, {.threads = threads});
-        for (const Range& range : GetParam().ranges) {
+        for (size_t r = 0; r < GetParam().ranges.size(); ++r) {
+            const Range& range = GetParam().ranges[r];
             SCOPED_TRACE(testing::Message() << threads << " threads, points " << range.first << " + " << range.count);
+            ASSERT_LE(range.first + range.count, whole.points_read) << whole.message;
             const test::ReadOutcome part = test::read_range(reader, range.first, range.count);
             ASSERT_TRUE(part.complete) << part.message;
-            EXPECT_TRUE(part.arrays == whole.arrays.slice(range.first, range.count));
+            if (GetParam().reads_as_from_the_start) {
+                EXPECT_TRUE(part.arrays == whole.arrays.slice(range.first, range.count));
+            } else {
+                // The same reads in the same order.
+                EXPECT_TRUE(part.arrays == one_thread_parts[r].arrays);
+            }
         }
     }
 }
