@@ -98,6 +98,16 @@ const RangeFile kFiles[] = {
      },
      {{0, 291}, {70, 10}, {140, 20}, {200, 91}},  // the points end after 291
      false},
+    {"kvr_table_lists_four_of_six_chunks", "f.kvr",
+     [] {
+         return kvr_shaped([](KvrFileBuilder& b) {
+             b.descriptor.chunk_size = 0;
+             b.chunk_points = std::vector<uint32_t>{50, 50, 50, 50, 50, 50};
+             b.table_entries = std::vector<ChunkTableEntry>{{50, 0}, {50, 0}, {50, 0}, {50, 0}};
+         });
+     },
+     {{0, 100}, {180, 20}, {20, 100}, {0, 250}, {210, 30}, {120, 100}, {100, 50}},
+     false},
     {"las_of_three_runs", "f.las", las_of_three_runs,
      {{0, 10'000}, {4000, 200}, {4096, 4096}, {4095, 4098}, {8000, 2000}, {1, 9998}, {9999, 1}}},
 };
