@@ -14,6 +14,8 @@ packages=(
   dpkg-dev man-db groff-base bash-completion
   # the package's check by Debian's own rules
   lintian
+  # the Python module, built for Debian's /usr/bin/python3, and its tests
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 missing=()

@@ -1,0 +1,135 @@
+// The compiled half of the Python module: a reader that fills numpy arrays
+// the Python half makes, with the interpreter released while it decodes.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tavrine/reader.h"
+
+namespace py = pybind11;
+
+namespace {
+
+const char* numpy_type(tavrine::ValueType type) {
+    switch (type) {
+        case tavrine::ValueType::int8: return "i1";
+        case tavrine::ValueType::uint8: return "u1";
+        case tavrine::ValueType::int16: return "<i2";
+        case tavrine::ValueType::uint16: return "<u2";
+        case tavrine::ValueType::int32: return "<i4";
+        case tavrine::ValueType::uint32: return "<u4";
+        case tavrine::ValueType::uint64: return "<u8";
+        case tavrine::ValueType::float32: return "<f4";
+        case tavrine::ValueType::float64: return "<f8";
+    }
+    return "u1";
+}
+
+py::dict header_dict(const tavrine::HeaderSummary& h) {
+    py::dict d;
+    d["version_major"] = h.version_major;
+    d["version_minor"] = h.version_minor;
+    d["global_encoding"] = h.global_encoding;
+    d["system_identifier"] = py::bytes(h.system_identifier).attr("decode")("utf-8", "replace");
+    d["generating_software"] = py::bytes(h.generating_software).attr("decode")("utf-8", "replace");
+    d["file_creation_day"] = h.file_creation_day;
+    d["file_creation_year"] = h.file_creation_year;
+    d["point_data_format"] = h.point_data_format;
+    d["point_data_record_length"] = h.point_data_record_length;
+    d["number_of_point_records"] = h.number_of_point_records;
+    d["x_scale_factor"] = h.x_scale_factor;
+    d["y_scale_factor"] = h.y_scale_factor;
+    d["z_scale_factor"] = h.z_scale_factor;
+    d["x_offset"] = h.x_offset;
+    d["y_offset"] = h.y_offset;
+    d["z_offset"] = h.z_offset;
+    d["min_x"] = h.min_x;
+    d["min_y"] = h.min_y;
+    d["min_z"] = h.min_z;
+    d["max_x"] = h.max_x;
+    d["max_y"] = h.max_y;
+    d["max_z"] = h.max_z;
+    return d;
+}
+
+// A reader as the Python half sees it: the fields as (name, numpy type,
+// values per point) and a read into a dict of one-dimensional arrays.
+class PyReader {
+public:
+    PyReader(const std::string& path, unsigned threads) : reader_(open_reader(path, threads)) {}
+
+    py::dict header() const { return header_dict(reader_.header()); }
+    uint64_t point_count() const { return reader_.point_count(); }
+    size_t extra_bytes_per_point() const { return reader_.extra_bytes_per_point(); }
+
+    py::list fields() const {
+        py::list list;
+        for (const tavrine::FieldInfo& info : reader_.fields()) {
+            list.append(py::make_tuple(std::string(info.name), numpy_type(info.type), info.values_per_point));
+        }
+        return list;
+    }
+
+    // Fills `columns` (field name -> contiguous array of at least `count`
+    // values per point) with points [first, first + count). Answers the
+    // points read and, when the file's points ended before, its message.
+    std::pair<uint64_t, std::optional<std::string>> read_into(uint64_t first, uint64_t count, const py::dict& columns) {
+        tavrine::PointBuffers buffers;
+        for (const tavrine::FieldInfo& info : reader_.fields()) {
+            const py::str name(std::string(info.name));
+            if (!columns.contains(name)) continue;
+            auto array = py::reinterpret_borrow<py::array>(columns[name]);
+            if (!(array.flags() & py::array::c_style) || !array.writeable() ||
+                array.itemsize() != static_cast<py::ssize_t>(tavrine::value_size(info.type)))
+                throw py::value_error("the array for " + std::string(info.name) + " does not fit its values");
+            buffers.bind(info.field, array.mutable_data(), static_cast<size_t>(array.size()));
+        }
+        try {
+            py::gil_scoped_release unlocked;
+            reader_.read(first, count, buffers);
+        } catch (const tavrine::IncompleteFileError& incomplete) {
+            return {incomplete.points_read(), std::string(incomplete.what())};
+        }
+        return {count, std::nullopt};
+    }
+
+private:
+    // A file that cannot be opened raises OSError(errno, reason, path), which
+    // Python makes FileNotFoundError, IsADirectoryError ... as its open() does.
+    static tavrine::Reader open_reader(const std::string& path, unsigned threads) {
+        try {
+            // Opening reads the header and the records: the file may be a
+            // pipe that another Python thread fills.
+            py::gil_scoped_release unlocked;
+            return tavrine::Reader::open(path, tavrine::ReadOptions{threads});
+        } catch (const tavrine::OpenError& e) {
+            const py::object raised =
+                py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.reason(), path);
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
+            throw py::error_already_set();
+        }
+    }
+
+    tavrine::Reader reader_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_tavrine, m) {
+    m.doc() = "Reads LAS and KVR points into numpy arrays (the compiled half of tavrine).";
+    py::register_exception<tavrine::Error>(m, "Error", PyExc_RuntimeError);
+
+    py::class_<PyReader>(m, "Reader")
+        .def(py::init<const std::string&, unsigned>(), py::arg("path"), py::arg("threads") = 0)
+        .def_property_readonly("header", &PyReader::header)
+        .def_property_readonly("point_count", &PyReader::point_count)
+        .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
+        .def("fields", &PyReader::fields)
+        .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"));
+}

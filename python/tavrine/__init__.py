@@ -1,0 +1,172 @@
+"""Points of LAS and KVR files as numpy arrays.
+
+    import tavrine
+    with tavrine.open("tile.kvr") as reader:
+        print(reader.header["point_data_format"], len(reader))
+        points = reader.read()            # a structured array, one record per point
+        xyz = reader.xyz()                # (N, 3) float64, scaled and offset
+        for block in reader.iter(1_000_000):
+            ...
+
+Every value equals what the command line prints for the same point.
+"""
+
+import os
+
+import numpy as np
+
+from ._tavrine import Error
+from ._tavrine import Reader as _Reader
+
+__all__ = ["Error", "IncompleteFileError", "Reader", "open"]
+
+
+class IncompleteFileError(Error):
+    """The file's points ended early (a cut or damaged file).
+
+    `points` holds the points read before the end, as `read` would have
+    returned them.
+    """
+
+    def __init__(self, message, points):
+        super().__init__(message)
+        self.points = points
+
+
+# The library's column names and the names a structured array gives them.
+_NAMES = {
+    "x": "X",
+    "y": "Y",
+    "z": "Z",
+    "wave_packet_descriptor_index": "wavepacket_index",
+    "byte_offset_to_waveform_data": "wavepacket_offset",
+    "waveform_packet_size": "wavepacket_size",
+    "return_point_waveform_location": "return_point_wave_location",
+}
+
+# Columns read a block at a time before they are copied into the records:
+# this much memory beside the result, however long the read.
+_WORKING_SET_BYTES = 32 << 20
+
+
+class Reader:
+    """An open LAS or KVR file. Use `tavrine.open`."""
+
+    def __init__(self, path, threads=None):
+        self._path = os.fspath(path)
+        self._reader = _Reader(self._path, 0 if threads is None else int(threads))
+        self._fields = self._reader.fields()
+        header = self._reader.header
+        self._scale = np.array([header["x_scale_factor"], header["y_scale_factor"], header["z_scale_factor"]])
+        self._offset = np.array([header["x_offset"], header["y_offset"], header["z_offset"]])
+        self.dtype = self._record_type()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        """Lets go of the file; reading afterwards raises ValueError."""
+        self._reader = None
+
+    def __len__(self):
+        return self._open().point_count
+
+    @property
+    def header(self):
+        """The header's values, under the names of `tavrine --info --json`."""
+        return self._open().header
+
+    @property
+    def point_format(self):
+        return self.header["point_data_format"]
+
+    def read(self, start=0, count=None):
+        """Points [start, start + count) (to the end for None) as a structured array."""
+        first, count = self._range(start, count)
+        records = np.empty(count, dtype=self.dtype)
+        done = 0
+        block = self._block_points()
+        while done < count:
+            n = min(block, count - done)
+            read, message = self._read_block(first + done, n, records[done:done + n])
+            done += read
+            if message is not None:
+                raise IncompleteFileError(message, records[:done])
+        return records
+
+    def iter(self, block_size=1_000_000):
+        """The points from the first on, block_size at a time, as structured arrays."""
+        if block_size < 1:
+            raise ValueError("block_size must be at least 1")
+        for first in range(0, len(self), block_size):
+            yield self.read(first, min(block_size, len(self) - first))
+
+    def xyz(self, start=0, count=None):
+        """(N, 3) float64 coordinates, scaled and offset."""
+        first, count = self._range(start, count)
+        raw = {name: np.empty(count, dtype=np.int32) for name in ("x", "y", "z")}
+        read, message = self._open().read_into(first, count, raw)
+        xyz = np.empty((count, 3))
+        for axis, name in enumerate(("x", "y", "z")):
+            # Multiply, then add: the order the command line computes in.
+            np.multiply(raw[name], self._scale[axis], out=xyz[:, axis])
+            xyz[:, axis] += self._offset[axis]
+        if message is not None:
+            raise IncompleteFileError(message, xyz[:read])
+        return xyz
+
+    def _open(self):
+        if self._reader is None:
+            raise ValueError("the reader is closed")
+        return self._reader
+
+    def _range(self, start, count):
+        total = len(self)
+        start = int(start)
+        if start < 0 or start > total:
+            raise IndexError(f"start {start} is outside 0 .. {total}")
+        count = total - start if count is None else int(count)
+        if count < 0 or start + count > total:
+            raise IndexError(f"{count} points from {start} go past the last of {total}")
+        return start, count
+
+    def _record_type(self):
+        fields = []
+        for name, kind, per_point in self._fields:
+            shape = (per_point,) if name == "extra_bytes" else ()
+            fields.append((_NAMES.get(name, name), np.dtype(kind), shape))
+        # The scaled coordinates follow the raw ones.
+        names = [f[0] for f in fields]
+        if "Z" in names:
+            at = names.index("Z") + 1
+            fields[at:at] = [(axis, np.dtype("<f8"), ()) for axis in ("x", "y", "z")]
+        return np.dtype([(name, kind, shape) if shape else (name, kind) for name, kind, shape in fields])
+
+    def _block_points(self):
+        per_point = sum(np.dtype(kind).itemsize * count for _, kind, count in self._fields)
+        return max(65536, _WORKING_SET_BYTES // max(per_point, 1))
+
+    def _read_block(self, first, count, records):
+        columns = {}
+        for name, kind, per_point in self._fields:
+            columns[name] = np.empty(count * per_point, dtype=np.dtype(kind))
+        read, message = self._open().read_into(first, count, columns)
+        for name, _, per_point in self._fields:
+            target = records[_NAMES.get(name, name)]
+            values = columns[name][: read * per_point]
+            target[:read] = values.reshape(read, per_point) if per_point > 1 or name == "extra_bytes" else values
+        for axis, name in enumerate(("x", "y", "z")):
+            if name in columns:
+                scaled = records[name][:read]
+                np.multiply(columns[name][:read], self._scale[axis], out=scaled)
+                scaled += self._offset[axis]
+        return read, message
+
+
+def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open
+    """Opens a LAS or KVR file for reading; threads=None decodes on every core."""
+    return Reader(path, threads)

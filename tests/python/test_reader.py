@@ -1,0 +1,197 @@
+"""The module's arrays against the command line's text for the same files."""
+import os
+import pathlib
+import threading
+
+import numpy as np
+import pytest
+
+import tavrine
+from conftest import fixture_inputs
+
+SAMPLE = pathlib.Path(os.environ["TAVRINE_SAMPLE"])
+
+# Parse symbols and the record fields they print, as integers.
+INTEGER_SYMBOLS = {"X": "X", "Y": "Y", "Z": "Z", "i": "intensity", "r": "return_number",
+                   "n": "number_of_returns", "d": "scan_direction_flag", "e": "edge_of_flight_line",
+                   "u": "user_data", "p": "point_source_id", "R": "red", "G": "green", "B": "blue"}
+
+
+def cli_columns(cli, path, symbols, threads=1):
+    """The command line's TXT lines of `path` split into columns, one list per symbol."""
+    status, text, _ = cli("--threads", threads, "--force", "txt", "--parse", symbols, "--stdout", path)
+    lines = [line.split(" ") for line in text.split("\r\n") if line]
+    return status, {s: [line[k] for line in lines] for k, s in enumerate(symbols)}, len(lines)
+
+
+def c_fixed(value):
+    # As C prints "%.6f": a NaN keeps its sign ("-nan"), which Python drops.
+    if value != value:
+        return "-nan" if np.signbit(value) else "nan"
+    return f"{value:.6f}"
+
+
+def symbols_for(points):
+    names = points.dtype.names
+    symbols = "".join(s for s, f in INTEGER_SYMBOLS.items() if f in names) + "c"
+    if "scan_angle_rank" in names:
+        symbols += "a"
+    if "gps_time" in names:
+        symbols += "t"
+    return symbols
+
+
+def assert_equal_to_cli(points, columns, symbols):
+    for s in symbols:
+        got = columns[s]
+        if s in INTEGER_SYMBOLS:
+            expected = [str(v) for v in points[INTEGER_SYMBOLS[s]].tolist()]
+        elif s == "a":
+            expected = [str(v) for v in points["scan_angle_rank"].tolist()]
+        elif s == "t":
+            expected = [c_fixed(v) for v in points["gps_time"].tolist()]
+        else:  # "c": the classification byte, flags included
+            byte = (points["classification"].astype(int) | points["synthetic"] << 5 |
+                    points["key_point"] << 6 | points["withheld"] << 7)
+            expected = [str(v) for v in byte.tolist()]
+        assert got == expected, f"column {s}"
+
+
+@pytest.mark.parametrize("path", fixture_inputs("reference"), ids=lambda p: p.parent.name)
+def test_every_reference_file_reads_as_the_command_line_prints_it(cli, path):
+    try:
+        reader = tavrine.open(path)
+    except (tavrine.Error, OSError) as error:
+        status, _, stderr = cli("--threads", 1, "--force", "txt", "--stdout", path)
+        assert status != 0
+        if isinstance(error, tavrine.Error):
+            assert str(error).split("\n")[0] in stderr
+        return
+    with reader:
+        try:
+            points = reader.read()
+        except tavrine.IncompleteFileError as incomplete:
+            points = incomplete.points
+        symbols = symbols_for(points)
+        _, columns, lines = cli_columns(cli, path, symbols)
+        assert lines == len(points)
+        assert_equal_to_cli(points, columns, symbols)
+        # The scaled coordinates are the raw ones times the scale plus the offset.
+        h = reader.header
+        for axis in "xyz":
+            raw = points[axis.upper()].astype(np.float64)
+            assert np.array_equal(points[axis], raw * h[f"{axis}_scale_factor"] + h[f"{axis}_offset"])
+        assert np.array_equal(reader.xyz(0, len(points)), np.stack([points[a] for a in "xyz"], axis=1))
+
+
+def largest_kvr():
+    kvrs = [p for p in fixture_inputs("reference") if p.suffix == ".kvr"]
+    readable = []
+    for p in kvrs:
+        try:
+            with tavrine.open(p) as r:
+                r.read()
+                readable.append((len(r), p))
+        except tavrine.Error:
+            pass
+    return max(readable)[1] if readable else SAMPLE
+
+
+def test_blocks_and_ranges_are_slices_of_the_whole_read():
+    path = largest_kvr()
+    with tavrine.open(path) as reader:
+        whole = reader.read()
+        n = len(whole)
+        for block in (1, 7, 50, n):
+            assert np.array_equal(np.concatenate(list(reader.iter(block))), whole)
+        for start, count in [(0, 0), (0, 1), (n // 3, n // 3), (n - 5, 5), (n - 1, 1), (n, 0), (1, n - 1)]:
+            if 0 <= start <= n and start + count <= n and count >= 0:
+                assert np.array_equal(reader.read(start, count), whole[start:start + count])
+        with pytest.raises(IndexError):
+            reader.read(n, 1)
+
+
+@pytest.mark.parametrize("threads", [1, 2, 8])
+def test_the_thread_count_changes_no_value(threads):
+    path = largest_kvr()
+    with tavrine.open(path, threads=1) as one, tavrine.open(path, threads=threads) as many:
+        assert np.array_equal(one.read(), many.read())
+
+
+@pytest.mark.parametrize("path", fixture_inputs("damaged")[::7], ids=lambda p: p.parent.name)
+def test_a_damaged_file_raises_with_the_points_the_command_line_writes(cli, path):
+    try:
+        reader = tavrine.open(path)
+    except (tavrine.Error, OSError):
+        return
+    with reader:
+        try:
+            points = reader.read()
+            complete = True
+        except tavrine.IncompleteFileError as incomplete:
+            points, complete = incomplete.points, False
+            assert str(incomplete)
+        symbols = symbols_for(points)
+        _, columns, lines = cli_columns(cli, path, symbols)
+        assert lines == len(points)
+        assert_equal_to_cli(points, columns, symbols)
+        if not complete:
+            assert len(points) < len(reader)
+
+
+def test_files_that_cannot_be_read_raise_what_failed(cli, tmp_path):
+    with pytest.raises(FileNotFoundError) as missing:
+        tavrine.open(tmp_path / "missing.las")
+    assert missing.value.filename == str(tmp_path / "missing.las")
+    with pytest.raises(IsADirectoryError):
+        tavrine.open(tmp_path)
+    not_las = tmp_path / "notes.las"
+    not_las.write_bytes(b"LASX" + bytes(400))
+    with pytest.raises(tavrine.Error) as wrong:
+        tavrine.open(not_las)
+    _, _, stderr = cli("--stdout", not_las)
+    assert str(wrong.value).split("\n")[0] in stderr.splitlines()
+
+
+def test_the_header_carries_the_info_json_names(cli):
+    import json
+    _, text, _ = cli("--info", "--json", SAMPLE)
+    expected = json.loads(text)
+    with tavrine.open(SAMPLE) as reader:
+        header = reader.header
+        for name, value in expected.items():
+            if name != "path":
+                assert header[name] == value, name
+        assert reader.point_format == expected["point_data_format"]
+        assert len(reader) == expected["number_of_point_records"]
+
+
+def test_a_closed_reader_refuses_to_read():
+    reader = tavrine.open(SAMPLE)
+    with reader:
+        pass
+    with pytest.raises(ValueError):
+        reader.read()
+
+
+def test_reading_lets_other_python_threads_run(cli, tmp_path):
+    # The file comes through a pipe that another Python thread fills while
+    # this one opens and reads it: were the interpreter held meanwhile, the
+    # writer could never run and the read would never end.
+    data = SAMPLE.read_bytes()
+    fifo = tmp_path / "piped.kvr"
+    os.mkfifo(fifo)
+
+    def feed():
+        with open(fifo, "wb") as pipe:
+            for at in range(0, len(data), 64):
+                pipe.write(data[at:at + 64])
+                pipe.flush()
+
+    feeder = threading.Thread(target=feed, daemon=True)
+    feeder.start()
+    with tavrine.open(fifo) as piped:
+        points = piped.read()
+    feeder.join()
+    with tavrine.open(SAMPLE) as reader:
+        assert np.array_equal(points, reader.read())
