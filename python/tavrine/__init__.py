@@ -159,6 +159,9 @@ class Reader:
             target = records[_NAMES.get(name, name)]
             values = columns[name][: read * per_point]
             target[:read] = values.reshape(read, per_point) if per_point > 1 or name == "extra_bytes" else values
+        if "classification" in columns:
+            # The class alone: its flags are fields of their own.
+            records["classification"][:read] &= 0x1F
         for axis, name in enumerate(("x", "y", "z")):
             if name in columns:
                 scaled = records[name][:read]

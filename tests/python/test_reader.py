@@ -51,6 +51,7 @@ def assert_equal_to_cli(points, columns, symbols):
         elif s == "t":
             expected = [c_fixed(v) for v in points["gps_time"].tolist()]
         else:  # "c": the classification byte, flags included
+            assert points["classification"].max(initial=0) < 32
             byte = (points["classification"].astype(int) | points["synthetic"] << 5 |
                     points["key_point"] << 6 | points["withheld"] << 7)
             expected = [str(v) for v in byte.tolist()]
