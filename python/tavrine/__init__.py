@@ -89,10 +89,13 @@ class Reader:
         first, count = self._range(start, count)
         records = np.empty(count, dtype=self.dtype)
         done = 0
-        block = self._block_points()
+        block = min(self._block_points(), count)
+        # One set of column arrays for every block: fresh ones would be
+        # faulted in anew each time.
+        columns = {name: np.empty(block * per_point, dtype=np.dtype(kind)) for name, kind, per_point in self._fields}
         while done < count:
             n = min(block, count - done)
-            read, message = self._read_block(first + done, n, records[done:done + n])
+            read, message = self._read_block(first + done, n, records[done:done + n], columns)
             done += read
             if message is not None:
                 raise IncompleteFileError(message, records[:done])
@@ -150,10 +153,7 @@ class Reader:
         per_point = sum(np.dtype(kind).itemsize * count for _, kind, count in self._fields)
         return max(65536, _WORKING_SET_BYTES // max(per_point, 1))
 
-    def _read_block(self, first, count, records):
-        columns = {}
-        for name, kind, per_point in self._fields:
-            columns[name] = np.empty(count * per_point, dtype=np.dtype(kind))
+    def _read_block(self, first, count, records, columns):
         read, message = self._open().read_into(first, count, columns)
         for name, _, per_point in self._fields:
             target = records[_NAMES.get(name, name)]
