@@ -63,6 +63,19 @@ T load(const uint8_t* bytes) {
     return value;
 }
 
+// Position i of a column: of the array itself, or of the i-th record
+// `stride` bytes on, where a field may sit unaligned.
+template <typename T, typename V>
+void put(std::span<T> column, size_t stride, size_t i, V value) {
+    if (column.empty()) return;
+    const T typed = static_cast<T>(value);
+    if (stride == 0) {
+        column[i] = typed;
+    } else {
+        std::memcpy(reinterpret_cast<unsigned char*>(column.data()) + i * stride, &typed, sizeof(T));
+    }
+}
+
 // Calls `visit(field, column)` for every column of the buffers.
 template <typename Visit>
 void for_each_column(const PointBuffers& b, Visit&& visit) {
@@ -140,7 +153,7 @@ void PointColumns::check(const PointBuffers& buffers, uint64_t count) const {
         const std::string_view name = kFields[static_cast<size_t>(field)].name;
         if (!holds(field))
             throw std::invalid_argument("tavrine: the file's points hold no " + std::string(name));
-        const uint64_t per_point = field == Field::extra_bytes ? extra_bytes_ : 1;
+        const uint64_t per_point = field == Field::extra_bytes && buffers.record_stride == 0 ? extra_bytes_ : 1;
         // A count beyond any array's size cannot overflow the product: the
         // quotient is compared instead.
         if (column.size() / per_point < count)
@@ -150,44 +163,43 @@ void PointColumns::check(const PointBuffers& buffers, uint64_t count) const {
 }
 
 void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) const {
-    if (!b.x.empty()) b.x[i] = p.x;
-    if (!b.y.empty()) b.y[i] = p.y;
-    if (!b.z.empty()) b.z[i] = p.z;
-    if (!b.intensity.empty()) b.intensity[i] = p.intensity;
-    if (!b.return_number.empty()) b.return_number[i] = p.return_number();
-    if (!b.number_of_returns.empty()) b.number_of_returns[i] = p.number_of_returns();
-    if (!b.scan_direction_flag.empty()) b.scan_direction_flag[i] = p.scan_direction_flag();
-    if (!b.edge_of_flight_line.empty()) b.edge_of_flight_line[i] = p.edge_of_flight_line();
+    put(b.x, b.record_stride, i, p.x);
+    put(b.y, b.record_stride, i, p.y);
+    put(b.z, b.record_stride, i, p.z);
+    put(b.intensity, b.record_stride, i, p.intensity);
+    put(b.return_number, b.record_stride, i, p.return_number());
+    put(b.number_of_returns, b.record_stride, i, p.number_of_returns());
+    put(b.scan_direction_flag, b.record_stride, i, p.scan_direction_flag());
+    put(b.edge_of_flight_line, b.record_stride, i, p.edge_of_flight_line());
     // The record keeps the flags of formats 6 to 10 where those of 0 to 5
     // live, so one rule serves both.
-    if (!b.classification.empty()) b.classification[i] = p.classification_byte;
-    if (!b.synthetic.empty()) b.synthetic[i] = p.synthetic();
-    if (!b.key_point.empty()) b.key_point[i] = p.key_point();
-    if (!b.withheld.empty()) b.withheld[i] = p.withheld();
-    if (!b.overlap.empty()) b.overlap[i] = (p.extended_classification_flags() >> 3) & 0x1;
-    if (!b.scanner_channel.empty()) b.scanner_channel[i] = p.extended_scanner_channel();
-    if (!b.scan_angle_rank.empty()) b.scan_angle_rank[i] = p.scan_angle_rank;
-    if (!b.scan_angle.empty()) b.scan_angle[i] = p.extended_scan_angle;
-    if (!b.user_data.empty()) b.user_data[i] = p.user_data;
-    if (!b.point_source_id.empty()) b.point_source_id[i] = p.point_source_ID;
-    if (!b.gps_time.empty()) b.gps_time[i] = p.gps_time;
-    if (!b.red.empty()) b.red[i] = p.rgb[0];
-    if (!b.green.empty()) b.green[i] = p.rgb[1];
-    if (!b.blue.empty()) b.blue[i] = p.rgb[2];
-    if (!b.nir.empty()) b.nir[i] = p.rgb[3];
+    put(b.classification, b.record_stride, i, p.classification_byte);
+    put(b.synthetic, b.record_stride, i, p.synthetic());
+    put(b.key_point, b.record_stride, i, p.key_point());
+    put(b.withheld, b.record_stride, i, p.withheld());
+    put(b.overlap, b.record_stride, i, (p.extended_classification_flags() >> 3) & 0x1);
+    put(b.scanner_channel, b.record_stride, i, p.extended_scanner_channel());
+    put(b.scan_angle_rank, b.record_stride, i, p.scan_angle_rank);
+    put(b.scan_angle, b.record_stride, i, p.extended_scan_angle);
+    put(b.user_data, b.record_stride, i, p.user_data);
+    put(b.point_source_id, b.record_stride, i, p.point_source_ID);
+    put(b.gps_time, b.record_stride, i, p.gps_time);
+    put(b.red, b.record_stride, i, p.rgb[0]);
+    put(b.green, b.record_stride, i, p.rgb[1]);
+    put(b.blue, b.record_stride, i, p.rgb[2]);
+    put(b.nir, b.record_stride, i, p.rgb[3]);
     namespace w = wave_packet_field;
     const uint8_t* packet = p.wave_packet;
-    if (!b.wave_packet_descriptor_index.empty()) b.wave_packet_descriptor_index[i] = packet[w::descriptor_index];
-    if (!b.byte_offset_to_waveform_data.empty())
-        b.byte_offset_to_waveform_data[i] = load<uint64_t>(packet + w::byte_offset_to_waveform_data);
-    if (!b.waveform_packet_size.empty()) b.waveform_packet_size[i] = load<uint32_t>(packet + w::waveform_packet_size);
-    if (!b.return_point_waveform_location.empty())
-        b.return_point_waveform_location[i] = load<float>(packet + w::return_point_waveform_location);
-    if (!b.x_t.empty()) b.x_t[i] = load<float>(packet + w::x_t);
-    if (!b.y_t.empty()) b.y_t[i] = load<float>(packet + w::y_t);
-    if (!b.z_t.empty()) b.z_t[i] = load<float>(packet + w::z_t);
+    put(b.wave_packet_descriptor_index, b.record_stride, i, packet[w::descriptor_index]);
+    put(b.byte_offset_to_waveform_data, b.record_stride, i, load<uint64_t>(packet + w::byte_offset_to_waveform_data));
+    put(b.waveform_packet_size, b.record_stride, i, load<uint32_t>(packet + w::waveform_packet_size));
+    put(b.return_point_waveform_location, b.record_stride, i, load<float>(packet + w::return_point_waveform_location));
+    put(b.x_t, b.record_stride, i, load<float>(packet + w::x_t));
+    put(b.y_t, b.record_stride, i, load<float>(packet + w::y_t));
+    put(b.z_t, b.record_stride, i, load<float>(packet + w::z_t));
     if (!b.extra_bytes.empty() && extra_bytes_ > 0)
-        std::memcpy(b.extra_bytes.data() + i * extra_bytes_, p.extra_bytes.data(), extra_bytes_);
+        std::memcpy(b.extra_bytes.data() + i * (b.record_stride != 0 ? b.record_stride : extra_bytes_),
+                    p.extra_bytes.data(), extra_bytes_);
 }
 
 }  // namespace tavrine

@@ -2,6 +2,7 @@
 // points a read of the whole file on one thread holds there: inside a unit,
 // across units, at their ends, one after the other on the same reader.
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -164,6 +165,45 @@ TEST(ReaderRead, WritesOnlyTheColumnsAndPointsAskedFor) {
     EXPECT_EQ(green.back(), 7);
     EXPECT_EQ(std::vector<int32_t>(z.begin() + 1, z.end() - 1), whole.arrays.slice(140, 300).z);
     EXPECT_EQ(std::vector<uint16_t>(green.begin() + 1, green.end() - 1), whole.arrays.slice(140, 300).green);
+}
+
+// Fields of packed records, as a structured array lays them out: odd
+// offsets and a stride that is no multiple of any field's size.
+TEST(ReaderRead, FillsTheFieldsOfRecordsInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("f.kvr");
+    ASSERT_TRUE(test::write_bytes(path, kvr_in_chunks_of_50()));
+    const test::ReadOutcome whole = test::read_file(path, 1);
+    constexpr size_t kStride = 23;  // x at 1, gps_time at 5, green at 13, classification at 15
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(threads);
+        Reader reader = Reader::open(path, {.threads = threads});
+        std::vector<unsigned char> records(kStride * 301, 0xAB);
+        PointBuffers buffers{.record_stride = kStride};
+        buffers.bind(Field::x, records.data() + 1, 300);
+        buffers.bind(Field::gps_time, records.data() + 5, 300);
+        buffers.bind(Field::green, records.data() + 13, 300);
+        buffers.bind(Field::classification, records.data() + 15, 300);
+        reader.read(140, 300, buffers);
+        const auto expected = whole.arrays.slice(140, 300);
+        for (size_t i = 0; i < 300; ++i) {
+            const unsigned char* record = records.data() + i * kStride;
+            int32_t x;
+            double gps_time;
+            uint16_t green;
+            std::memcpy(&x, record + 1, 4);
+            std::memcpy(&gps_time, record + 5, 8);
+            std::memcpy(&green, record + 13, 2);
+            ASSERT_EQ(x, expected.x[i]) << i;
+            ASSERT_EQ(std::memcmp(&gps_time, &expected.gps_time[i], 8), 0) << i;
+            ASSERT_EQ(green, expected.green[i]) << i;
+            ASSERT_EQ(record[15], expected.classification[i]) << i;
+            // Bytes of no field stay as they were.
+            ASSERT_EQ(record[0], 0xAB);
+            ASSERT_EQ(record[16], 0xAB);
+        }
+        EXPECT_EQ(records[kStride * 300], 0xAB);
+    }
 }
 
 // Wrong use fails before anything is written, and the reader still reads.

@@ -79,6 +79,13 @@ struct PointBuffers {
     std::span<float> return_point_waveform_location{}, x_t{}, y_t{}, z_t{};
     std::span<uint8_t> extra_bytes{};
 
+    // 0: each column is an array of its values, as above. Otherwise the
+    // columns are fields of an array of records this many bytes apart, such
+    // as numpy's structured arrays: each span then starts at the field of the
+    // first record and its size is the number of records (extra bytes: each
+    // record's run of them). Such fields need no alignment.
+    size_t record_stride = 0;
+
     // Points the field's column at untyped storage of `values` values of the
     // field's type (as FieldInfo gives it), suitably aligned: for arrays made
     // from a FieldInfo, such as numpy's.
