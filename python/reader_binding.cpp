@@ -90,6 +90,34 @@ public:
                 throw py::value_error("the array for " + std::string(info.name) + " does not fit its values");
             buffers.bind(info.field, array.mutable_data(), static_cast<size_t>(array.size()));
         }
+        return read(first, count, buffers);
+    }
+
+    // Fills the fields of `records` (a one-dimensional structured array of
+    // at least `count` records) that `offsets` names (field name -> byte
+    // offset in a record) with points [first, first + count), in place.
+    std::pair<uint64_t, std::optional<std::string>> read_records(uint64_t first, uint64_t count, py::array records,
+                                                                 const py::dict& offsets) {
+        if (count == 0) return {0, std::nullopt};
+        if (records.ndim() != 1 || !records.writeable() || records.size() < static_cast<py::ssize_t>(count) ||
+            records.strides(0) != records.itemsize())
+            throw py::value_error("the records do not fit the points");
+        auto* base = static_cast<unsigned char*>(records.mutable_data());
+        tavrine::PointBuffers buffers{.record_stride = static_cast<size_t>(records.itemsize())};
+        for (const tavrine::FieldInfo& info : reader_.fields()) {
+            const py::str name(std::string(info.name));
+            if (!offsets.contains(name)) continue;
+            const auto offset = offsets[name].cast<size_t>();
+            if (offset + tavrine::value_size(info.type) * info.values_per_point > buffers.record_stride)
+                throw py::value_error("the field for " + std::string(info.name) + " lies outside the record");
+            buffers.bind(info.field, base + offset, static_cast<size_t>(count));
+        }
+        return read(first, count, buffers);
+    }
+
+private:
+    std::pair<uint64_t, std::optional<std::string>> read(uint64_t first, uint64_t count,
+                                                         const tavrine::PointBuffers& buffers) {
         try {
             py::gil_scoped_release unlocked;
             reader_.read(first, count, buffers);
@@ -99,7 +127,6 @@ public:
         return {count, std::nullopt};
     }
 
-private:
     // A file that cannot be opened raises OSError(errno, reason, path), which
     // Python makes FileNotFoundError, IsADirectoryError ... as its open() does.
     static tavrine::Reader open_reader(const std::string& path, unsigned threads) {
@@ -131,5 +158,7 @@ PYBIND11_MODULE(_tavrine, m) {
         .def_property_readonly("point_count", &PyReader::point_count)
         .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
         .def("fields", &PyReader::fields)
-        .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"));
+        .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"))
+        .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
+             py::arg("offsets"));
 }

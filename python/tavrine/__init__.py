@@ -44,11 +44,6 @@ _NAMES = {
     "return_point_waveform_location": "return_point_wave_location",
 }
 
-# Columns read a block at a time before they are copied into the records:
-# this much memory beside the result, however long the read.
-_WORKING_SET_BYTES = 32 << 20
-
-
 class Reader:
     """An open LAS or KVR file. Use `tavrine.open`."""
 
@@ -88,17 +83,19 @@ class Reader:
         """Points [start, start + count) (to the end for None) as a structured array."""
         first, count = self._range(start, count)
         records = np.empty(count, dtype=self.dtype)
-        done = 0
-        block = min(self._block_points(), count)
-        # One set of column arrays for every block: fresh ones would be
-        # faulted in anew each time.
-        columns = {name: np.empty(block * per_point, dtype=np.dtype(kind)) for name, kind, per_point in self._fields}
-        while done < count:
-            n = min(block, count - done)
-            read, message = self._read_block(first + done, n, records[done:done + n], columns)
-            done += read
-            if message is not None:
-                raise IncompleteFileError(message, records[:done])
+        # The library writes every field straight into the records, on every
+        # core, with the interpreter released: no copy of the points.
+        offsets = {name: self.dtype.fields[_NAMES.get(name, name)][1] for name, _, _ in self._fields}
+        read, message = self._open().read_records(first, count, records, offsets)
+        done = records[:read]
+        done["classification"] &= 0x1F  # the class alone: its flags are fields of their own
+        for axis, raw in enumerate(("X", "Y", "Z")):
+            # Multiply, then add: the order the command line computes in.
+            scaled = done["xyz"[axis]]
+            np.multiply(done[raw], self._scale[axis], out=scaled)
+            scaled += self._offset[axis]
+        if message is not None:
+            raise IncompleteFileError(message, done)
         return records
 
     def iter(self, block_size=1_000_000):
@@ -148,26 +145,6 @@ class Reader:
             at = names.index("Z") + 1
             fields[at:at] = [(axis, np.dtype("<f8"), ()) for axis in ("x", "y", "z")]
         return np.dtype([(name, kind, shape) if shape else (name, kind) for name, kind, shape in fields])
-
-    def _block_points(self):
-        per_point = sum(np.dtype(kind).itemsize * count for _, kind, count in self._fields)
-        return max(65536, _WORKING_SET_BYTES // max(per_point, 1))
-
-    def _read_block(self, first, count, records, columns):
-        read, message = self._open().read_into(first, count, columns)
-        for name, _, per_point in self._fields:
-            target = records[_NAMES.get(name, name)]
-            values = columns[name][: read * per_point]
-            target[:read] = values.reshape(read, per_point) if per_point > 1 or name == "extra_bytes" else values
-        if "classification" in columns:
-            # The class alone: its flags are fields of their own.
-            records["classification"][:read] &= 0x1F
-        for axis, name in enumerate(("x", "y", "z")):
-            if name in columns:
-                scaled = records[name][:read]
-                np.multiply(columns[name][:read], self._scale[axis], out=scaled)
-                scaled += self._offset[axis]
-        return read, message
 
 
 def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open
