@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# CI: builds the .deb, unpacks it into a temporary folder with dpkg-deb -x,
-# checks that every file is there and that the dependencies were found, and
-# runs the unpacked tavrine: --version, a conversion of the sample, --info
-# --json; the unpacked manual pages must read without warnings and lintian
-# must find no error.
+# CI: builds the .debs (tavrine, libtavrine1, libtavrine-dev, python3-tavrine),
+# unpacks them together into a temporary folder with dpkg-deb -x, checks
+# that every file is there and that the dependencies were found, and runs
+# what was unpacked: tavrine --version, a conversion of the sample, --info
+# --json; a C++ program configured with find_package(Tavrine) and built
+# against the unpacked headers and library; the unpacked Python module. The
+# unpacked manual pages must read without warnings and lintian must find no
+# error in any package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-deb=$(bash scripts/package.sh | tail -n 1)
-echo "checking $deb"
+mapfile -t debs < <(bash scripts/package.sh | grep '\.deb$')
+echo "checking ${debs[*]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
-dpkg-deb -x "$deb" "$root"
+deb_of() {
+  for d in "${debs[@]}"; do
+    [ "$(dpkg-deb -f "$d" Package)" = "$1" ] && { echo "$d"; return; }
+  done
+}
+for package in tavrine libtavrine1 libtavrine-dev python3-tavrine; do
+  [ -n "$(deb_of $package)" ] || { echo "FAIL: no package $package"; exit 1; }
+done
+for d in "${debs[@]}"; do dpkg-deb -x "$d" "$root"; done
+deb=$(deb_of tavrine)
 
 failures=0
 fail() {
@@ -66,12 +78,64 @@ done
 # No display needed to learn how to start the dialog.
 "$root/usr/bin/tavrine-gui" --help | grep -q -- '--start' || fail "tavrine-gui --help does not list --start"
 
-# Debian's own checks: no error may stand.
-errors=$(lintian "$deb" 2>&1 | grep '^E:' || true)
+# The library's packages: the files each must hold and how they depend.
+libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for file in \
+  $libdir/libtavrine.so.1 \
+  usr/share/doc/libtavrine1/copyright \
+  usr/include/tavrine/reader.h \
+  $libdir/libtavrine.so \
+  $libdir/cmake/Tavrine/TavrineConfig.cmake \
+  $libdir/pkgconfig/tavrine.pc \
+  usr/share/doc/libtavrine-dev/copyright \
+  usr/lib/python3/dist-packages/tavrine/__init__.py \
+  usr/share/doc/python3-tavrine/copyright; do
+  [ -e "$root/$file" ] || fail "missing /$file"
+done
+dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine1 (= ' || fail "libtavrine-dev does not depend on libtavrine1"
+dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'python3-numpy' || fail "python3-tavrine does not depend on numpy"
+dpkg-deb -I "$(deb_of libtavrine1)" shlibs | grep -q '^libtavrine 1 libtavrine1' || fail "libtavrine1 has no shlibs entry"
+
+# A user's C++ program, configured with find_package(Tavrine) against the
+# unpacked files alone.
+mkdir -p "$work/consumer"
+cp tests/libtavrine/consumer_program.cpp "$work/consumer/main.cpp"
+cat >"$work/consumer/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(consumer LANGUAGES CXX)
+find_package(Tavrine 1.0 REQUIRED)
+add_executable(consumer main.cpp)
+target_link_libraries(consumer PRIVATE Tavrine::tavrine)
+CMAKE
+if cmake -S "$work/consumer" -B "$work/consumer/build" -DCMAKE_PREFIX_PATH="$root/usr" >"$work/consumer.log" 2>&1 &&
+   cmake --build "$work/consumer/build" >>"$work/consumer.log" 2>&1; then
+  LD_LIBRARY_PATH="$root/$libdir" "$work/consumer/build/consumer" "$work/sample.kvr" >/dev/null ||
+    fail "the find_package(Tavrine) program does not read the sample"
+else
+  cat "$work/consumer.log"
+  fail "a program with find_package(Tavrine) does not build against the package"
+fi
+export PKG_CONFIG_PATH="$root/$libdir/pkgconfig"
+[ "$(pkg-config --modversion tavrine)" = 1.0 ] || fail "pkg-config tavrine has version '$(pkg-config --modversion tavrine)'"
+grep -q -- '-ltavrine' <<<"$(pkg-config --libs tavrine)" || fail "pkg-config --libs tavrine gives '$(pkg-config --libs tavrine)'"
+unset PKG_CONFIG_PATH
+
+# The module from the unpacked package, with Debian's interpreter and numpy.
+PYTHONPATH="$root/usr/lib/python3/dist-packages" LD_LIBRARY_PATH="$root/$libdir" /usr/bin/python3 - "$work/sample.kvr" <<'PY' ||
+import sys, tavrine
+with tavrine.open(sys.argv[1]) as reader:
+    points = reader.read()
+    assert len(points) == 24 and reader.point_format == 2, (len(points), reader.point_format)
+    assert reader.xyz().shape == (24, 3)
+PY
+  fail "the unpacked Python module does not read the sample"
+
+# Debian's own checks: no error may stand in any package.
+errors=$(lintian "${debs[@]}" 2>&1 | grep '^E:' || true)
 [ -z "$errors" ] || fail "lintian: $errors"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "package check: every file there, the unpacked tavrine converts the sample"
+echo "package check: every file there; the unpacked tavrine converts the sample, a find_package(Tavrine) program and the module read it"

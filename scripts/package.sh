@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build in build-package/ (without
-# tests or benchmarks) and prints the path of the .deb on the last line.
-# Install it with: sudo apt install ./build-package/tavrine_*.deb
+# Builds the Debian packages from a release build in build-package/ (without
+# tests or benchmarks): tavrine, libtavrine1, libtavrine-dev and
+# python3-tavrine, and prints their paths, one per line, last.
+# Install them with: sudo apt install ./build-package/*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +10,11 @@ cd "$(dirname "$0")/.."
 exec 3>&1 1>&2
 bash scripts/setup.sh
 dir=build-package
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Installed under /usr, so that the library goes where Debian's multiarch
+# libraries go (/usr/lib/<triplet>).
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DTAVRINE_BUILD_TESTS=OFF -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=ON >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 rm -f "$dir"/*.deb
 (cd "$dir" && cpack -G DEB)
-ls "$PWD/$dir"/tavrine_*.deb >&3
+ls "$PWD/$dir"/*.deb >&3
