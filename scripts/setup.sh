@@ -15,7 +15,7 @@ packages=(
   # the package's check by Debian's own rules
   lintian
   # the Python module, built for Debian's /usr/bin/python3, and its tests
-  pybind11-dev python3-dev python3-numpy python3-pytest
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
 )
 
 missing=()
