@@ -25,6 +25,7 @@
 #include "app/file_summary.h"
 #include "app/input_expansion.h"
 #include "app/interruption.h"
+#include "app/option_values.h"
 #include "app/output_clash.h"
 #include "app/path_list.h"
 #include "app/unfinished_outputs.h"
@@ -93,16 +94,6 @@ public:
     void set_position(int64_t) override {}
 };
 
-const std::map<std::string, double> kPrecisions = {
-    {"cm", 0.01},       {"mm", 0.001},       {"0.1mm", 0.0001},
-    {"0.01mm", 0.00001}, {"0.001mm", 0.000001}, {"original", 0.0},
-};
-
-// The separator names the text writer accepts; anything else is a usage
-// error here rather than one failed file per input.
-const std::vector<std::string> kSeparators = {"comma", "tab",   "dot",   "period", "colon",
-                                              "semicolon", "hyphen", "minus", "space"};
-
 struct CommandLine {
     std::string parse_string = "original";
     std::string precision = "original";
@@ -163,7 +154,7 @@ int print_json_summaries(const std::vector<InputFile>& files) {
 int convert(const CommandLine& command, const std::vector<InputFile>& files) {
     ConversionOptions options;
     options.set_parse_string(command.parse_string);
-    options.set_precision(kPrecisions.at(command.precision));
+    options.set_precision(precision_values().at(command.precision));
     if (!command.force.empty()) options.set_forced_format(command.force);
     if (!command.separator.empty()) options.set_separator(command.separator);
     options.set_overwrite(command.overwrite);
@@ -241,10 +232,11 @@ int run(int argc, char** argv) {
 
     // The help text is written out in full above; the options carry none.
     auto* parse = app.add_option("--parse", command.parse_string);
-    auto* precision = app.add_option("--precision", command.precision)->check(CLI::IsMember(keys_of(kPrecisions)));
-    auto* force = app.add_option("--force", command.force)->check(CLI::IsMember({"pts", "txt"}));
+    auto* precision =
+        app.add_option("--precision", command.precision)->check(CLI::IsMember(keys_of(precision_values())));
+    auto* force = app.add_option("--force", command.force)->check(CLI::IsMember(forced_format_names()));
     auto* overwrite = app.add_flag("--overwrite", command.overwrite);
-    auto* separator = app.add_option("--separator", command.separator)->check(CLI::IsMember(kSeparators));
+    auto* separator = app.add_option("--separator", command.separator)->check(CLI::IsMember(separator_names()));
     auto* threads = app.add_option("--threads", command.threads)->check(CLI::Range(1u, 4096u));
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
