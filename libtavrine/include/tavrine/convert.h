@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tavrine/export.h"
+
+namespace tavrine {
+
+// The command line's conversion options, under its names and with its values.
+struct ConvertOptions {
+    // The columns of every line, one symbol each; "original": as the file records it.
+    std::string parse = "original";
+    // "cm", "mm", "0.1mm", "0.01mm", "0.001mm", or "original": the file's own scale factors.
+    std::string precision = "original";
+    // "pts" or "txt"; none: the form the file records.
+    std::optional<std::string> force{};
+    // Every output goes there (made when missing) under the name it would
+    // have beside its input; none: beside the input.
+    std::optional<std::filesystem::path> output_dir{};
+    // Replace output files that exist; without it such a file stays as it is.
+    bool overwrite = false;
+    // "comma", "tab", "dot", "period", "colon", "semicolon", "hyphen", "minus"
+    // or "space"; none: a space.
+    std::optional<std::string> separator{};
+    // Threads converting each file, up to 4096; 0: every core. The output is
+    // the same byte for byte whatever the count.
+    unsigned threads = 0;
+    // A folder input also stands for the files of its sub-folders.
+    bool recursive = false;
+};
+
+// What became of one input file.
+struct ConvertResult {
+    std::filesystem::path input;
+    // The file written; none when the file failed. Set with `ok` false when
+    // the file's points ended early: the output holds the points read. (A
+    // parse string the writer refuses fails the file, yet leaves its header
+    // lines in a new output, as the command line does.)
+    std::optional<std::filesystem::path> output;
+    bool ok = false;  // every point is in the output
+    // The command line's status lines for the file ("ERROR: cannot open
+    // file.", "WARNING: file exists, enable overwrite."), each ending in '\n';
+    // empty when it converted. The reader's and writer's own lines (the
+    // missing file's name, a damaged chunk) still go to standard error.
+    std::string messages;
+};
+
+// Converts the files as `tavrine` with the same options does, into the same
+// bytes, and answers one result per file in order. A folder stands for its
+// .las and .kvr files, in name order; a file named twice is converted once.
+// A folder that cannot be read gives a failed result of its own after the
+// others, its line on standard error.
+//
+// Throws std::invalid_argument, with the command line's message, for an
+// option value it refuses ("--precision: km not in {...}") and for two
+// inputs that would have one output name in the output folder, before
+// anything is converted; std::filesystem::filesystem_error when the output
+// folder cannot be made. A file's own failure never throws: its result says it.
+TAVRINE_API std::vector<ConvertResult> convert(std::span<const std::filesystem::path> inputs,
+                                               const ConvertOptions& options = {});
+
+}  // namespace tavrine

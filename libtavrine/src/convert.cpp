@@ -1,0 +1,112 @@
+#include "tavrine/convert.h"
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/conversion_run.h"
+#include "app/input_expansion.h"
+#include "app/output_choice.h"
+#include "app/output_clash.h"
+#include "app/parallel_conversion.h"
+#include "collected_status.h"
+#include "conversion_options_of.h"
+#include "las/message_sink.h"
+#include "las/printable_text.h"
+#include "lasread/las_file_reader.h"
+
+namespace tavrine {
+
+namespace {
+
+struct Inputs {
+    std::vector<InputFile> files;
+    std::vector<std::string> unreadable_folders;
+};
+
+Inputs expand(std::span<const std::filesystem::path> paths, bool recursive) {
+    InputExpansion expansion(recursive);
+    Inputs inputs;
+    for (const std::filesystem::path& path : paths) {
+        if (!expansion.add(path.string())) inputs.unreadable_folders.push_back(path.string());
+    }
+    inputs.files = expansion.files();
+    return inputs;
+}
+
+// As the command line refuses them: before anything is written.
+void prepare_output_dir(const ConversionOptions& options, const std::vector<InputFile>& files) {
+    if (!options.output_dir) return;
+    if (const auto clash = find_output_clash(files)) {
+        throw std::invalid_argument("'" + printable(clash->first->path) + "' and '" +
+                                    printable(clash->second->path) + "' would have the same output name in '" +
+                                    printable(*options.output_dir) + "'");
+    }
+    std::filesystem::create_directories(*options.output_dir);
+}
+
+// What the run's own catch says for a file that threw: its unfinished output
+// is gone as the stack unwound, and the next file goes on.
+FileOutcome convert_or_report(const ConversionOptions& options, const InputFile& file, StatusLine& status,
+                              ProgressBar& progress, UnitTextSlots& buffers) {
+    try {
+        return convert_file(options, file.path, status, progress, file.output_name(), &buffers);
+    } catch (const std::bad_alloc&) {
+        status.set_text("ERROR: out of memory.");
+    } catch (const std::exception& error) {
+        status.set_text("ERROR: " + printable(error.what()));
+    } catch (...) {
+        status.set_text("ERROR: unexpected failure.");
+    }
+    buffers.in_flight.clear();
+    buffers.in_flight.shrink_to_fit();
+    return FileOutcome::failed;
+}
+
+// The name the run gave the output of a file it wrote: chosen, as the run
+// chooses it, from the file's records. The header is read again in silence.
+std::optional<std::filesystem::path> output_of(const ConversionOptions& options, const InputFile& file) {
+    CollectingSink quiet;
+    LasFileReader reader(quiet);
+    if (!reader.open(file.path.c_str())) return std::nullopt;
+    const OutputChoice choice =
+        choose_output(options, output_base(options, file.path, file.output_name()), reader.header);
+    reader.close();
+    return std::filesystem::path(choice.file_name);
+}
+
+}  // namespace
+
+std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
+    const ConversionOptions run = conversion_options_of(options);
+    const Inputs inputs = expand(paths, options.recursive);
+    prepare_output_dir(run, inputs.files);
+
+    std::vector<ConvertResult> results;
+    results.reserve(inputs.files.size() + inputs.unreadable_folders.size());
+    CollectedStatus status;
+    NoProgress progress;
+    UnitTextSlots buffers;
+    for (const InputFile& file : inputs.files) {
+        ConvertResult& result = results.emplace_back();
+        result.input = file.path;
+        const FileOutcome outcome = convert_or_report(run, file, status, progress, buffers);
+        result.ok = outcome == FileOutcome::converted;
+        if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
+            result.output = output_of(run, file);
+        }
+        result.messages = status.take();
+    }
+    for (const std::string& folder : inputs.unreadable_folders) {
+        ConvertResult& result = results.emplace_back();
+        result.input = folder;
+        result.messages = "ERROR: cannot read folder '" + printable(folder) + "'\n";
+    }
+    return results;
+}
+
+}  // namespace tavrine

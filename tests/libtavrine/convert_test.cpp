@@ -1,0 +1,217 @@
+// tavrine::convert against the built command line: the same bytes for the
+// same options, and each file's outcome where the command line prints it.
+
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tavrine/convert.h"
+#include "tests/app/spawned_tavrine.h"
+#include "tests/app/temp_dir.h"
+#include "tests/libtavrine/library_fixtures.h"
+#include "tests/support/kvr_file_builder.h"
+#include "tests/support/las_file_builder.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// One LAS file with colours, and KVR files small and large enough to be
+// converted on several threads.
+std::vector<fs::path> write_inputs(const fs::path& dir) {
+    LasFileBuilder las(2, 3);
+    las.header.x_scale_factor = 0.01;
+    las.points = test::varied_points(700, 3);
+    EXPECT_TRUE(las.write((dir / "colour.las").string()));
+
+    KvrFileBuilder small(1, 2);
+    small.las.points = test::varied_points(900, 5);
+    small.descriptor.chunk_size = 200;
+    EXPECT_TRUE(test::write_bytes((dir / "small.kvr").string(), small.build().bytes));
+
+    KvrFileBuilder large(3, 2);
+    large.las.points = KvrFileBuilder::walk_points(70'000, 11);
+    large.descriptor.chunk_size = 5'000;
+    EXPECT_TRUE(test::write_bytes((dir / "large.kvr").string(), large.build().bytes));
+    return {dir / "colour.las", dir / "small.kvr", dir / "large.kvr"};
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> args;  // the command line's, before -o DIR
+    ConvertOptions options;         // the library's, output_dir aside
+
+    friend void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const OptionCase kOptionCases[] = {
+    {"defaults", {}, {}},
+    {"parse_and_millimetres", {"--parse", "xyzRGB", "--precision", "mm"}, {.parse = "xyzRGB", .precision = "mm"}},
+    {"plain_text_by_comma", {"--force", "txt", "--separator", "comma"}, {.force = "txt", .separator = "comma"}},
+    {"points_with_time_on_one_thread_overflowing",
+     {"--force", "pts", "--parse", "xyzit", "--precision", "0.001mm", "--threads", "1"},
+     {.parse = "xyzit", .precision = "0.001mm", .force = "pts", .threads = 1}},
+    {"tabs_on_three_threads", {"--separator", "tab", "--threads", "3", "--precision", "cm"},
+     {.precision = "cm", .separator = "tab", .threads = 3}},
+};
+
+class SameBytesAsTheCommandLine : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(SameBytesAsTheCommandLine, ForEveryFile) {
+    const OptionCase& c = GetParam();
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+
+    test::Spawn spawn;
+    spawn.dir = dir.path();
+    spawn.out_path = dir.file("cli.out");
+    spawn.err_path = dir.file("cli.err");
+    spawn.args = c.args;
+    spawn.args.insert(spawn.args.end(), {"--quiet", "-o", dir.file("cli")});
+    for (const fs::path& input : inputs) spawn.args.push_back(input.string());
+    const int cli_status = test::wait_for_exit_status(test::spawn_tavrine(spawn));
+    ASSERT_TRUE(cli_status == 0 || cli_status == 1) << test::read_file(dir.file("cli.err"));
+
+    ConvertOptions options = c.options;
+    options.output_dir = dir.path() / "library";
+    const std::vector<ConvertResult> results = convert(inputs, options);
+
+    ASSERT_EQ(results.size(), inputs.size());
+    EXPECT_EQ(test::files_in(dir.path() / "library"), test::files_in(dir.path() / "cli"));
+    bool all_ok = true;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const ConvertResult& r = results[i];
+        EXPECT_EQ(r.input, inputs[i]);
+        all_ok = all_ok && r.ok;
+        if (r.ok) {
+            EXPECT_EQ(r.messages, "");
+        }
+        // Also a file whose points ended early (re-quantized coordinates that
+        // overflow): it keeps the points read.
+        ASSERT_TRUE(r.output.has_value()) << r.messages;
+        EXPECT_EQ(r.output->parent_path(), dir.path() / "library");
+        const std::string written = test::read_file(*r.output);
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(written, test::read_file(dir.path() / "cli" / r.output->filename())) << r.output->filename();
+    }
+    EXPECT_EQ(all_ok, cli_status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SameBytesAsTheCommandLine, testing::ValuesIn(kOptionCases),
+                         [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(Convert, WritesBesideTheInputWithoutAnOutputFolder) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    const std::vector<ConvertResult> results = convert(std::span(inputs).first(1), {.force = "txt"});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok);
+    EXPECT_EQ(results[0].output, dir.path() / "colour.txt");
+    EXPECT_TRUE(fs::exists(dir.path() / "colour.txt"));
+}
+
+TEST(Convert, AFileThatCannotBeReadFailsAloneAndWritesNothing) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::vector<fs::path> inputs = write_inputs(dir.path());
+    test::write_file(dir.path() / "junk.las", "not a point cloud at all");
+    inputs.insert(inputs.begin(), {dir.path() / "missing.las", dir.path() / "junk.las"});
+
+    const std::vector<ConvertResult> results = convert(inputs, {.output_dir = dir.path() / "out"});
+
+    ASSERT_EQ(results.size(), inputs.size());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(results[i].ok);
+        EXPECT_FALSE(results[i].output.has_value());
+        EXPECT_EQ(results[i].messages, "ERROR: cannot open file.\n");
+    }
+    for (size_t i = 2; i < inputs.size(); ++i) EXPECT_TRUE(results[i].ok) << results[i].messages;
+    EXPECT_EQ(test::files_in(dir.path() / "out"),
+              (std::vector<std::string>{"colour.pts", "large.pts", "small.pts"}));
+}
+
+TEST(Convert, AnExistingOutputStaysUnlessOverwriteIsAsked) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    const std::span<const fs::path> las = std::span(inputs).first(1);
+    const fs::path output = dir.path() / "colour.pts";
+    test::write_file(output, "earlier");
+
+    const std::vector<ConvertResult> kept = convert(las);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0].ok);
+    EXPECT_FALSE(kept[0].output.has_value());
+    EXPECT_EQ(kept[0].messages, "WARNING: file exists, enable overwrite.\n");
+    EXPECT_EQ(test::read_file(output), "earlier");
+
+    const std::vector<ConvertResult> replaced = convert(las, {.overwrite = true});
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_TRUE(replaced[0].ok);
+    EXPECT_EQ(replaced[0].output, output);
+    EXPECT_NE(test::read_file(output), "earlier");
+}
+
+TEST(Convert, AFileNamedTwiceAndAFolderConvertOnce) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    write_inputs(dir.path());
+    const std::vector<fs::path> inputs = {dir.path() / "small.kvr", dir.path()};
+    const std::vector<ConvertResult> results = convert(inputs, {.output_dir = dir.path() / "out"});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].input, dir.path() / "small.kvr");
+    EXPECT_EQ(results[1].input, dir.path() / "colour.las");
+    EXPECT_EQ(results[2].input, dir.path() / "large.kvr");
+}
+
+struct RefusedCase {
+    ConvertOptions options;
+    const char* message;
+};
+
+TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    const RefusedCase cases[] = {
+        {{.precision = "km"}, "--precision: km not in {0.001mm,0.01mm,0.1mm,cm,mm,original}"},
+        {{.force = "xyz"}, "--force: xyz not in {pts,txt}"},
+        {{.separator = "pipe"},
+         "--separator: pipe not in {comma,tab,dot,period,colon,semicolon,hyphen,minus,space}"},
+        {{.threads = 4097}, "--threads: Value 4097 not in range 1 to 4096"},
+        {{.output_dir = fs::path()}, "--output-dir: the folder name is empty"},
+    };
+    for (const RefusedCase& c : cases) {
+        try {
+            convert(inputs, c.options);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+
+    // Two inputs with one output name in the folder: refused as a whole.
+    fs::create_directory(dir.path() / "other");
+    fs::copy_file(inputs[0], dir.path() / "other" / "colour.las");
+    const std::vector<fs::path> clashing = {inputs[1], inputs[0], dir.path() / "other" / "colour.las"};
+    try {
+        convert(clashing, {.output_dir = dir.path() / "out"});
+        ADD_FAILURE() << "accepted a clash";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "'" + inputs[0].string() + "' and '" + clashing[2].string() +
+                                                 "' would have the same output name in '" +
+                                                 (dir.path() / "out").string() + "'");
+    }
+    EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "other", "small.kvr"}));
+}
+
+}  // namespace
+}  // namespace tavrine
