@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "convert_binding.h"
 #include "tavrine/reader.h"
 
 namespace py = pybind11;
@@ -161,4 +162,5 @@ PYBIND11_MODULE(_tavrine, m) {
         .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"))
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
              py::arg("offsets"));
+    bind_convert(m);
 }

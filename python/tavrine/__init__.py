@@ -7,18 +7,22 @@
         xyz = reader.xyz()                # (N, 3) float64, scaled and offset
         for block in reader.iter(1_000_000):
             ...
+    for result in tavrine.convert(["a.las", "b.kvr"], precision="mm"):
+        print(result.input, result.output, result.ok, result.messages)
 
 Every value equals what the command line prints for the same point.
 """
 
+import dataclasses
 import os
 
 import numpy as np
 
 from ._tavrine import Error
 from ._tavrine import Reader as _Reader
+from ._tavrine import convert as _convert
 
-__all__ = ["Error", "IncompleteFileError", "Reader", "open"]
+__all__ = ["ConvertResult", "Error", "IncompleteFileError", "Reader", "convert", "open"]
 
 
 class IncompleteFileError(Error):
@@ -150,3 +154,43 @@ class Reader:
 def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open
     """Opens a LAS or KVR file for reading; threads=None decodes on every core."""
     return Reader(path, threads)
+
+
+@dataclasses.dataclass(frozen=True)
+class ConvertResult:
+    """What became of one input file of `convert`."""
+
+    input: str
+    output: str | None  # the file written; None when nothing was
+    ok: bool  # every point is in the output (an output with ok False holds the points read)
+    messages: str  # the command line's status lines for the file, each ending in a newline
+
+
+def convert(paths, parse="original", precision=None, force=None, output_dir=None, overwrite=False,
+            separator=None, threads=None, recursive=False):
+    """Converts LAS and KVR files to text as the command line does, into the same bytes.
+
+    `paths` is one path or a list of them; a folder stands for its .las and .kvr
+    files. The options take the command line's values: `precision` one of "cm",
+    "mm", "0.1mm", "0.01mm", "0.001mm", "original"; `force` "pts" or "txt";
+    `separator` a name such as "comma" or "tab"; `threads` None for every core.
+    Answers one ConvertResult per file, in order; a file that fails does not
+    raise. Raises ValueError for an option value the command line refuses or
+    two inputs with one output name in `output_dir`, OSError when `output_dir`
+    cannot be made. The interpreter is released while the files convert; the
+    reader's own lines (a damaged chunk, say) go to standard error.
+    """
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    results = _convert(
+        [os.fsencode(p) for p in paths],
+        parse=str(parse),
+        precision="original" if precision is None else str(precision),
+        force=force,
+        output_dir=None if output_dir is None else os.fsencode(output_dir),
+        overwrite=bool(overwrite),
+        separator=separator,
+        threads=0 if threads is None else int(threads),
+        recursive=bool(recursive),
+    )
+    return [ConvertResult(os.fsdecode(i), None if o is None else os.fsdecode(o), ok, m) for i, o, ok, m in results]

@@ -1,0 +1,64 @@
+// The conversion as the command line does it, for the Python half: paths go
+// in and out as the bytes the system uses, so that any file name survives.
+#include "convert_binding.h"
+
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tavrine/convert.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// (input, output or None, ok, messages), the paths as bytes.
+py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, const std::string& precision,
+                 std::optional<std::string> force, std::optional<py::bytes> output_dir, bool overwrite,
+                 std::optional<std::string> separator, unsigned threads, bool recursive) {
+    std::vector<std::filesystem::path> inputs;
+    inputs.reserve(paths.size());
+    for (const py::bytes& path : paths) inputs.emplace_back(std::string(path));
+    tavrine::ConvertOptions options{.parse = parse,
+                                    .precision = precision,
+                                    .force = std::move(force),
+                                    .overwrite = overwrite,
+                                    .separator = std::move(separator),
+                                    .threads = threads,
+                                    .recursive = recursive};
+    if (output_dir) options.output_dir = std::filesystem::path(std::string(*output_dir));
+
+    std::vector<tavrine::ConvertResult> results;
+    try {
+        py::gil_scoped_release unlocked;
+        results = tavrine::convert(inputs, options);
+    } catch (const std::filesystem::filesystem_error& error) {
+        // As Python's own os.makedirs says it: PermissionError, NotADirectoryError ...
+        const py::object raised = py::reinterpret_borrow<py::object>(PyExc_OSError)(
+            error.code().value(), error.code().message(), py::bytes(error.path1().string()));
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
+        throw py::error_already_set();
+    }
+
+    py::list list;
+    for (const tavrine::ConvertResult& result : results) {
+        py::object output = py::none();
+        if (result.output) output = py::bytes(result.output->string());
+        list.append(py::make_tuple(py::bytes(result.input.string()), output, result.ok,
+                                   py::bytes(result.messages).attr("decode")("utf-8", "replace")));
+    }
+    return list;
+}
+
+}  // namespace
+
+void bind_convert(py::module_& module) {
+    module.def("convert", &convert, py::arg("paths"), py::arg("parse"), py::arg("precision"), py::arg("force"),
+               py::arg("output_dir"), py::arg("overwrite"), py::arg("separator"), py::arg("threads"),
+               py::arg("recursive"));
+}
