@@ -9,6 +9,7 @@ points; cells without points stay blank. The points are read a million at a
 time, so a tile of any size fits in memory. Needs the tavrine module, numpy
 and matplotlib; draws without a display.
 """
+import os
 import sys
 
 import matplotlib
@@ -92,7 +93,7 @@ def main(argv):
     except (tavrine.Error, OSError) as error:
         print(f"{path}: {error}", file=sys.stderr)
         return 1
-    draw(heights, extent, path.rsplit("/", 1)[-1], output)
+    draw(heights, extent, os.path.basename(path), output)
     return 0
 
 
