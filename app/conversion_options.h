@@ -8,6 +8,8 @@
 #include <string_view>
 #include <thread>
 
+#include "las/message_sink.h"
+
 namespace tavrine {
 
 // What the user chose; one instance lives as long as the program.
@@ -40,6 +42,9 @@ struct ConversionOptions {
     // Borrowed, open for the whole run. Set: the text goes there, in the form
     // its file would have, and no output file is named, checked or made.
     std::FILE* output_stream = nullptr;
+    // Borrowed, for the whole run: where each file's reader and writer say
+    // what went wrong with it. None: standard error, as the programs print it.
+    MessageSink* messages = nullptr;
 
     void set_precision(double value) { precision = value; }
     void set_parse_string(std::string_view text) { parse_string = text; }

@@ -22,9 +22,13 @@ namespace tavrine {
 
 namespace {
 
-std::unique_ptr<LasFileReader> make_reader(double precision) {
-    if (precision == 0.0) return std::make_unique<LasFileReader>();
-    return std::make_unique<RescalingLasFileReader>(precision, precision, precision);
+std::unique_ptr<LasFileReader> make_reader(double precision, MessageSink& messages) {
+    if (precision == 0.0) return std::make_unique<LasFileReader>(messages);
+    return std::make_unique<RescalingLasFileReader>(precision, precision, precision, messages);
+}
+
+MessageSink& messages_of(const ConversionOptions& options) {
+    return options.messages != nullptr ? *options.messages : standard_error_sink();
 }
 
 // The finished output replaces a file of its name; if that is the input
@@ -71,7 +75,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
                          ProgressBar& progress, std::string_view output_name, UnitTextSlots* buffers,
                          std::stop_token stop) {
     const std::string input(input_path);
-    std::unique_ptr<LasFileReader> reader = make_reader(options.precision);
+    std::unique_ptr<LasFileReader> reader = make_reader(options.precision, messages_of(options));
     if (!reader->open(input.c_str())) {
         status.set_text("ERROR: cannot open file.");
         return FileOutcome::failed;
@@ -98,7 +102,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     // destructor flushes into it. Standard output is written as it goes: it
     // has no other name.
     std::optional<AtomicOutputFile> file;
-    auto writer = std::make_unique<TextPointWriter>();
+    auto writer = std::make_unique<TextPointWriter>(messages_of(options));
     const char mode = output.file_name.back();
     if (mode == 's') writer->set_pts(true);
     if (mode == 'x') writer->set_ptx(true);

@@ -6,15 +6,20 @@
 #include <utility>
 
 #include "app/status_line.h"
+#include "las/message_sink.h"
 
 namespace tavrine {
 
-// The status lines of one file, as the command line would print them: the
-// run clears the line with an empty text, which prints nothing.
-class CollectedStatus final : public StatusLine {
+// The lines the command line would print for one file, in its order: the
+// status lines (the run clears the line with an empty text, which prints
+// nothing) and the reader's and writer's messages, which come between them.
+class CollectedStatus final : public StatusLine, public MessageSink {
 public:
     void set_text(std::string_view text) override {
         if (text.empty()) return;
+        line(text);
+    }
+    void line(std::string_view text) override {
         lines_ += text;
         lines_ += '\n';
     }

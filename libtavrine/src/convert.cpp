@@ -82,13 +82,14 @@ std::optional<std::filesystem::path> output_of(const ConversionOptions& options,
 }  // namespace
 
 std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
-    const ConversionOptions run = conversion_options_of(options);
+    ConversionOptions run = conversion_options_of(options);
     const Inputs inputs = expand(paths, options.recursive);
     prepare_output_dir(run, inputs.files);
 
     std::vector<ConvertResult> results;
     results.reserve(inputs.files.size() + inputs.unreadable_folders.size());
     CollectedStatus status;
+    run.messages = &status;
     NoProgress progress;
     UnitTextSlots buffers;
     for (const InputFile& file : inputs.files) {

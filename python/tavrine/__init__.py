@@ -177,8 +177,8 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
     Answers one ConvertResult per file, in order; a file that fails does not
     raise. Raises ValueError for an option value the command line refuses or
     two inputs with one output name in `output_dir`, OSError when `output_dir`
-    cannot be made. The interpreter is released while the files convert; the
-    reader's own lines (a damaged chunk, say) go to standard error.
+    cannot be made. The interpreter is released while the files convert. A
+    result's `messages` holds the lines the command line prints for the file.
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,21 @@ const OptionCase kOptionCases[] = {
      {.precision = "cm", .separator = "tab", .threads = 3}},
 };
 
+// What the command line printed for each file, in order: the lines after
+// the file's "unzipping" line, without the run's closing "took" line.
+std::vector<std::string> lines_per_file(const std::string& printed) {
+    std::vector<std::string> files;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("unzipping '")) {
+            files.emplace_back();
+        } else if (!line.starts_with("took ") && !files.empty()) {
+            files.back() += line + "\n";
+        }
+    }
+    return files;
+}
+
 class SameBytesAsTheCommandLine : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(SameBytesAsTheCommandLine, ForEveryFile) {
@@ -85,14 +101,14 @@ TEST_P(SameBytesAsTheCommandLine, ForEveryFile) {
 
     ASSERT_EQ(results.size(), inputs.size());
     EXPECT_EQ(test::files_in(dir.path() / "library"), test::files_in(dir.path() / "cli"));
+    const std::vector<std::string> printed = lines_per_file(test::read_file(dir.file("cli.err")));
+    ASSERT_EQ(printed.size(), inputs.size());
     bool all_ok = true;
     for (size_t i = 0; i < inputs.size(); ++i) {
         const ConvertResult& r = results[i];
         EXPECT_EQ(r.input, inputs[i]);
         all_ok = all_ok && r.ok;
-        if (r.ok) {
-            EXPECT_EQ(r.messages, "");
-        }
+        EXPECT_EQ(r.messages, printed[i]);
         // Also a file whose points ended early (re-quantized coordinates that
         // overflow): it keeps the points read.
         ASSERT_TRUE(r.output.has_value()) << r.messages;
@@ -128,10 +144,16 @@ TEST(Convert, AFileThatCannotBeReadFailsAloneAndWritesNothing) {
     const std::vector<ConvertResult> results = convert(inputs, {.output_dir = dir.path() / "out"});
 
     ASSERT_EQ(results.size(), inputs.size());
+    // The reader's own line, then the status line: what the command line
+    // prints for each of them.
+    const std::string expected[] = {
+        "ERROR: cannot open file '" + (dir.path() / "missing.las").string() + "'\nERROR: cannot open file.\n",
+        "ERROR: reading header.version_major\nERROR: cannot open file.\n",
+    };
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_FALSE(results[i].ok);
         EXPECT_FALSE(results[i].output.has_value());
-        EXPECT_EQ(results[i].messages, "ERROR: cannot open file.\n");
+        EXPECT_EQ(results[i].messages, expected[i]);
     }
     for (size_t i = 2; i < inputs.size(); ++i) EXPECT_TRUE(results[i].ok) << results[i].messages;
     EXPECT_EQ(test::files_in(dir.path() / "out"),

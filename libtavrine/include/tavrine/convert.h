@@ -42,10 +42,12 @@ struct ConvertResult {
     // lines in a new output, as the command line does.)
     std::optional<std::filesystem::path> output;
     bool ok = false;  // every point is in the output
-    // The command line's status lines for the file ("ERROR: cannot open
-    // file.", "WARNING: file exists, enable overwrite."), each ending in '\n';
-    // empty when it converted. The reader's and writer's own lines (the
-    // missing file's name, a damaged chunk) still go to standard error.
+    // The lines the command line prints for the file, each ending in '\n':
+    // the reader's and writer's own ("ERROR: cannot open file 'a.las'",
+    // "WARNING: end-of-file after 10 of 1000 points") and the status lines
+    // ("ERROR: cannot open file.", "WARNING: file exists, enable
+    // overwrite."); none go to standard error. Empty when it converted
+    // without a word.
     std::string messages;
 };
 
