@@ -69,6 +69,17 @@ public:
     uint64_t point_count() const { return reader_.point_count(); }
     size_t extra_bytes_per_point() const { return reader_.extra_bytes_per_point(); }
 
+    // The attributes laid out in each point's extra bytes, as (name,
+    // record type code, offset, size, scaled) in the record's order.
+    py::list extra_attributes() const {
+        py::list list;
+        for (const tavrine::ExtraAttribute& a : reader_.extra_attributes()) {
+            list.append(py::make_tuple(py::bytes(a.name).attr("decode")("utf-8", "replace"), a.data_type, a.offset,
+                                       a.size, a.scaled));
+        }
+        return list;
+    }
+
     py::list fields() const {
         py::list list;
         for (const tavrine::FieldInfo& info : reader_.fields()) {
@@ -159,6 +170,7 @@ PYBIND11_MODULE(_tavrine, m) {
         .def_property_readonly("point_count", &PyReader::point_count)
         .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
         .def("fields", &PyReader::fields)
+        .def("extra_attributes", &PyReader::extra_attributes)
         .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"))
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
              py::arg("offsets"));

@@ -148,7 +148,37 @@ class Reader:
         if "Z" in names:
             at = names.index("Z") + 1
             fields[at:at] = [(axis, np.dtype("<f8"), ()) for axis in ("x", "y", "z")]
-        return np.dtype([(name, kind, shape) if shape else (name, kind) for name, kind, shape in fields])
+        packed = np.dtype([(name, kind, shape) if shape else (name, kind) for name, kind, shape in fields])
+        if "extra_bytes" not in packed.names:
+            return packed
+        # The attributes of the extra bytes, under their own names: views of
+        # their stored values inside each record's extra_bytes.
+        layout = {"names": list(packed.names), "formats": [packed.fields[n][0] for n in packed.names],
+                  "offsets": [packed.fields[n][1] for n in packed.names], "itemsize": packed.itemsize}
+        start = packed.fields["extra_bytes"][1]
+        available = packed.fields["extra_bytes"][0].itemsize
+        for name, data_type, offset, size, _ in self._reader.extra_attributes():
+            kind = _extra_attribute_type(data_type, size)
+            if not name or name in layout["names"] or kind is None or offset + kind.itemsize > available:
+                continue
+            layout["names"].append(name)
+            layout["formats"].append(kind)
+            layout["offsets"].append(start + offset)
+        return np.dtype(layout)
+
+
+_EXTRA_BASE_TYPES = ["u1", "i1", "<u2", "<i2", "<u4", "<i4", "<u8", "<i8", "<f4", "<f8"]
+
+
+def _extra_attribute_type(data_type, size):
+    """The numpy type of an extra bytes attribute's stored value(s), None for none."""
+    if data_type == 0:
+        return np.dtype(("u1", (size,))) if size > 0 else None
+    if not 1 <= data_type <= 30:
+        return None
+    base = np.dtype(_EXTRA_BASE_TYPES[(data_type - 1) % 10])
+    count = (data_type - 1) // 10 + 1
+    return base if count == 1 else np.dtype((base, (count,)))
 
 
 def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open

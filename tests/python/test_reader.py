@@ -196,3 +196,25 @@ def test_reading_lets_other_python_threads_run(cli, tmp_path):
     feeder.join()
     with tavrine.open(SAMPLE) as reader:
         assert np.array_equal(points, reader.read())
+
+
+def extra_attribute_inputs():
+    return [p for p in fixture_inputs("reference") if p.parent.name.startswith("sym_") and p.suffix == ".las"]
+
+
+@pytest.mark.parametrize("path", extra_attribute_inputs()[:12], ids=lambda p: p.parent.name)
+def test_extra_bytes_attributes_carry_their_names_and_stored_values(cli, path):
+    with tavrine.open(path) as reader:
+        points = reader.read()
+        attributes = reader._reader.extra_attributes()
+    named = {}
+    for k, (name, data_type, _, _, scaled) in enumerate(attributes):
+        if name and name not in named:
+            named[name] = (k, data_type, scaled)
+    assert named, "no attribute"
+    for name, (k, data_type, scaled) in named.items():
+        assert name in points.dtype.names
+        # The command line prints an unscaled whole number as stored.
+        if k <= 9 and not scaled and 1 <= data_type <= 8:
+            _, columns, _ = cli_columns(cli, path, str(k))
+            assert columns[str(k)] == [str(v) for v in points[name].tolist()]
