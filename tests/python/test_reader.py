@@ -218,3 +218,25 @@ def test_extra_bytes_attributes_carry_their_names_and_stored_values(cli, path):
         if k <= 9 and not scaled and 1 <= data_type <= 8:
             _, columns, _ = cli_columns(cli, path, str(k))
             assert columns[str(k)] == [str(v) for v in points[name].tolist()]
+
+
+@pytest.mark.parametrize("kind", ["kvr_cut_", "kvr_flip_"])
+def test_cut_and_flipped_files_raise_with_the_points_before_the_end(cli, kind):
+    # The first damaged file of the kind whose points the command line
+    # reports ending early.
+    for path in fixture_inputs("damaged"):
+        if not path.parent.name.startswith(kind):
+            continue
+        status, _, stderr = cli("--threads", 1, "--force", "txt", "--parse", "XYZ", "--stdout", path)
+        if status == 0 or "end-of-file" not in stderr:
+            continue
+        with tavrine.open(path) as reader:
+            announced = len(reader)
+            with pytest.raises(tavrine.IncompleteFileError) as incomplete:
+                reader.read()
+        assert str(incomplete.value).splitlines()[0] in stderr
+        _, columns, lines = cli_columns(cli, path, "XYZ")
+        assert lines == len(incomplete.value.points) < announced
+        assert_equal_to_cli(incomplete.value.points, columns, "XYZ")
+        return
+    pytest.skip(f"no {kind} file among the damaged fixtures")
