@@ -4,11 +4,18 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "convert_binding.h"
 #include "tavrine/reader.h"
@@ -16,6 +23,18 @@
 namespace py = pybind11;
 
 namespace {
+
+// numpy asks for huge pages for a large array. Where the kernel must first
+// compact memory to find them, faulting the pages in costs several times
+// more than the small pages of an array that a read writes once (366 MB:
+// 1.2 s against 0.16 s here), so the pages the array has not touched yet
+// are left small. Only a hint: a kernel that refuses it changes no value.
+void use_small_pages(unsigned char* data, size_t bytes) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_NOHUGEPAGE);
+}
 
 const char* numpy_type(tavrine::ValueType type) {
     switch (type) {
@@ -57,6 +76,44 @@ py::dict header_dict(const tavrine::HeaderSummary& h) {
     d["max_y"] = h.max_y;
     d["max_z"] = h.max_z;
     return d;
+}
+
+// A coordinate of the records to scale: the raw int32 at one offset, the
+// world value (raw * scale + offset, as the command line computes it) to
+// the float64 at another.
+struct ScaledAxis {
+    size_t raw_offset;
+    size_t scaled_offset;
+    double scale;
+    double offset;
+};
+
+// Scales the first `count` records on every core: a single thread over a
+// large array would take a fifth of the whole read.
+void scale_in_parallel(unsigned char* base, size_t stride, size_t count, const std::vector<ScaledAxis>& axes) {
+    if (axes.empty() || count == 0) return;
+    const auto scale_range = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            unsigned char* record = base + i * stride;
+            for (const ScaledAxis& axis : axes) {
+                int32_t raw;
+                std::memcpy(&raw, record + axis.raw_offset, sizeof raw);
+                const double world = raw * axis.scale + axis.offset;
+                std::memcpy(record + axis.scaled_offset, &world, sizeof world);
+            }
+        }
+    };
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 64);
+    const size_t share = (count + threads - 1) / threads;
+    std::vector<std::jthread> helpers;
+    for (size_t t = 1; t < threads && t * share < count; ++t) {
+        try {
+            helpers.emplace_back(scale_range, t * share, std::min(count, (t + 1) * share));
+        } catch (const std::system_error&) {
+            scale_range(t * share, std::min(count, (t + 1) * share));
+        }
+    }
+    scale_range(0, std::min(count, share));
 }
 
 // A reader as the Python half sees it: the fields as (name, numpy type,
@@ -109,12 +166,14 @@ public:
     // at least `count` records) that `offsets` names (field name -> byte
     // offset in a record) with points [first, first + count), in place.
     std::pair<uint64_t, std::optional<std::string>> read_records(uint64_t first, uint64_t count, py::array records,
-                                                                 const py::dict& offsets) {
+                                                                 const py::dict& offsets,
+                                                                 const std::vector<ScaledAxis>& scaled) {
         if (count == 0) return {0, std::nullopt};
         if (records.ndim() != 1 || !records.writeable() || records.size() < static_cast<py::ssize_t>(count) ||
             records.strides(0) != records.itemsize())
             throw py::value_error("the records do not fit the points");
         auto* base = static_cast<unsigned char*>(records.mutable_data());
+        use_small_pages(base, static_cast<size_t>(records.nbytes()));
         tavrine::PointBuffers buffers{.record_stride = static_cast<size_t>(records.itemsize())};
         for (const tavrine::FieldInfo& info : reader_.fields()) {
             const py::str name(std::string(info.name));
@@ -124,7 +183,15 @@ public:
                 throw py::value_error("the field for " + std::string(info.name) + " lies outside the record");
             buffers.bind(info.field, base + offset, static_cast<size_t>(count));
         }
-        return read(first, count, buffers);
+        for (const ScaledAxis& axis : scaled) {
+            if (axis.raw_offset + sizeof(int32_t) > buffers.record_stride ||
+                axis.scaled_offset + sizeof(double) > buffers.record_stride)
+                throw py::value_error("a coordinate lies outside the record");
+        }
+        auto outcome = read(first, count, buffers);
+        py::gil_scoped_release unlocked;
+        scale_in_parallel(base, buffers.record_stride, static_cast<size_t>(outcome.first), scaled);
+        return outcome;
     }
 
 private:
@@ -173,6 +240,9 @@ PYBIND11_MODULE(_tavrine, m) {
         .def("extra_attributes", &PyReader::extra_attributes)
         .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"))
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
-             py::arg("offsets"));
+             py::arg("offsets"), py::arg("scaled"));
+    py::class_<ScaledAxis>(m, "ScaledAxis")
+        .def(py::init<size_t, size_t, double, double>(), py::arg("raw_offset"), py::arg("scaled_offset"),
+             py::arg("scale"), py::arg("offset"));
     bind_convert(m);
 }

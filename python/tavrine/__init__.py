@@ -20,6 +20,7 @@ import numpy as np
 
 from ._tavrine import Error
 from ._tavrine import Reader as _Reader
+from ._tavrine import ScaledAxis as _ScaledAxis
 from ._tavrine import convert as _convert
 
 __all__ = ["ConvertResult", "Error", "IncompleteFileError", "Reader", "convert", "open"]
@@ -90,14 +91,13 @@ class Reader:
         # The library writes every field straight into the records, on every
         # core, with the interpreter released: no copy of the points.
         offsets = {name: self.dtype.fields[_NAMES.get(name, name)][1] for name, _, _ in self._fields}
-        read, message = self._open().read_records(first, count, records, offsets)
+        # The world coordinates too, raw * scale + offset as the command line
+        # computes them, on every core.
+        scaled = [_ScaledAxis(self.dtype.fields[raw][1], self.dtype.fields[axis][1], self._scale[k], self._offset[k])
+                  for k, (raw, axis) in enumerate(zip("XYZ", "xyz"))]
+        read, message = self._open().read_records(first, count, records, offsets, scaled)
         done = records[:read]
         done["classification"] &= 0x1F  # the class alone: its flags are fields of their own
-        for axis, raw in enumerate(("X", "Y", "Z")):
-            # Multiply, then add: the order the command line computes in.
-            scaled = done["xyz"[axis]]
-            np.multiply(done[raw], self._scale[axis], out=scaled)
-            scaled += self._offset[axis]
         if message is not None:
             raise IncompleteFileError(message, done)
         return records
