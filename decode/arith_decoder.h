@@ -19,7 +19,8 @@ namespace tavrine {
 //
 // Final, with the hot paths inline here, so that item decoders holding an
 // ArithDecoder& call decode_symbol/decode_bit directly, not through the vtable.
-class ArithDecoder final : public EntropyDecoder {
+// On cache lines of its own, for the reason SymbolModel gives.
+class alignas(64) ArithDecoder final : public EntropyDecoder {
 public:
     static constexpr uint32_t kMinLength = 0x01000000;
 

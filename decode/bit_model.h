@@ -6,7 +6,8 @@ namespace tavrine {
 
 // Adaptive probability of a 0 bit, in units of 2^-13. The fields are the
 // decoder's working state: only the decoder and reset() write them.
-class BitModel {
+// On cache lines of its own, for the reason SymbolModel gives.
+class alignas(64) BitModel {
 public:
     static constexpr uint32_t kCountLimit = 0x2000;
     static constexpr uint32_t kPeriodLimit = 64;

@@ -20,7 +20,8 @@ namespace tavrine {
 //
 // Results are folded back into 0 .. corrector_range - 1 (8 bits: prediction
 // 250 plus correction 10 gives 4); 32-bit values wrap modulo 2^32.
-class IntegerDecompressor {
+// On cache lines of its own, for the reason SymbolModel gives.
+class alignas(64) IntegerDecompressor {
 public:
     // `decoder` must outlive the decompressor. `modelled_bits` at most 11 and
     // `value_range` 0 or at least 2, so that every model can be made.

@@ -11,7 +11,11 @@ namespace tavrine {
 // 16 symbols (and not for encoding) get a lookup table that narrows the
 // symbol search to the range of the quotient's top bits. The fields are the
 // decoder's working state: only the decoder, reset() and adapt() write them.
-class SymbolModel {
+// Each model on cache lines of its own: the decoders of two threads write
+// their models' counts on every symbol, and models made one after the other
+// for two workers would otherwise share a line between the two cores (two
+// threads took a fifth more CPU than one for that alone).
+class alignas(64) SymbolModel {
 public:
     static constexpr uint32_t kMinSymbols = 2;
     static constexpr uint32_t kMaxSymbols = 2048;
