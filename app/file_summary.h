@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "app/path_list.h"
+#include "las/las_header.h"
 #include "las/message_sink.h"
+#include "las/printable_text.h"
 
 namespace tavrine {
 
@@ -27,6 +29,35 @@ struct FileSummary {
     double min_x = 0, min_y = 0, min_z = 0;
     double max_x = 0, max_y = 0, max_z = 0;
 };
+
+// Sets the members a summary shows from the header, for any struct that has
+// them: FileSummary here, and the library's summary of the same values.
+template <typename Summary>
+void fill_header_values(Summary& summary, const LasHeader& h) {
+    summary.version_major = h.version_major;
+    summary.version_minor = h.version_minor;
+    summary.global_encoding = h.global_encoding;
+    summary.system_identifier = field_text(h.system_identifier, sizeof h.system_identifier);
+    summary.generating_software = field_text(h.generating_software, sizeof h.generating_software);
+    summary.file_creation_day = h.file_creation_day;
+    summary.file_creation_year = h.file_creation_year;
+    summary.point_data_format = h.point_data_format;
+    summary.point_data_record_length = h.point_data_record_length;
+    summary.number_of_point_records =
+        h.version_minor < 4 ? h.number_of_point_records : h.extended_number_of_point_records;
+    summary.x_scale_factor = h.x_scale_factor;
+    summary.y_scale_factor = h.y_scale_factor;
+    summary.z_scale_factor = h.z_scale_factor;
+    summary.x_offset = h.x_offset;
+    summary.y_offset = h.y_offset;
+    summary.z_offset = h.z_offset;
+    summary.min_x = h.min_x;
+    summary.min_y = h.min_y;
+    summary.min_z = h.min_z;
+    summary.max_x = h.max_x;
+    summary.max_y = h.max_y;
+    summary.max_z = h.max_z;
+}
 
 // Opens the file and reads its header only. None when it cannot be opened;
 // the reader has then said why to `messages`.

@@ -34,8 +34,12 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+std::string field_text(const char* field, size_t width) {
+    return std::string(field, ::strnlen(field, width));
+}
+
 std::string printable_field(const char* field, size_t width) {
-    return printable(std::string_view(field, ::strnlen(field, width)));
+    return printable(field_text(field, width));
 }
 
 }  // namespace tavrine

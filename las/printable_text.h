@@ -12,8 +12,11 @@ namespace tavrine {
 // UTF-8 included, is left as it is.
 std::string printable(std::string_view text);
 
-// The same for a fixed-width text field: up to its first NUL, as a C string
-// would print.
+// A fixed-width text field as it stands: up to its first NUL, or all of
+// its bytes when it is full.
+std::string field_text(const char* field, size_t width);
+
+// The same made printable, as printable() makes it.
 std::string printable_field(const char* field, size_t width);
 
 }  // namespace tavrine

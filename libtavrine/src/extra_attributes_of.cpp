@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "las/printable_text.h"
+
 namespace tavrine {
 
 namespace {
 
 constexpr uint8_t kScaleBit = 0x08;
 constexpr uint8_t kOffsetBit = 0x10;
-
-// The texts fill their fields without a NUL when full.
-std::string field_text(const char (&field)[32]) {
-    return std::string(field, std::find(field, field + sizeof field, '\0'));
-}
 
 }  // namespace
 
@@ -25,8 +22,8 @@ std::vector<ExtraAttribute> extra_attributes_of(const LasHeader& h) {
     for (size_t k = 0; k < count; ++k) {
         const LasExtraBytesDescriptor& d = h.extra_attribute_descriptors[k];
         ExtraAttribute attribute;
-        attribute.name = field_text(d.name);
-        attribute.description = field_text(d.description);
+        attribute.name = field_text(d.name, sizeof d.name);
+        attribute.description = field_text(d.description, sizeof d.description);
         attribute.data_type = d.data_type;
         attribute.offset = static_cast<size_t>(h.extra_attribute_offsets[k]);
         attribute.size = static_cast<size_t>(h.extra_attribute_sizes[k]);
