@@ -196,9 +196,12 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
 
 namespace {
 
-// Whatever goes wrong inside one file (memory that runs out, a thread the
-// system refuses) fails that file alone with one line: its unfinished output
-// is removed as the stack unwinds, and the run goes on with the next file.
+std::string cancelled_message(int32_t finished, int32_t count) {
+    return "run cancelled after " + std::to_string(finished) + " of " + std::to_string(count) + " files.";
+}
+
+}  // namespace
+
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
                                    UnitTextSlots& buffers, std::stop_token stop) {
@@ -216,12 +219,6 @@ FileOutcome convert_file_or_report(const ConversionOptions& options, std::string
     buffers.in_flight.shrink_to_fit();
     return FileOutcome::failed;
 }
-
-std::string cancelled_message(int32_t finished, int32_t count) {
-    return "run cancelled after " + std::to_string(finished) + " of " + std::to_string(count) + " files.";
-}
-
-}  // namespace
 
 bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress,
                     std::stop_token stop) {

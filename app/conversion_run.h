@@ -42,4 +42,12 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
                          ProgressBar& progress, std::string_view output_name = {},
                          UnitTextSlots* buffers = nullptr, std::stop_token stop = {});
 
+// convert_file, with whatever goes wrong inside the file (memory that runs
+// out, a thread the system refuses) failing that file alone with one status
+// line: its unfinished output is removed as the stack unwinds, and a run goes
+// on with the next file.
+FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
+                                   StatusLine& status, ProgressBar& progress, std::string_view output_name,
+                                   UnitTextSlots& buffers, std::stop_token stop = {});
+
 }  // namespace tavrine

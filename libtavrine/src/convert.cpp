@@ -1,7 +1,6 @@
 #include "tavrine/convert.h"
 
 #include <filesystem>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,29 +41,18 @@ Inputs expand(std::span<const std::filesystem::path> paths, bool recursive) {
 void prepare_output_dir(const ConversionOptions& options, const std::vector<InputFile>& files) {
     if (!options.output_dir) return;
     if (const auto clash = find_output_clash(files)) {
-        throw std::invalid_argument("'" + printable(clash->first->path) + "' and '" +
-                                    printable(clash->second->path) + "' would have the same output name in '" +
-                                    printable(*options.output_dir) + "'");
+        // Appended piece by piece: GCC 12 takes a one-character literal in
+        // front of a string for an overlapping copy and warns.
+        std::string message(1, '\'');
+        message += printable(clash->first->path);
+        message += "' and '";
+        message += printable(clash->second->path);
+        message += "' would have the same output name in '";
+        message += printable(*options.output_dir);
+        message += '\'';
+        throw std::invalid_argument(message);
     }
     std::filesystem::create_directories(*options.output_dir);
-}
-
-// What the run's own catch says for a file that threw: its unfinished output
-// is gone as the stack unwound, and the next file goes on.
-FileOutcome convert_or_report(const ConversionOptions& options, const InputFile& file, StatusLine& status,
-                              ProgressBar& progress, UnitTextSlots& buffers) {
-    try {
-        return convert_file(options, file.path, status, progress, file.output_name(), &buffers);
-    } catch (const std::bad_alloc&) {
-        status.set_text("ERROR: out of memory.");
-    } catch (const std::exception& error) {
-        status.set_text("ERROR: " + printable(error.what()));
-    } catch (...) {
-        status.set_text("ERROR: unexpected failure.");
-    }
-    buffers.in_flight.clear();
-    buffers.in_flight.shrink_to_fit();
-    return FileOutcome::failed;
 }
 
 // The name the run gave the output of a file it wrote: chosen, as the run
@@ -95,7 +83,7 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
     for (const InputFile& file : inputs.files) {
         ConvertResult& result = results.emplace_back();
         result.input = file.path;
-        const FileOutcome outcome = convert_or_report(run, file, status, progress, buffers);
+        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(), buffers);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
             result.output = output_of(run, file);
