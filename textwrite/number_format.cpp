@@ -100,48 +100,6 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-// Division by 10^d of an integer below 2^53 as a multiplication: with
-// k = 53 + bit_width(10^d) and m = ceil(2^k / 10^d), the error of m is
-// below 10^d < 2^(k - 53), so n * m / 2^k stays below the next integer for
-// every n < 2^53 and its floor is the quotient.
-struct DecimalDivisor {
-    uint64_t multiplier;
-    int shift;
-};
-
-constexpr std::array<DecimalDivisor, 16> kDecimalDivisors = [] {
-    std::array<DecimalDivisor, 16> divisors{};
-    for (size_t d = 0; d < divisors.size(); ++d) {
-        const uint64_t divisor = kPowersOfTen[d];
-        const int shift = 53 + std::bit_width(divisor);
-        const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
-        divisors[d] = {static_cast<uint64_t>((power + divisor - 1) / divisor), shift};
-    }
-    return divisors;
-}();
-
-uint64_t divide_by_power_of_ten(uint64_t n, size_t d) {
-    const DecimalDivisor divisor = kDecimalDivisors[d];
-    return static_cast<uint64_t>((static_cast<unsigned __int128>(n) * divisor.multiplier) >> divisor.shift);
-}
-
-// Digits of a value below 10^16; 0 has one.
-size_t decimal_digit_count(uint64_t v) {
-    const auto t = static_cast<size_t>((std::bit_width(v | 1) * 1233) >> 12);
-    return t + 1 - ((v | 1) < kPowersOfTen[t] ? 1 : 0);
-}
-
-// The digits of `v` ending just before `end`, two at a time from the right;
-// `count` of them, so that leading zeros are written too.
-void put_digits_backwards(char* end, uint64_t v, size_t count) {
-    for (; count >= 2; count -= 2) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs.data() + 2 * (v % 100), 2);
-        v /= 100;
-    }
-    if (count == 1) end[-1] = static_cast<char>('0' + v);
-}
-
 // "%.<decimals>f" the quick way, for the common case. The magnitude times
 // 10^decimals (an exact power) in double arithmetic is the exact product
 // rounded; below 2^52 every halfway point k + 1/2 is itself a double, and
@@ -149,31 +107,56 @@ void put_digits_backwards(char* end, uint64_t v, size_t count) {
 // lies on the same side of each halfway point as the exact one, or on it.
 // Only a product exactly halfway leaves the rounding undecided: that case,
 // 2^52 and up, infinities and NaN answer 0 and the exact path decides.
-//
-// The digits go straight to their places in `out`. Built in a scratch area
-// and copied over, they were read back in wide loads right after their
-// narrow stores, which the processor cannot forward: that stall was a third
-// of the time of this function.
 size_t format_fixed_quick(NumberText out, double value, int decimals) {
-    const auto count = static_cast<size_t>(decimals);  // at most 15
-    const double scaled = std::fabs(value) * kDoublePowersOfTen[count];
+    const double scaled = std::fabs(value) * kDoublePowersOfTen[static_cast<size_t>(decimals)];
     if (!(scaled < 0x1p52)) return 0;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;  // exact
+    // Truncation is the floor here (the magnitude is not negative), and a
+    // signed conversion of a value below 2^52 is one instruction.
+    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(scaled));
+    const double fraction = scaled - static_cast<double>(whole);  // exact
     if (fraction == 0.5) return 0;
-    const uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    const uint64_t integer_part = divide_by_power_of_ten(digits, count);
-    const uint64_t decimal_part = digits - integer_part * kPowersOfTen[count];
+    uint64_t digits = whole + (fraction > 0.5 ? 1 : 0);
+
+    // Right to left into the first half of a scratch area: at least
+    // decimals + 1 digits, so that a value below 1 gets its leading "0".
+    // The copies out of it are of fixed size, which compiles to a few moves
+    // instead of a library call; the second half keeps them inside it, and
+    // what they bring beyond the number lands inside the caller's capacity.
+    std::array<char, 48> scratch{};
+    char* const end = scratch.data() + 24;
+    char* first = end;
+    while (digits > 0xFFFFFFFFu) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * (digits % 100), 2);
+        digits /= 100;
+    }
+    // Most coordinates have fewer than ten digits: 32-bit divisions by 100
+    // are cheaper.
+    auto small = static_cast<uint32_t>(digits);
+    while (small >= 100) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * (small % 100), 2);
+        small /= 100;
+    }
+    digits = small;
+    if (digits >= 10) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * digits, 2);
+    } else {
+        *--first = static_cast<char>('0' + digits);
+    }
+    const auto count = static_cast<size_t>(decimals);  // at most 15
+    while (static_cast<size_t>(end - first) < count + 1) *--first = '0';
 
     char* cursor = out.data();
     if (std::signbit(value)) *cursor++ = '-';  // also for -0 and what rounds to 0
-    const size_t integer_digits = decimal_digit_count(integer_part);
+    const auto integer_digits = static_cast<size_t>(end - first) - count;
+    std::memcpy(cursor, first, 24);
     cursor += integer_digits;
-    put_digits_backwards(cursor, integer_part, integer_digits);
     if (count > 0) {
         *cursor++ = '.';
+        std::memcpy(cursor, end - count, 16);
         cursor += count;
-        put_digits_backwards(cursor, decimal_part, count);
     }
     return static_cast<size_t>(cursor - out.data());
 }
@@ -197,23 +180,39 @@ constexpr std::array<DecimalsRow, 9> kDecimalsTable = {{
     {0.000000001, 9},
 }};
 
-size_t format_by_table(NumberText out, double value, double scale_factor, size_t first_row) {
+int decimals_by_table(double scale_factor, size_t first_row) {
     for (size_t row = first_row; row < kDecimalsTable.size(); ++row) {
-        if (scale_factor == kDecimalsTable[row].scale_factor) {
-            return format_fixed(out, value, kDecimalsTable[row].decimals);
-        }
+        if (scale_factor == kDecimalsTable[row].scale_factor) return kDecimalsTable[row].decimals;
     }
-    return format_trimmed(out, value);
+    return kTrimmedDecimals;
+}
+
+// Apart from the quick path, so that the call for a common coordinate does
+// not pay for the registers the others need.
+[[gnu::noinline]] size_t format_fixed_slow(NumberText out, double value, int decimals) {
+    if (decimals >= 0 && decimals <= 15) {
+        if (const size_t length = format_fixed_exact(out, value, decimals); length > 0) return length;
+    }
+    return to_text(out, value, std::chars_format::fixed, decimals);
 }
 
 }  // namespace
 
+int coordinate_decimals(double scale_factor) {
+    return decimals_by_table(scale_factor, 0);
+}
+
+size_t format_coordinate_at(NumberText out, double value, int decimals) {
+    if (decimals == kTrimmedDecimals) return format_trimmed(out, value);
+    return format_fixed(out, value, decimals);
+}
+
 size_t format_coordinate(NumberText out, double value, double scale_factor) {
-    return format_by_table(out, value, scale_factor, 0);
+    return format_coordinate_at(out, value, coordinate_decimals(scale_factor));
 }
 
 size_t format_summary_coordinate(NumberText out, double value, double scale_factor) {
-    return format_by_table(out, value, scale_factor, 1);
+    return format_coordinate_at(out, value, decimals_by_table(scale_factor, 1));
 }
 
 size_t format_trimmed(NumberText out, double value) {
@@ -225,11 +224,11 @@ size_t format_fixed_trimmed(NumberText out, double value, int decimals) {
 }
 
 size_t format_fixed(NumberText out, double value, int decimals) {
-    if (decimals >= 0 && decimals <= 15) {
-        if (const size_t length = format_fixed_quick(out, value, decimals); length > 0) return length;
-        if (const size_t length = format_fixed_exact(out, value, decimals); length > 0) return length;
+    if (decimals >= 0 && decimals <= 15) [[likely]] {
+        if (const size_t length = format_fixed_quick(out, value, decimals); length > 0) [[likely]]
+            return length;
     }
-    return to_text(out, value, std::chars_format::fixed, decimals);
+    return format_fixed_slow(out, value, decimals);
 }
 
 size_t format_general(NumberText out, double value) {

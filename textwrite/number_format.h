@@ -18,6 +18,13 @@ using NumberText = std::span<char, kNumberTextCapacity>;
 // 123.5 at 0.01 gives "123.50"; 100 at 0.5 gives "100".
 size_t format_coordinate(NumberText out, double value, double scale_factor);
 
+// The decimals format_coordinate gives a coordinate at `scale_factor`, for
+// format_coordinate_at: 1 to 9, or kTrimmedDecimals for the trimmed form.
+// A writer looks them up once per file instead of once per number.
+inline constexpr int kTrimmedDecimals = -1;
+int coordinate_decimals(double scale_factor);
+size_t format_coordinate_at(NumberText out, double value, int decimals);
+
 // The same without the 0.1 row: 12.3 at 0.1 gives "12.300000000000001".
 size_t format_summary_coordinate(NumberText out, double value, double scale_factor);
 

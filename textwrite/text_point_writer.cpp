@@ -147,6 +147,9 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
     bytes_flushed_ = 0;
     write_error_ = 0;
     warned_beyond_point_ = 0;
+    coordinate_decimals_ = {coordinate_decimals(header_->x_scale_factor),
+                            coordinate_decimals(header_->y_scale_factor),
+                            coordinate_decimals(header_->z_scale_factor)};
     parse_string_.reset();
     if (parse_string) parse_string_.emplace(*parse_string);
 
@@ -304,9 +307,9 @@ bool TextPointWriter::write_point(const LasPoint& point) {
 
 void TextPointWriter::write_column(char symbol, const LasPoint& point) {
     switch (symbol) {
-        case 'x': fill_ += format_coordinate(number_text(), header_->world_x(point.x), header_->x_scale_factor); break;
-        case 'y': fill_ += format_coordinate(number_text(), header_->world_y(point.y), header_->y_scale_factor); break;
-        case 'z': fill_ += format_coordinate(number_text(), header_->world_z(point.z), header_->z_scale_factor); break;
+        case 'x': fill_ += format_coordinate_at(number_text(), header_->world_x(point.x), coordinate_decimals_[0]); break;
+        case 'y': fill_ += format_coordinate_at(number_text(), header_->world_y(point.y), coordinate_decimals_[1]); break;
+        case 'z': fill_ += format_coordinate_at(number_text(), header_->world_z(point.z), coordinate_decimals_[2]); break;
         case 'X': put_integer(point.x); break;
         case 'Y': put_integer(point.y); break;
         case 'Z': put_integer(point.z); break;
@@ -471,6 +474,7 @@ void TextPointWriter::format_like(const TextPointWriter& prototype) {
     separator_ = prototype.separator_;
     separator_name_ = prototype.separator_name_;
     attribute_starts_ = prototype.attribute_starts_;
+    coordinate_decimals_ = prototype.coordinate_decimals_;
     warned_beyond_point_ = prototype.warned_beyond_point_;
     fill_ = 0;
     text_ = nullptr;

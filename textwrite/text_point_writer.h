@@ -122,6 +122,8 @@ private:
     char separator_ = ' ';
     std::string_view separator_name_ = "space";  // the name that chose separator_
     std::array<int32_t, 10> attribute_starts_ = {};  // within a point's extra_bytes
+    // Of x, y and z, from the header's scale factors at open.
+    std::array<int, 3> coordinate_decimals_ = {};
     uint16_t warned_beyond_point_ = 0;  // bit k: attribute k was reported once
 
     std::vector<char> output_;  // kOutputBufferSize bytes, made once

@@ -1,0 +1,75 @@
+// The formatting of coordinates and integers alone, without the writer or
+// any file: most of a LAS to text conversion's time is spent here.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "tests/support/kvr_file_builder.h"
+#include "textwrite/number_format.h"
+
+namespace tavrine {
+namespace {
+
+// x, y, z of the builder's walk (the survey files' points) at 0.01 or
+// 0.001, in line order: two to seven integer digits, both signs, each axis
+// with its own run of lengths, as a conversion meets them.
+std::vector<double> survey_coordinates(double scale) {
+    std::vector<double> values;
+    for (const LasBuilderPoint& p : KvrFileBuilder::walk_points(1 << 19, 7)) {
+        for (const int32_t c : {p.x, p.y, p.z}) values.push_back(static_cast<double>(c) * scale);
+    }
+    return values;
+}
+
+void BM_FormatCoordinate(benchmark::State& state) {
+    const double scale = state.range(0) == 2 ? 0.01 : 0.001;
+    const std::vector<double> values = survey_coordinates(scale);
+    std::array<char, kNumberTextCapacity> text{};
+    size_t total = 0;
+    for (auto _ : state) {
+        for (const double v : values) total += format_coordinate(text, v, scale);
+        benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_FormatCoordinate)->Arg(2)->Arg(3);
+
+// The same with the decimals known, as format_fixed takes them.
+void BM_FormatFixed(benchmark::State& state) {
+    const auto decimals = static_cast<int>(state.range(0));
+    const std::vector<double> values = survey_coordinates(decimals == 2 ? 0.01 : 0.001);
+    std::array<char, kNumberTextCapacity> text{};
+    size_t total = 0;
+    for (auto _ : state) {
+        for (const double v : values) total += format_fixed(text, v, decimals);
+        benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_FormatFixed)->Arg(2)->Arg(3);
+
+// Colours and intensities: the integer columns of "xyziRGB".
+void BM_FormatChannel(benchmark::State& state) {
+    std::mt19937 random(2024);
+    std::vector<uint16_t> values(1 << 16);
+    for (uint16_t& v : values) v = static_cast<uint16_t>(random());
+    std::array<char, 8> text{};
+    size_t total = 0;
+    for (auto _ : state) {
+        for (const uint16_t v : values) total += static_cast<size_t>(std::to_chars(text.data(), text.data() + text.size(), v).ptr - text.data());
+        benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_FormatChannel);
+
+}  // namespace
+}  // namespace tavrine
