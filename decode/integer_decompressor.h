@@ -38,12 +38,12 @@ public:
     int32_t decompress(int32_t prediction, uint32_t context = 0) {
         uint32_t value = static_cast<uint32_t>(prediction) +
                          static_cast<uint32_t>(read_corrector(class_models[context]));
-        if (static_cast<int32_t>(value) < 0) {
-            value += corrector_range;
-        } else if (value >= corrector_range) {
-            value -= corrector_range;
-        }
-        return static_cast<int32_t>(value);
+        // Selects, not branches: whether the sum leaves the range is as
+        // random as the correction's sign.
+        const uint32_t folded_up = value + corrector_range;
+        const uint32_t folded_down = value - corrector_range;
+        const uint32_t in_range = value >= corrector_range ? folded_down : value;
+        return static_cast<int32_t>(static_cast<int32_t>(value) < 0 ? folded_up : in_range);
     }
 
     // The class of the last correction decoded, 0 .. corrector_bits.
@@ -71,9 +71,11 @@ private:
             c = decoder.decode_symbol(corrector_models[k - 1]);
             c = (c << e) | decoder.read_raw_bits(e);
         }
-        // Upper half of the class: 2^(k-1) + 1 .. 2^k; lower half negative.
-        if (c >= (1u << (k - 1))) return static_cast<int32_t>(c + 1);
-        return static_cast<int32_t>(c - ((1u << k) - 1));
+        // Upper half of the class: 2^(k-1) + 1 .. 2^k; lower half negative,
+        // c - (2^k - 1). The half is the correction's sign, a coin toss for
+        // the predictor, so it is taken by a mask rather than a branch.
+        const uint32_t lower_half_mask = 0u - static_cast<uint32_t>(c < (1u << (k - 1)));
+        return static_cast<int32_t>(c + 1 - (lower_half_mask & (1u << k)));
     }
 
     ArithDecoder& decoder;
