@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -123,58 +124,29 @@ public:
     int32_t median() const { return values_[2]; }
     const std::array<int32_t, 5>& values() const { return values_; }
 
-    // The two branches are alternatives: one add evicts once. With
-    // drop_largest set, a value equal to the median goes to the upper side;
-    // otherwise to the lower side.
+    // An add evicts the largest value (drop_largest set) or the smallest,
+    // and keeps the rest sorted with the new value among them; the flag
+    // flips when the value lands on the side just shrunk (at or above the
+    // median while dropping the largest, at or below it otherwise). Equal
+    // values are interchangeable, so the result is the sorted five whatever
+    // side a tie goes to.
+    // Selects and min/max only: where a correction lands among the last
+    // five is as random as the correction, and the branches this took were
+    // two mispredictions a point by a simulated predictor.
     void add(int32_t v) {
         auto& [a, b, c, d, e] = values_;
-        if (drop_largest_) {
-            if (v < c) {
-                e = d;
-                d = c;
-                if (v < a) {
-                    c = b;
-                    b = a;
-                    a = v;
-                } else if (v < b) {
-                    c = b;
-                    b = v;
-                } else {
-                    c = v;
-                }
-            } else {
-                if (v < d) {
-                    e = d;
-                    d = v;
-                } else {
-                    e = v;
-                }
-                drop_largest_ = false;
-            }
-        } else {
-            if (v > c) {
-                a = b;
-                b = c;
-                if (v > e) {
-                    c = d;
-                    d = e;
-                    e = v;
-                } else if (v > d) {
-                    c = d;
-                    d = v;
-                } else {
-                    c = v;
-                }
-            } else {
-                if (v > b) {
-                    a = b;
-                    b = v;
-                } else {
-                    a = v;
-                }
-                drop_largest_ = true;
-            }
-        }
+        const int32_t median = c;
+        // The four that stay, in order.
+        const int32_t x0 = drop_largest_ ? a : b;
+        const int32_t x1 = drop_largest_ ? b : c;
+        const int32_t x2 = drop_largest_ ? c : d;
+        const int32_t x3 = drop_largest_ ? d : e;
+        a = std::min(x0, v);
+        b = std::max(x0, std::min(x1, v));
+        c = std::max(x1, std::min(x2, v));
+        d = std::max(x2, std::min(x3, v));
+        e = std::max(x3, v);
+        drop_largest_ = drop_largest_ ? v < median : v <= median;
     }
 
 private:
