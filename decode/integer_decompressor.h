@@ -36,8 +36,15 @@ public:
 
     // `context` in 0 .. context_count - 1.
     int32_t decompress(int32_t prediction, uint32_t context = 0) {
+        ArithCursor c = decoder.cursor();
+        const int32_t value = decompress(c, prediction, context);
+        decoder.commit(c);
+        return value;
+    }
+    // The same on an item decoder's cursor, taken from the same decoder.
+    [[gnu::always_inline]] int32_t decompress(ArithCursor& c, int32_t prediction, uint32_t context) {
         uint32_t value = static_cast<uint32_t>(prediction) +
-                         static_cast<uint32_t>(read_corrector(class_models[context]));
+                         static_cast<uint32_t>(read_corrector(c, class_models[context]));
         // Selects, not branches: whether the sum leaves the range is as
         // random as the correction's sign.
         const uint32_t folded_up = value + corrector_range;
@@ -59,17 +66,17 @@ public:
     const int32_t corrector_max;     // largest correction
 
 private:
-    int32_t read_corrector(SymbolModel& class_model) {
-        k = decoder.decode_symbol(class_model);
-        if (k == 0) return static_cast<int32_t>(decoder.decode_bit(corrector_bit_model));
+    [[gnu::always_inline]] int32_t read_corrector(ArithCursor& coder, SymbolModel& class_model) {
+        k = coder.decode_symbol(class_model);
+        if (k == 0) return static_cast<int32_t>(coder.decode_bit(corrector_bit_model));
         if (k >= 32) return corrector_min;
         uint32_t c;
         if (k <= modelled_bits) {
-            c = decoder.decode_symbol(corrector_models[k - 1]);
+            c = coder.decode_symbol(corrector_models[k - 1]);
         } else {
             const uint32_t e = k - modelled_bits;
-            c = decoder.decode_symbol(corrector_models[k - 1]);
-            c = (c << e) | decoder.read_raw_bits(e);
+            c = coder.decode_symbol(corrector_models[k - 1]);
+            c = (c << e) | coder.read_raw_bits(e);
         }
         // Upper half of the class: 2^(k-1) + 1 .. 2^k; lower half negative,
         // c - (2^k - 1). The half is the correction's sign, a coin toss for

@@ -53,6 +53,13 @@ public:
     }
     void skip_peeked(uint32_t num_bytes) { next_ += num_bytes; }
 
+    // For a reader that keeps its place in the window in a register for a
+    // while (the arithmetic decoder, for a whole item): the window as it
+    // stands, and where that reader got to, which must lie within it.
+    const uint8_t* window_next() const { return next_; }
+    const uint8_t* window_end() const { return end_; }
+    void move_in_window(const uint8_t* next) { next_ = next; }
+
     void read_u16_le(void* dest) { read_bytes(static_cast<uint8_t*>(dest), 2); }
     void read_u32_le(void* dest) { read_bytes(static_cast<uint8_t*>(dest), 4); }
     void read_u64_le(void* dest) { read_bytes(static_cast<uint8_t*>(dest), 8); }

@@ -29,7 +29,7 @@ public:
     void read(uint8_t* item) override;
 
 private:
-    void start_new_sequence();
+    void start_new_sequence(ArithCursor& coder);
 
     ArithDecoder& decoder;
     std::array<uint64_t, 4> sequence_times = {};

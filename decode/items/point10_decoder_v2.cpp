@@ -38,11 +38,13 @@ bool Point10DecoderV2::init(const uint8_t* item) {
     return ok;
 }
 
+// On one cursor for the whole point: see ArithCursor.
 void Point10DecoderV2::read(uint8_t* item) {
     Point10Item& p = previous_item;
+    ArithCursor coder = decoder.cursor();
 
-    const uint32_t mask = decoder.decode_symbol(*change_mask_model);
-    if (mask & 32) p.flags = flags_byte_models.decode(decoder, p.flags);
+    const uint32_t mask = coder.decode_symbol(*change_mask_model);
+    if (mask & 32) p.flags = flags_byte_models.decode(decoder, coder, p.flags);
 
     const uint32_t r = p.return_number();
     const uint32_t n = p.number_of_returns();
@@ -52,39 +54,40 @@ void Point10DecoderV2::read(uint8_t* item) {
     if (mask != 0) {
         if (mask & 16) {
             const auto v = static_cast<uint16_t>(
-                intensity_decompressor.decompress(intensity_by_class[c], std::min(c, 3u)));
+                intensity_decompressor.decompress(coder, intensity_by_class[c], std::min(c, 3u)));
             p.intensity = v;
             intensity_by_class[c] = v;
         } else {
             p.intensity = intensity_by_class[c];
         }
-        if (mask & 8) p.classification = classification_models.decode(decoder, p.classification);
+        if (mask & 8) p.classification = classification_models.decode(decoder, coder, p.classification);
         if (mask & 4) {
-            const uint32_t s = decoder.decode_symbol(*scan_angle_models[p.scan_direction_flag()]);
+            const uint32_t s = coder.decode_symbol(*scan_angle_models[p.scan_direction_flag()]);
             p.scan_angle_rank = static_cast<uint8_t>(p.scan_angle_rank + s);
         }
-        if (mask & 2) p.user_data = user_data_models.decode(decoder, p.user_data);
+        if (mask & 2) p.user_data = user_data_models.decode(decoder, coder, p.user_data);
         if (mask & 1) {
             p.point_source_ID =
-                static_cast<uint16_t>(source_id_decompressor.decompress(p.point_source_ID, 0));
+                static_cast<uint16_t>(source_id_decompressor.decompress(coder, p.point_source_ID, 0));
         }
     }
 
     const uint32_t single = n == 1 ? 1 : 0;
 
-    const int32_t dx = dx_decompressor.decompress(dx_medians[c].median(), single);
+    const int32_t dx = dx_decompressor.decompress(coder, dx_medians[c].median(), single);
     p.x = wrapping_add(p.x, dx);
     dx_medians[c].add(dx);
     const uint32_t kx = dx_decompressor.last_k();
 
-    const int32_t dy = dy_decompressor.decompress(dy_medians[c].median(), point10_v2_y_context(single, kx));
+    const int32_t dy = dy_decompressor.decompress(coder, dy_medians[c].median(), point10_v2_y_context(single, kx));
     p.y = wrapping_add(p.y, dy);
     dy_medians[c].add(dy);
     const uint32_t ky = dy_decompressor.last_k();
 
-    p.z = z_decompressor.decompress(z_by_gap[g], point10_v2_z_context(single, kx, ky));
+    p.z = z_decompressor.decompress(coder, z_by_gap[g], point10_v2_z_context(single, kx, ky));
     z_by_gap[g] = p.z;
 
+    decoder.commit(coder);
     p.store(item);
 }
 

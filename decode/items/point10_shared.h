@@ -171,9 +171,16 @@ class Point10ByteModels {
 public:
     // The new byte, coded with the model of `previous`.
     uint8_t decode(ArithDecoder& decoder, uint8_t previous) {
+        ArithCursor c = decoder.cursor();
+        const uint8_t byte = decode(decoder, c, previous);
+        decoder.commit(c);
+        return byte;
+    }
+    // The same on an item decoder's cursor, taken from `decoder`.
+    [[gnu::always_inline]] uint8_t decode(ArithDecoder& decoder, ArithCursor& c, uint8_t previous) {
         std::unique_ptr<SymbolModel>& slot = slots_[previous];
         if (!slot) [[unlikely]] slot = make_model(decoder);
-        return static_cast<uint8_t>(decoder.decode_symbol(*slot));
+        return static_cast<uint8_t>(c.decode_symbol(*slot));
     }
 
     // Resets every model made so far; the rest stay unmade. False if a reset

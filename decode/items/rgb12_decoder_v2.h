@@ -30,8 +30,8 @@ public:
 
 private:
     // The byte `prediction` plus a difference coded with model `i`, mod 256.
-    uint8_t add_delta(uint8_t prediction, int i) {
-        return static_cast<uint8_t>(prediction + decoder.decode_symbol(*byte_delta_models[i]));
+    uint8_t add_delta(ArithCursor& coder, uint8_t prediction, int i) {
+        return static_cast<uint8_t>(prediction + coder.decode_symbol(*byte_delta_models[i]));
     }
 
     ArithDecoder& decoder;
