@@ -52,7 +52,7 @@ public:
 
     // `m` must have been reset.
     [[gnu::always_inline]] uint32_t decode_symbol(SymbolModel& m) {
-        const uint32_t* cumulative = m.cumulative.data();
+        const uint16_t* cumulative = m.cumulative.data();
         uint32_t code = code_;
         uint32_t top = length_;
         const uint32_t unit = top >> 15;
@@ -66,9 +66,9 @@ public:
             // the last symbol too, so the clamp changes no result, it only
             // keeps the index in bounds.
             const uint32_t q = std::min(code / unit, 0x7FFFu);
-            const uint32_t* lookup = m.lookup_table.data() + (q >> m.lookup_shift);
+            const uint16_t* lookup = m.lookup_table.data() + (q >> m.lookup_shift);
             s = lookup[0];
-            uint32_t n = lookup[1] + 1;
+            uint32_t n = uint32_t{lookup[1]} + 1;
             // Branch-free steps: which half holds the symbol is data, so a
             // branch on it would be mispredicted about half the time.
             while (n > s + 1) {

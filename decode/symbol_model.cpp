@@ -72,16 +72,16 @@ void SymbolModel::adapt() {
     if (lookup_size != 0) {
         uint32_t s = 0;
         for (uint32_t k = 0; k < num_symbols; ++k) {
-            cumulative[k] = (scale * sum) >> 16;
+            cumulative[k] = static_cast<uint16_t>((scale * sum) >> 16);
             sum += counts[k];
             const uint32_t w = cumulative[k] >> lookup_shift;
-            while (s < w) lookup_table[++s] = k - 1;
+            while (s < w) lookup_table[++s] = static_cast<uint16_t>(k - 1);
         }
         lookup_table[0] = 0;
-        while (s <= lookup_size) lookup_table[++s] = last_symbol;
+        while (s <= lookup_size) lookup_table[++s] = static_cast<uint16_t>(last_symbol);
     } else {
         for (uint32_t k = 0; k < num_symbols; ++k) {
-            cumulative[k] = (scale * sum) >> 16;
+            cumulative[k] = static_cast<uint16_t>((scale * sum) >> 16);
             sum += counts[k];
         }
     }

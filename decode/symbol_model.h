@@ -35,9 +35,13 @@ public:
 
     bool is_ready() const { return !cumulative.empty(); }
 
-    std::vector<uint32_t> cumulative;    // num_symbols entries, strictly increasing, < 2^15
+    // The tables that every decode reads hold 16-bit entries (cumulative
+    // values are below 2^15, symbols below 2048): half the cache lines for
+    // the models of an item, whose loads lie on the chain from one symbol
+    // to the next.
+    std::vector<uint16_t> cumulative;    // num_symbols entries, strictly increasing, < 2^15
     std::vector<uint32_t> counts;        // num_symbols entries, each >= 1
-    std::vector<uint32_t> lookup_table;  // lookup_size + 2 entries, or none
+    std::vector<uint16_t> lookup_table;  // lookup_size + 2 entries, or none
     uint32_t total_count = 0;            // sum of counts after adapt()
     uint32_t update_period = 0;
     uint32_t countdown = 0;              // decodes left until the next adapt()

@@ -18,7 +18,7 @@ TEST(SymbolModelTest, FreshFourSymbolModelAndItsFirstAdaptation) {
     auto model = decoder.new_symbol_model(4);
     EXPECT_FALSE(model->is_ready());
     ASSERT_TRUE(decoder.reset_symbol_model(*model));
-    EXPECT_EQ(model->cumulative, (std::vector<uint32_t>{0, 1u << 13, 1u << 14, 3u << 13}));
+    EXPECT_EQ(model->cumulative, (std::vector<uint16_t>{0, 1u << 13, 1u << 14, 3u << 13}));
     EXPECT_EQ(model->total_count, 4u);
     EXPECT_EQ(model->countdown, 5u);
 
@@ -38,7 +38,7 @@ TEST(SymbolModelTest, FreshFourSymbolModelAndItsFirstAdaptation) {
     EXPECT_EQ(model->counts, (std::vector<uint32_t>{1, 1, 6, 1}));
     EXPECT_EQ(model->total_count, 9u);
     const uint32_t scale = 0x80000000u / 9;
-    EXPECT_EQ(model->cumulative, (std::vector<uint32_t>{0, scale >> 16, (2 * scale) >> 16, (8 * scale) >> 16}));
+    EXPECT_EQ(model->cumulative, (std::vector<uint16_t>{0, scale >> 16, (2 * scale) >> 16, (8 * scale) >> 16}));
     EXPECT_EQ(model->update_period, 6u);
     EXPECT_EQ(model->countdown, 6u);
     EXPECT_EQ(stream.position(), static_cast<int64_t>(bytes.size()));
@@ -121,7 +121,7 @@ TEST(SymbolModelTest, CountsHalveRoundingUpPastTheLimit) {
     EXPECT_EQ(model.counts, (std::vector<uint32_t>{1, 1, 16383}));
     EXPECT_EQ(model.total_count, 16385u);
     const uint32_t scale = 0x80000000u / 16385;
-    EXPECT_EQ(model.cumulative, (std::vector<uint32_t>{0, scale >> 16, (2 * scale) >> 16}));
+    EXPECT_EQ(model.cumulative, (std::vector<uint16_t>{0, scale >> 16, (2 * scale) >> 16}));
 }
 
 TEST(SymbolModelTest, UpdatePeriodGrowsToItsLimit) {
@@ -145,8 +145,8 @@ TEST(SymbolModelTest, UpdatePeriodGrowsToItsLimit) {
 TEST(SymbolModelTest, LaterResetsReuseTheTablesAndRestoreTheStart) {
     SymbolModel model(300);
     ASSERT_TRUE(model.reset());
-    const std::vector<uint32_t> start = model.cumulative;
-    const uint32_t* tables = model.cumulative.data();
+    const std::vector<uint16_t> start = model.cumulative;
+    const uint16_t* tables = model.cumulative.data();
     model.counts[7] += 5000;
     model.update_period = 5000;
     model.adapt();
@@ -167,7 +167,7 @@ TEST(SymbolModelTest, InitialCounts) {
     EXPECT_EQ(model.counts, counts);
     EXPECT_EQ(model.total_count, 10u);
     const uint32_t scale = 0x80000000u / 10;
-    EXPECT_EQ(model.cumulative, (std::vector<uint32_t>{0, scale >> 16, (3 * scale) >> 16, (6 * scale) >> 16}));
+    EXPECT_EQ(model.cumulative, (std::vector<uint16_t>{0, scale >> 16, (3 * scale) >> 16, (6 * scale) >> 16}));
     EXPECT_EQ(model.countdown, 5u);
 
     const std::vector<std::vector<uint32_t>> refused = {
