@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tavrine {
 
@@ -100,23 +101,9 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-// "%.<decimals>f" the quick way, for the common case. The magnitude times
-// 10^decimals (an exact power) in double arithmetic is the exact product
-// rounded; below 2^52 every halfway point k + 1/2 is itself a double, and
-// rounding never carries a value across a double, so the rounded product
-// lies on the same side of each halfway point as the exact one, or on it.
-// Only a product exactly halfway leaves the rounding undecided: that case,
-// 2^52 and up, infinities and NaN answer 0 and the exact path decides.
-size_t format_fixed_quick(NumberText out, double value, int decimals) {
-    const double scaled = std::fabs(value) * kDoublePowersOfTen[static_cast<size_t>(decimals)];
-    if (!(scaled < 0x1p52)) return 0;
-    // Truncation is the floor here (the magnitude is not negative), and a
-    // signed conversion of a value below 2^52 is one instruction.
-    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(scaled));
-    const double fraction = scaled - static_cast<double>(whole);  // exact
-    if (fraction == 0.5) return 0;
-    uint64_t digits = whole + (fraction > 0.5 ? 1 : 0);
-
+// "%.<decimals>f" of the number digits / 10^decimals, with a '-' before it
+// when `negative`.
+size_t put_fixed_digits(NumberText out, bool negative, uint64_t digits, int decimals) {
     // Right to left into the first half of a scratch area: at least
     // decimals + 1 digits, so that a value below 1 gets its leading "0".
     // The copies out of it are of fixed size, which compiles to a few moves
@@ -149,7 +136,7 @@ size_t format_fixed_quick(NumberText out, double value, int decimals) {
     while (static_cast<size_t>(end - first) < count + 1) *--first = '0';
 
     char* cursor = out.data();
-    if (std::signbit(value)) *cursor++ = '-';  // also for -0 and what rounds to 0
+    if (negative) *cursor++ = '-';
     const auto integer_digits = static_cast<size_t>(end - first) - count;
     std::memcpy(cursor, first, 24);
     cursor += integer_digits;
@@ -159,6 +146,26 @@ size_t format_fixed_quick(NumberText out, double value, int decimals) {
         cursor += count;
     }
     return static_cast<size_t>(cursor - out.data());
+}
+
+// "%.<decimals>f" the quick way, for the common case. The magnitude times
+// 10^decimals (an exact power) in double arithmetic is the exact product
+// rounded; below 2^52 every halfway point k + 1/2 is itself a double, and
+// rounding never carries a value across a double, so the rounded product
+// lies on the same side of each halfway point as the exact one, or on it.
+// Only a product exactly halfway leaves the rounding undecided: that case,
+// 2^52 and up, infinities and NaN answer 0 and the exact path decides.
+size_t format_fixed_quick(NumberText out, double value, int decimals) {
+    const double scaled = std::fabs(value) * kDoublePowersOfTen[static_cast<size_t>(decimals)];
+    if (!(scaled < 0x1p52)) return 0;
+    // Truncation is the floor here (the magnitude is not negative), and a
+    // signed conversion of a value below 2^52 is one instruction.
+    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(scaled));
+    const double fraction = scaled - static_cast<double>(whole);  // exact
+    if (fraction == 0.5) return 0;
+    uint64_t digits = whole + (fraction > 0.5 ? 1 : 0);
+
+    return put_fixed_digits(out, std::signbit(value), digits, decimals);
 }
 
 struct DecimalsRow {
@@ -205,6 +212,20 @@ int coordinate_decimals(double scale_factor) {
 size_t format_coordinate_at(NumberText out, double value, int decimals) {
     if (decimals == kTrimmedDecimals) return format_trimmed(out, value);
     return format_fixed(out, value, decimals);
+}
+
+std::optional<int64_t> offset_in_units(double offset, int decimals) {
+    if (decimals < 1 || decimals > 9) return std::nullopt;
+    const double scaled = offset * kDoublePowersOfTen[static_cast<size_t>(decimals)];
+    if (!(std::fabs(scaled) <= 0x1p40)) return std::nullopt;  // NaN too
+    const double units = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - units) <= 0x1p-10)) return std::nullopt;
+    return static_cast<int64_t>(units);
+}
+
+size_t format_units(NumberText out, int64_t units, int decimals, bool negative) {
+    const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    return put_fixed_digits(out, negative, magnitude, decimals);
 }
 
 size_t format_coordinate(NumberText out, double value, double scale_factor) {

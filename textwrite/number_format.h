@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tavrine {
@@ -24,6 +26,20 @@ size_t format_coordinate(NumberText out, double value, double scale_factor);
 inline constexpr int kTrimmedDecimals = -1;
 int coordinate_decimals(double scale_factor);
 size_t format_coordinate_at(NumberText out, double value, int decimals);
+
+// A coordinate X * scale_factor + offset in double arithmetic, at the
+// table's scale factor for `decimals`, prints as the integer X + K with
+// `decimals` decimals when `offset` is K units of 10^-decimals: the value
+// times 10^decimals then lies within 2^-9 of X + K (X below 2^31 in
+// magnitude, K at most 2^40, the offset within 2^-10 of K units, three
+// roundings of at most 2^-53 each), so its rounding to `decimals` decimals
+// is X + K. No conversion of a double is needed then.
+// offset_in_units gives K (for 1 to 9 decimals), or nothing where the
+// offset is not such a whole number of units.
+std::optional<int64_t> offset_in_units(double offset, int decimals);
+// "%.<decimals>f" of `units` / 10^decimals; `negative` must say whether the
+// value the units stand for is negative (or -0): it decides the sign of 0.
+size_t format_units(NumberText out, int64_t units, int decimals, bool negative);
 
 // The same without the 0.1 row: 12.3 at 0.1 gives "12.300000000000001".
 size_t format_summary_coordinate(NumberText out, double value, double scale_factor);

@@ -1,6 +1,7 @@
 #include "textwrite/text_point_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -147,9 +148,9 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
     bytes_flushed_ = 0;
     write_error_ = 0;
     warned_beyond_point_ = 0;
-    coordinate_decimals_ = {coordinate_decimals(header_->x_scale_factor),
-                            coordinate_decimals(header_->y_scale_factor),
-                            coordinate_decimals(header_->z_scale_factor)};
+    coordinate_formats_ = {coordinate_format(header_->x_scale_factor, header_->x_offset),
+                           coordinate_format(header_->y_scale_factor, header_->y_offset),
+                           coordinate_format(header_->z_scale_factor, header_->z_offset)};
     parse_string_.reset();
     if (parse_string) parse_string_.emplace(*parse_string);
 
@@ -307,9 +308,9 @@ bool TextPointWriter::write_point(const LasPoint& point) {
 
 void TextPointWriter::write_column(char symbol, const LasPoint& point) {
     switch (symbol) {
-        case 'x': fill_ += format_coordinate_at(number_text(), header_->world_x(point.x), coordinate_decimals_[0]); break;
-        case 'y': fill_ += format_coordinate_at(number_text(), header_->world_y(point.y), coordinate_decimals_[1]); break;
-        case 'z': fill_ += format_coordinate_at(number_text(), header_->world_z(point.z), coordinate_decimals_[2]); break;
+        case 'x': put_coordinate(coordinate_formats_[0], point.x, &LasHeader::world_x); break;
+        case 'y': put_coordinate(coordinate_formats_[1], point.y, &LasHeader::world_y); break;
+        case 'z': put_coordinate(coordinate_formats_[2], point.z, &LasHeader::world_z); break;
         case 'X': put_integer(point.x); break;
         case 'Y': put_integer(point.y); break;
         case 'Z': put_integer(point.z); break;
@@ -418,6 +419,33 @@ void TextPointWriter::write_extra_attribute(int k, const LasPoint& point) {
     }
 }
 
+TextPointWriter::CoordinateFormat TextPointWriter::coordinate_format(double scale_factor, double offset) {
+    CoordinateFormat format;
+    format.decimals = coordinate_decimals(scale_factor);
+    if (format.decimals != kTrimmedDecimals) {
+        if (const std::optional<int64_t> units = offset_in_units(offset, format.decimals)) {
+            format.by_units = true;
+            format.offset_units = *units;
+        }
+    }
+    return format;
+}
+
+// The same text either way (see offset_in_units); the integer way skips the
+// world value and its conversion, the most of a coordinate's cost.
+void TextPointWriter::put_coordinate(const CoordinateFormat& format, int32_t stored,
+                                     double (LasHeader::*world)(int32_t) const) {
+    if (format.by_units) [[likely]] {
+        const int64_t units = int64_t{stored} + format.offset_units;
+        // Only a value of 0 units takes its sign from the world value, which
+        // may be a tiny negative one ("-0.00").
+        const bool negative = units < 0 || (units == 0 && std::signbit((header_->*world)(stored)));
+        fill_ += format_units(number_text(), units, format.decimals, negative);
+        return;
+    }
+    fill_ += format_coordinate_at(number_text(), (header_->*world)(stored), format.decimals);
+}
+
 void TextPointWriter::write_line_end() {
     reserve(2);
     put('\r');
@@ -474,7 +502,7 @@ void TextPointWriter::format_like(const TextPointWriter& prototype) {
     separator_ = prototype.separator_;
     separator_name_ = prototype.separator_name_;
     attribute_starts_ = prototype.attribute_starts_;
-    coordinate_decimals_ = prototype.coordinate_decimals_;
+    coordinate_formats_ = prototype.coordinate_formats_;
     warned_beyond_point_ = prototype.warned_beyond_point_;
     fill_ = 0;
     text_ = nullptr;

@@ -122,8 +122,17 @@ private:
     char separator_ = ' ';
     std::string_view separator_name_ = "space";  // the name that chose separator_
     std::array<int32_t, 10> attribute_starts_ = {};  // within a point's extra_bytes
-    // Of x, y and z, from the header's scale factors at open.
-    std::array<int, 3> coordinate_decimals_ = {};
+    // How x, y and z are formatted, from the header's scale factors and
+    // offsets at open: with `decimals` decimals (or trimmed), from the
+    // record's integer plus `offset_units` where the offset allows it.
+    struct CoordinateFormat {
+        int decimals = kTrimmedDecimals;
+        bool by_units = false;
+        int64_t offset_units = 0;
+    };
+    static CoordinateFormat coordinate_format(double scale_factor, double offset);
+    void put_coordinate(const CoordinateFormat& format, int32_t stored, double (LasHeader::*world)(int32_t) const);
+    std::array<CoordinateFormat, 3> coordinate_formats_ = {};
     uint16_t warned_beyond_point_ = 0;  // bit k: attribute k was reported once
 
     std::vector<char> output_;  // kOutputBufferSize bytes, made once

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,62 @@ TEST(NumberFormat, CoordinatesFollowTheScaleFactorTable) {
         EXPECT_EQ(coordinate(c.value, c.scale), c.coordinate);
         EXPECT_EQ(summary_coordinate(c.value, c.scale), c.summary);
     }
+}
+
+// A coordinate printed from its stored integer plus the offset in units
+// must be the text of its world value X * scale + offset, as the writer
+// computes it, for every X: over the whole int32 range, with offsets that
+// are whole units (also ones far from any double's exact decimal, like 0.07
+// and 1234567.89), and around X = -units, where the world value may be a
+// tiny negative number that prints "-0.00".
+TEST(NumberFormat, CoordinatesFromTheirUnitsMatchTheWorldValues) {
+    constexpr std::array<double, 9> kScales = {0.1, 0.01, 0.001, 0.0001, 0.00001,
+                                               0.000001, 0.0000001, 0.00000001, 0.000000001};
+    const double offsets[] = {0.0, 500000.0, -4000000.0, 0.07, -0.07, 1234567.89, -98765.4321,
+                              0.5, 1e9, -1e9, 299792.458, 0.000000001, 1099.5111627776};
+    std::mt19937_64 random(2026);
+    int checked = 0;
+    int negative_zeros = 0;
+    for (int decimals = 1; decimals <= 9; ++decimals) {
+        const double scale = kScales[static_cast<size_t>(decimals - 1)];
+        for (const double offset : offsets) {
+            const std::optional<int64_t> units = offset_in_units(offset, decimals);
+            if (!units) continue;
+            std::vector<int32_t> stored = {0, 1, -1, INT32_MAX, INT32_MIN};
+            for (int i = -3; i <= 3; ++i) {
+                const int64_t near_zero = -*units + i;
+                if (near_zero >= INT32_MIN && near_zero <= INT32_MAX) stored.push_back(static_cast<int32_t>(near_zero));
+            }
+            for (int i = 0; i < 2000; ++i) {
+                stored.push_back(static_cast<int32_t>(random()));
+                stored.push_back(static_cast<int32_t>(random() % 20001) - 10000);
+            }
+            for (const int32_t x : stored) {
+                const double world = static_cast<double>(x) * scale + offset;
+                const int64_t sum = int64_t{x} + *units;
+                const bool negative = sum < 0 || (sum == 0 && std::signbit(world));
+                negative_zeros += sum == 0 && negative ? 1 : 0;
+                const std::string by_units = text_of(
+                    [&](NumberText out, double) { return format_units(out, sum, decimals, negative); }, 0.0);
+                const std::string by_value = text_of(
+                    [&](NumberText out, double v) { return format_fixed(out, v, decimals); }, world);
+                ASSERT_EQ(by_units, by_value) << "x " << x << " scale " << scale << " offset " << offset;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+    EXPECT_GT(negative_zeros, 0);  // the "-0" case was met, not just assumed
+
+    // Offsets that are no whole number of units, too many of them, or none.
+    EXPECT_FALSE(offset_in_units(0.001, 2));
+    EXPECT_FALSE(offset_in_units(0.125, 1));
+    EXPECT_FALSE(offset_in_units(1e13, 2));
+    EXPECT_FALSE(offset_in_units(std::nan(""), 3));
+    EXPECT_FALSE(offset_in_units(INFINITY, 3));
+    EXPECT_FALSE(offset_in_units(100.0, 0));
+    EXPECT_EQ(offset_in_units(-4000000.0, 2), -400000000);
+    EXPECT_EQ(offset_in_units(0.07, 2), 7);
 }
 
 TEST(NumberFormat, TrimmedFormsDropZerosAndAPointWithNothingAfterIt) {

@@ -236,6 +236,38 @@ TEST(TextPointWriter, LongOutputEqualsTheCLibrarysTextAcrossBufferFlushes) {
     EXPECT_EQ(run.bytes, static_cast<int64_t>(expected.size()));
 }
 
+// Points whose stored integer cancels the offset: the world value is 0 or a
+// tiny number of either sign, and the line must carry the C library's sign
+// for it ("-0.00"), whichever way the writer formats the column.
+TEST(TextPointWriter, CoordinatesThatCancelTheirOffsetKeepTheSignOfTheirValue) {
+    LasHeader header;
+    header.x_scale_factor = 0.01;
+    header.y_scale_factor = 0.01;
+    header.z_scale_factor = 0.001;
+    header.x_offset = 0.35;  // -35 * 0.01 + 0.35 is -5.6e-17
+    header.y_offset = -0.35;
+    header.z_offset = 1234.567;
+    header.number_of_point_records = 0;
+    std::vector<std::unique_ptr<LasPoint>> points;
+    std::vector<const LasPoint*> borrowed;
+    std::string expected;
+    bool negative_zero = false;
+    for (int i = -3; i <= 3; ++i) {
+        auto& point = points.emplace_back(std::make_unique<LasPoint>());
+        point->x = -35 + i;
+        point->y = 35 + i;
+        point->z = -1234567 + i;
+        borrowed.push_back(point.get());
+        char line[256];
+        std::snprintf(line, sizeof line, "%.2f %.2f %.3f\r\n", header.world_x(point->x),
+                      header.world_y(point->y), header.world_z(point->z));
+        expected += line;
+        negative_zero = negative_zero || std::string_view(line).find("-0.00 ") != std::string_view::npos;
+    }
+    ASSERT_TRUE(negative_zero);  // the case is really met
+    EXPECT_EQ(run_writer(Mode::txt, header, "xyz", borrowed).file, expected);
+}
+
 struct ExtraCase {
     uint8_t data_type;
     uint8_t options;
