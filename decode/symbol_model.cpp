@@ -1,5 +1,6 @@
 #include "decode/symbol_model.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tavrine {
@@ -70,15 +71,23 @@ void SymbolModel::adapt() {
     const uint32_t scale = 0x80000000u / total_count;
     uint32_t sum = 0;
     if (lookup_size != 0) {
-        uint32_t s = 0;
+        // Entry j (from 1) is the number of symbols whose cumulative value
+        // falls in an earlier entry, less one: the last symbol starting
+        // before entry j. Counted per entry first, then summed, so that no
+        // loop runs a data-dependent number of times (filling each range in
+        // turn mispredicted its end on most symbols).
+        std::fill(lookup_table.begin(), lookup_table.end(), uint16_t{0});
         for (uint32_t k = 0; k < num_symbols; ++k) {
             cumulative[k] = static_cast<uint16_t>((scale * sum) >> 16);
             sum += counts[k];
-            const uint32_t w = cumulative[k] >> lookup_shift;
-            while (s < w) lookup_table[++s] = static_cast<uint16_t>(k - 1);
+            ++lookup_table[(cumulative[k] >> lookup_shift) + 1];
+        }
+        uint32_t starts = 0;
+        for (uint32_t j = 1; j <= lookup_size + 1; ++j) {
+            starts += lookup_table[j];
+            lookup_table[j] = static_cast<uint16_t>(starts - 1);
         }
         lookup_table[0] = 0;
-        while (s <= lookup_size) lookup_table[++s] = static_cast<uint16_t>(last_symbol);
     } else {
         for (uint32_t k = 0; k < num_symbols; ++k) {
             cumulative[k] = static_cast<uint16_t>((scale * sum) >> 16);
