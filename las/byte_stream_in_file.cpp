@@ -50,9 +50,11 @@ bool ByteStreamInFile::refill() {
     const int64_t offset = window_offset_ + (end_ - buffer_.get());
     window_offset_ = offset;
     next_ = end_ = buffer_.get();
+    size_t size = buffer_size_;
+    if (seekable_ && read_end_ > offset) size = static_cast<size_t>(std::min<int64_t>(read_end_ - offset, size));
     ssize_t got;
     do {
-        got = seekable_ ? ::pread(fd_, buffer_.get(), buffer_size_, static_cast<off_t>(offset))
+        got = seekable_ ? ::pread(fd_, buffer_.get(), size, static_cast<off_t>(offset))
                         : ::read(fd_, buffer_.get(), buffer_size_);
     } while (got < 0 && errno == EINTR);
     // A read error ends the data as the end of the file does: the reader

@@ -23,6 +23,13 @@ public:
     explicit ByteStreamInFile(int fd, size_t block_size = kDefaultBlockSize);
     ~ByteStreamInFile() override;
 
+    // Where the reader's next stretch of the file ends: refills stop there
+    // instead of reading a whole block past it, which another thread reads
+    // anyway (a unit's worker would otherwise copy half again the file).
+    // Only the sizes of the reads change; past `end` (or with a negative
+    // one) they are whole blocks again.
+    void set_read_end(int64_t end) { read_end_ = end; }
+
     // False for pipes and terminals: they cannot go back.
     bool can_seek() const override { return seekable_; }
     int64_t position() const override { return window_offset_ + (next_ - buffer_.get()); }
@@ -38,6 +45,7 @@ private:
     size_t buffer_size_;
     std::unique_ptr<uint8_t[]> buffer_;  // left uninitialised: every byte used was read
     int64_t window_offset_ = 0;  // file offset of buffer_[0]
+    int64_t read_end_ = -1;      // see set_read_end
 };
 
 }  // namespace tavrine

@@ -22,6 +22,7 @@ std::vector<PointUnit> plan_runs(const PointItemReader& items, int64_t point_cou
         unit.first_point = first;
         unit.point_count = std::min(run_points, point_count - first);
         unit.start = items.data_start() + first * record_size;
+        unit.bytes_end = unit.start + unit.point_count * record_size;
         units.push_back(unit);
     }
     return units;
@@ -44,6 +45,7 @@ std::vector<PointUnit> plan_chunks(const PointItemReader& items, int64_t point_c
         unit.start = chunk.start;
         const bool last_points = first + unit.point_count == point_count;
         unit.end = last_points ? -1 : chunk.next_start;
+        unit.bytes_end = chunk.next_start;
         units.push_back(unit);
         if (last_points) return units;
     }

@@ -17,6 +17,8 @@ struct PointUnit {
     // Where reading the unit must leave the stream for the next unit to start
     // exactly where one reader would; -1 when nothing follows or nothing to check.
     int64_t end = -1;
+    // Where the unit's bytes end, when known: its reader need not read on.
+    int64_t bytes_end = -1;
 };
 
 // The units of an open file, in file order, from its first point on. They

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "decode/point_item_reader.h"
-#include "las/byte_stream_in.h"
+#include "las/byte_stream_in_file.h"
 #include "las/las_point.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_unit_plan.h"
@@ -33,6 +33,7 @@ public:
     // the next one starts.
     template <typename Take>
     bool read(const PointUnit& unit, Take&& take) {
+        stream_->set_read_end(unit.bytes_end);
         if (!items_.start_at(stream_.get(), unit.start)) return false;
         for (int64_t i = 0; i < unit.point_count; ++i) {
             if (!items_.read(point.item_pointers)) return false;
@@ -45,7 +46,7 @@ public:
     LasPoint point;
 
 private:
-    std::unique_ptr<ByteStreamIn> stream_;
+    std::unique_ptr<ByteStreamInFile> stream_;
     PointItemReader items_;
     Requantizer requantizer_;
 };

@@ -70,6 +70,30 @@ TEST(ByteStreamInFile, SeeksAnywhereAndReadsFromThere) {
     EXPECT_FALSE(in->seek_to(-1));
 }
 
+// A read end shapes the refills only: a refill stops at it, one at or past
+// it reads a whole block, and the bytes are those of the file either way.
+TEST(ByteStreamInFile, RefillsStopAtTheReadEndAndGoOnPastIt) {
+    const std::vector<uint8_t> bytes = counting_bytes(2000);
+    const TempFile file(bytes);
+    std::unique_ptr<ByteStreamInFile> in = ByteStreamInFile::open(file.path().c_str(), 256);
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(in->seek_to(1000));
+    in->set_read_end(1100);
+    struct Step {
+        int64_t position;      // before the read
+        int64_t window_after;  // bytes the window holds after it
+    };
+    // 1000: refill to the end (100 bytes), 1100: a whole block past it.
+    for (const Step step : {Step{1000, 99}, Step{1001, 98}, Step{1100, 255}}) {
+        ASSERT_TRUE(in->seek_to(step.position));
+        EXPECT_EQ(in->read_byte(), bytes[static_cast<size_t>(step.position)]) << "at " << step.position;
+        EXPECT_EQ(in->window_end() - in->window_next(), step.window_after) << "at " << step.position;
+    }
+    in->set_read_end(-1);
+    ASSERT_TRUE(in->seek_to(0));
+    for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(in->read_byte(), bytes[i]) << "at " << i;
+}
+
 // A short read takes what is there and throws; so does any read after it.
 TEST(ByteStreamInFile, EndsWithEndOfData) {
     const std::vector<uint8_t> bytes = counting_bytes(10);
