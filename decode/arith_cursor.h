@@ -65,7 +65,15 @@ public:
             // (every cumulative value is below 2^15); 2^15 - 1 decodes as
             // the last symbol too, so the clamp changes no result, it only
             // keeps the index in bounds.
-            const uint32_t q = std::min(code / unit, 0x7FFFu);
+            // A branch, not a select: it is taken only in the top sliver of
+            // an interval (under 2^-9 of it) and on damaged data, so it is
+            // predicted and costs the chain to the table nothing.
+            uint32_t q = code / unit;
+            if (q > 0x7FFFu) [[unlikely]] {
+                q = 0x7FFFu;
+                // Keeps the compiler from making a select of it again.
+                asm("" : "+r"(q));
+            }
             const uint16_t* lookup = m.lookup_table.data() + (q >> m.lookup_shift);
             s = lookup[0];
             uint32_t n = uint32_t{lookup[1]} + 1;
