@@ -9,12 +9,16 @@ bool SymbolModel::reset(std::span<const uint32_t> initial_counts) {
     if (cumulative.empty()) {
         if (num_symbols < kMinSymbols || num_symbols > kMaxSymbols) return false;
         last_symbol = num_symbols - 1;
-        if (!for_encoding && num_symbols > 16) {
+        if (!for_encoding && num_symbols > 4) {
             // Two entries per symbol or more: a likely symbol then owns
             // whole entries and is found without a search step. Against one
             // entry per four symbols, point items decode 7 % faster and
             // colours 20 %, at one thread and at two alike; the tables stay
             // a few kilobytes per model.
+            // From 5 symbols on, the division and a table beat the
+            // bisection, whose steps of a load, a multiplication and a
+            // select each follow one another (6 M points at one thread:
+            // 1.96 to 1.86 s against tables from 17 symbols on).
             // Any table gives the same symbols; only the speed differs.
             uint32_t table_bits = 3;
             while (2 * num_symbols > (1u << table_bits)) ++table_bits;

@@ -8,7 +8,7 @@ namespace tavrine {
 
 // Adaptive distribution over 2 to 2048 symbols, in units of 2^-15. The
 // tables are made by the first reset() and reused by later ones. Models above
-// 16 symbols (and not for encoding) get a lookup table that narrows the
+// 4 symbols (and not for encoding) get a lookup table that narrows the
 // symbol search to the range of the quotient's top bits. The fields are the
 // decoder's working state: only the decoder, reset() and adapt() write them.
 // Each model on cache lines of its own: the decoders of two threads write

@@ -125,7 +125,7 @@ TEST(ArithDecoderTest, ShortStreamThrowsEndOfDataToTheCaller) {
 // bisection path without a table answers the same.
 TEST(ArithDecoderTest, CodeValuePastTheIntervalClampsToTheLastSymbol) {
     std::mt19937 rng(3);
-    for (const uint32_t num_symbols : {2u, 16u, 17u, 100u, 256u, 2048u}) {
+    for (const uint32_t num_symbols : {2u, 5u, 16u, 17u, 100u, 256u, 2048u}) {
         uint32_t largest_quotient = 0;
         for (int round = 0; round < 50; ++round) {
             std::vector<uint8_t> bytes(1024);
@@ -219,7 +219,7 @@ TEST(ArithDecoderTest, WideRawReadOrsAWiderLowHalfIntoTheHighHalf) {
 // symbols.
 TEST(ArithDecoderTest, LookupAndBisectionAgreeOnAnyBytes) {
     std::mt19937 rng(11);
-    for (const uint32_t num_symbols : {17u, 40u, 256u, 1500u}) {
+    for (const uint32_t num_symbols : {5u, 8u, 16u, 17u, 40u, 256u, 1500u}) {
         for (int round = 0; round < 8; ++round) {
             std::vector<uint8_t> bytes(1 << 13);
             for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng() >> (round % 2 ? 0 : 24));

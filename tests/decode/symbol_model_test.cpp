@@ -49,7 +49,8 @@ TEST(SymbolModelTest, LookupTableSizeFollowsTheAlphabet) {
         uint32_t num_symbols, lookup_size, lookup_shift;
     };
     const Case cases[] = {
-        {2, 0, 0},       {16, 0, 0},      {17, 64, 9},     {32, 64, 9},      {33, 128, 8},
+        {2, 0, 0},       {4, 0, 0},       {5, 16, 11},     {8, 16, 11},      {9, 32, 10},
+        {16, 32, 10},    {17, 64, 9},     {32, 64, 9},     {33, 128, 8},
         {64, 128, 8},    {65, 256, 7},    {128, 256, 7},   {129, 512, 6},    {256, 512, 6},
         {257, 1024, 5},  {512, 1024, 5},  {513, 2048, 4},  {1024, 2048, 4},  {1025, 4096, 3},
         {2048, 4096, 3},
@@ -85,7 +86,7 @@ TEST(SymbolModelTest, FirstResetRejectsAlphabetsOutsideTwoTo2048) {
 // for every quotient a valid stream can give (below 2^15 + 2^6).
 TEST(SymbolModelTest, LookupTableBracketsTheSymbolOfEveryQuotient) {
     std::mt19937 rng(5);
-    for (const uint32_t n : {17u, 31u, 64u, 200u, 1024u, 2048u}) {
+    for (const uint32_t n : {5u, 8u, 16u, 17u, 31u, 64u, 200u, 1024u, 2048u}) {
         for (int round = 0; round < 4; ++round) {
             SymbolModel model(n);
             ASSERT_TRUE(model.reset());
