@@ -79,11 +79,12 @@ public:
             uint32_t n = uint32_t{lookup[1]} + 1;
             // Branch-free steps: which half holds the symbol is data, so a
             // branch on it would be mispredicted about half the time.
+            // (Masks, since the compiler turned the selects into branches.)
             while (n > s + 1) {
                 const uint32_t k = (s + n) >> 1;
-                const bool above = cumulative[k] > q;
-                n = above ? k : n;
-                s = above ? s : k;
+                const uint32_t above = 0u - static_cast<uint32_t>(cumulative[k] > q);
+                n = (k & above) | (n & ~above);
+                s = (s & above) | (k & ~above);
             }
             x = cumulative[s] * unit;
             if (s != m.last_symbol) top = cumulative[s + 1] * unit;
