@@ -26,34 +26,49 @@ std::vector<double> survey_coordinates(double scale) {
     return values;
 }
 
-void BM_FormatCoordinate(benchmark::State& state) {
-    const double scale = state.range(0) == 2 ? 0.01 : 0.001;
-    const std::vector<double> values = survey_coordinates(scale);
+// Formats every value once per iteration, `format(text, value)` giving the
+// length written.
+template <typename Value, typename Format>
+void time_formatting(benchmark::State& state, const std::vector<Value>& values, Format format) {
     std::array<char, kNumberTextCapacity> text{};
     size_t total = 0;
     for (auto _ : state) {
-        for (const double v : values) total += format_coordinate(text, v, scale);
+        for (const Value v : values) total += format(NumberText(text), v);
         benchmark::DoNotOptimize(text);
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+}
+
+int decimals_of(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+double scale_of(const benchmark::State& state) { return decimals_of(state) == 2 ? 0.01 : 0.001; }
+
+void BM_FormatCoordinate(benchmark::State& state) {
+    const double scale = scale_of(state);
+    time_formatting(state, survey_coordinates(scale),
+                    [scale](NumberText out, double v) { return format_coordinate(out, v, scale); });
 }
 BENCHMARK(BM_FormatCoordinate)->Arg(2)->Arg(3);
 
 // The same with the decimals known, as format_fixed takes them.
 void BM_FormatFixed(benchmark::State& state) {
-    const auto decimals = static_cast<int>(state.range(0));
-    const std::vector<double> values = survey_coordinates(decimals == 2 ? 0.01 : 0.001);
-    std::array<char, kNumberTextCapacity> text{};
-    size_t total = 0;
-    for (auto _ : state) {
-        for (const double v : values) total += format_fixed(text, v, decimals);
-        benchmark::DoNotOptimize(text);
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values.size()));
+    const int decimals = decimals_of(state);
+    time_formatting(state, survey_coordinates(scale_of(state)),
+                    [decimals](NumberText out, double v) { return format_fixed(out, v, decimals); });
 }
 BENCHMARK(BM_FormatFixed)->Arg(2)->Arg(3);
+
+// The writer's way when the offset is a whole number of units: from the
+// stored integers (the walk's, offset 0), with no double at all.
+void BM_FormatUnits(benchmark::State& state) {
+    const int decimals = decimals_of(state);
+    std::vector<int64_t> stored;
+    for (const LasBuilderPoint& p : KvrFileBuilder::walk_points(1 << 19, 7)) stored.insert(stored.end(), {p.x, p.y, p.z});
+    time_formatting(state, stored, [decimals](NumberText out, int64_t units) {
+        return format_units(out, units, decimals, units < 0);
+    });
+}
+BENCHMARK(BM_FormatUnits)->Arg(2)->Arg(3);
 
 // Colours and intensities: the integer columns of "xyziRGB".
 void BM_FormatChannel(benchmark::State& state) {

@@ -46,13 +46,6 @@ public:
         return bytes;
     }
 
-    // The window's next `num_bytes` bytes, left unread, when it holds them
-    // all; null otherwise. skip_peeked() then reads up to that many of them.
-    const uint8_t* peek(uint32_t num_bytes) const {
-        return static_cast<uint64_t>(end_ - next_) < num_bytes ? nullptr : next_;
-    }
-    void skip_peeked(uint32_t num_bytes) { next_ += num_bytes; }
-
     // For a reader that keeps its place in the window in a register for a
     // while (the arithmetic decoder, for a whole item): the window as it
     // stands, and where that reader got to, which must lie within it.

@@ -1,9 +1,9 @@
 #include "textwrite/text_point_writer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "las/las_vlr.h"
