@@ -65,7 +65,6 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
         [&](size_t index, UnitText& slot, size_t w) {
             Worker& worker = *workers[w];
             const PointUnit& unit = units[index];
-            slot.text.clear();
             // One allocation for the unit's text: growing it step by step
             // faults in and copies every size on the way. The reservation is
             // address space only; its pages are touched as the text comes.
@@ -88,7 +87,7 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
                 return false;
             }
             if (!slot.complete) return false;
-            if (!writer.write_formatted(slot.text, slot.points)) {
+            if (!writer.write_formatted(slot.text.text(), slot.points)) {
                 outcome.write_failed = true;
                 return false;
             }

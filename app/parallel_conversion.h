@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "lasread/las_file_reader.h"
+#include "textwrite/text_buffer.h"
 #include "textwrite/text_point_writer.h"
 
 namespace tavrine {
 
 // The text of one unit in flight.
 struct UnitText {
-    std::vector<char> text;
+    TextBuffer text;
     int64_t points = 0;
     bool complete = false;
 };

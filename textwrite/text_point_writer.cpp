@@ -87,7 +87,8 @@ int64_t stream_position(std::FILE* stream) {
 
 }  // namespace
 
-TextPointWriter::TextPointWriter(MessageSink& messages) : messages_(&messages), output_(kOutputBufferSize) {}
+TextPointWriter::TextPointWriter(MessageSink& messages)
+    : messages_(&messages), output_(kOutputBufferSize), area_(output_.data()), area_size_(output_.size()) {}
 
 TextPointWriter::~TextPointWriter() {
     if (stream_ != nullptr) close();
@@ -459,22 +460,34 @@ void TextPointWriter::put(std::string_view text) {
 
 template <typename Integer>
 void TextPointWriter::put_integer(Integer value) {
-    const std::to_chars_result result = std::to_chars(cursor(), output_.data() + output_.size(), value);
-    fill_ = static_cast<size_t>(result.ptr - output_.data());
+    const std::to_chars_result result = std::to_chars(cursor(), area_ + area_size_, value);
+    fill_ = static_cast<size_t>(result.ptr - area_);
 }
 
 // After a failed write the rest of the output is dropped: bytes after a gap
 // would only make a damaged file look whole.
 void TextPointWriter::flush() {
+    if (text_ != nullptr) return;  // the text is the output: nothing to hand over
     if (fill_ > 0 && stream_ != nullptr && write_error_ == 0) {
         errno = 0;
         const size_t written = std::fwrite(output_.data(), 1, fill_, stream_);
         bytes_flushed_ += static_cast<int64_t>(written);
         if (written != fill_) note_write_error();
-    } else if (fill_ > 0 && text_ != nullptr) {
-        text_->insert(text_->end(), output_.data(), output_.data() + fill_);
     }
     fill_ = 0;
+}
+
+void TextPointWriter::make_room(size_t room) {
+    if (text_ == nullptr) {
+        flush();
+        return;
+    }
+    // Doubling keeps the copies of a text that outgrows its reservation to
+    // about its own size in all.
+    text_->set_size(fill_);
+    text_->reserve(std::max({text_->capacity() * 2, fill_ + room, kOutputBufferSize}));
+    area_ = text_->data();
+    area_size_ = text_->capacity();
 }
 
 bool TextPointWriter::writes_points_silently(const LasPoint& point) const {
@@ -504,19 +517,28 @@ void TextPointWriter::format_like(const TextPointWriter& prototype) {
     attribute_starts_ = prototype.attribute_starts_;
     coordinate_formats_ = prototype.coordinate_formats_;
     warned_beyond_point_ = prototype.warned_beyond_point_;
+    finish_formatting();
     fill_ = 0;
-    text_ = nullptr;
 }
 
-void TextPointWriter::format_into(std::vector<char>& text, int64_t first_index) {
+void TextPointWriter::format_into(TextBuffer& text, int64_t first_index) {
+    if (text_ != nullptr) finish_formatting();
     flush();
+    text.clear();
     text_ = &text;
+    area_ = text.data();
+    area_size_ = text.capacity();
+    fill_ = 0;
     p_count_ = first_index;
 }
 
 void TextPointWriter::finish_formatting() {
-    flush();
+    if (text_ == nullptr) return;
+    text_->set_size(fill_);
     text_ = nullptr;
+    area_ = output_.data();
+    area_size_ = output_.size();
+    fill_ = 0;
 }
 
 bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_count) {

@@ -14,6 +14,7 @@
 #include "las/message_sink.h"
 #include "textwrite/number_format.h"
 #include "textwrite/point_writer.h"
+#include "textwrite/text_buffer.h"
 
 namespace tavrine {
 
@@ -67,13 +68,13 @@ public:
     //   prototype's header is borrowed until then. The prototype's sink is
     //   not taken: a writer on another thread must not share it, and points
     //   that writes_points_silently accepts say nothing.
-    // - format_into appends the lines of the points written next to `text`
-    //   (borrowed until the next call), numbered from `first_index`, and
-    //   finish_formatting hands over what is still buffered.
+    // - format_into formats the points written next straight into `text`
+    //   (emptied first, borrowed until finish_formatting), numbered from
+    //   `first_index`; finish_formatting settles its size.
     // - write_formatted puts such text on this writer's stream as its next
     //   `point_count` points.
     void format_like(const TextPointWriter& prototype);
-    void format_into(std::vector<char>& text, int64_t first_index);
+    void format_into(TextBuffer& text, int64_t first_index);
     void finish_formatting();
     bool write_formatted(std::span<const char> text, int64_t point_count);
 
@@ -98,15 +99,16 @@ private:
     void write_wave_packet(const LasPoint& point);
     void write_extra_attribute(int k, const LasPoint& point);
     void write_line_end();
-    // Keeps at least `room` bytes free in the output buffer.
+    // Keeps at least `room` bytes free in the area being filled.
     void reserve(size_t room) {
-        if (output_.size() - fill_ < room) flush();
+        if (area_size_ - fill_ < room) make_room(room);
     }
+    void make_room(size_t room);
     void flush();
     void note_write_error();
-    char* cursor() { return output_.data() + fill_; }
+    char* cursor() { return area_ + fill_; }
     NumberText number_text() { return NumberText(cursor(), kNumberTextCapacity); }
-    void put(char c) { output_[fill_++] = c; }
+    void put(char c) { area_[fill_++] = c; }
     void put(std::string_view text);  // at most kColumnRoom characters
     template <typename Integer>
     void put_integer(Integer value);
@@ -114,7 +116,7 @@ private:
     MessageSink* messages_;  // never null
     bool owns_stream_ = false;
     std::FILE* stream_ = nullptr;
-    std::vector<char>* text_ = nullptr;  // instead of a stream, after format_into
+    TextBuffer* text_ = nullptr;  // instead of a stream, after format_into
     const LasHeader* header_ = nullptr;  // borrowed until close
     std::optional<std::string> parse_string_;
     bool pts_ = false;
@@ -136,7 +138,11 @@ private:
     uint16_t warned_beyond_point_ = 0;  // bit k: attribute k was reported once
 
     std::vector<char> output_;  // kOutputBufferSize bytes, made once
-    size_t fill_ = 0;           // bytes of output_ not yet handed to the stream
+    // Lines are formatted into output_, or after format_into straight into
+    // the caller's text; fill_ bytes of it are taken.
+    char* area_ = nullptr;
+    size_t area_size_ = 0;
+    size_t fill_ = 0;
     int64_t bytes_flushed_ = 0;  // since open, for streams without a position
     int write_error_ = 0;        // errno of the first failed write; 0: none
 };

@@ -236,6 +236,67 @@ TEST(TextPointWriter, LongOutputEqualsTheCLibrarysTextAcrossBufferFlushes) {
     EXPECT_EQ(run.bytes, static_cast<int64_t>(expected.size()));
 }
 
+// Units formatted by a second writer straight into text buffers, whether
+// their room was reserved, too small or none, and put together by the first
+// writer, must give the bytes the first writer makes alone. The buffers are
+// reused from unit to unit, as the workers do.
+TEST(TextPointWriter, UnitsFormattedIntoBuffersJoinToTheStreamsText) {
+    LasHeader header;
+    fill_symbol_header(header);
+    header.vlrs.clear();
+    std::vector<std::unique_ptr<LasPoint>> points;
+    std::vector<const LasPoint*> borrowed;
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int n = 0; n < 3000; ++n) {
+        auto& point = points.emplace_back(std::make_unique<LasPoint>());
+        fill_rich_point(*point);
+        point->x = static_cast<int32_t>(next());
+        point->y = static_cast<int32_t>(next());
+        point->gps_time = static_cast<int32_t>(next()) * 1e-3;
+        borrowed.push_back(point.get());
+    }
+    const std::string_view parse = "xyzXYZtRGBianrcupedMmwW";
+    const std::string alone = run_writer(Mode::txt, header, parse, borrowed).file;
+    ASSERT_GT(alone.size(), size_t{3} * 64 * 1024);
+
+    struct Case {
+        const char* name;
+        size_t reserved;
+        std::vector<size_t> unit_sizes;
+    };
+    const Case cases[] = {{"no room", 0, {1000, 1000, 1000}},
+                          {"a few bytes", 10, {1, 2998, 1}},
+                          {"ample", size_t{1} << 20, {1500, 1500}},
+                          {"one unit", 0, {3000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        {
+            TextPointWriter writer;
+            ASSERT_TRUE(writer.open(stream, &header, parse, std::nullopt));
+            TextPointWriter formatter;
+            formatter.format_like(writer);
+            std::vector<TextBuffer> buffers(2);
+            for (TextBuffer& buffer : buffers) buffer.reserve(c.reserved);
+            size_t first = 0;
+            for (size_t u = 0; u < c.unit_sizes.size(); ++u) {
+                TextBuffer& text = buffers[u % buffers.size()];
+                formatter.format_into(text, static_cast<int64_t>(first));
+                for (size_t i = first; i < first + c.unit_sizes[u]; ++i) formatter.write_point(*borrowed[i]);
+                formatter.finish_formatting();
+                EXPECT_TRUE(writer.write_formatted(text.text(), static_cast<int64_t>(c.unit_sizes[u])));
+                first += c.unit_sizes[u];
+            }
+            ASSERT_EQ(first, borrowed.size());
+            EXPECT_EQ(writer.close(), static_cast<int64_t>(alone.size()));
+        }
+        EXPECT_EQ(test::read_all(stream), alone);
+        std::fclose(stream);
+    }
+}
+
 // Points whose stored integer cancels the offset: the world value is 0 or a
 // tiny number of either sign, and the line must carry the C library's sign
 // for it ("-0.00"), whichever way the writer formats the column.
