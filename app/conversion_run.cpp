@@ -72,7 +72,7 @@ constexpr uint32_t kPointsBetweenStopChecks = 4096;
 }  // namespace
 
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
-                         ProgressBar& progress, std::string_view output_name, UnitTextSlots* buffers,
+                         ProgressBar& progress, std::string_view output_name, ParallelWorkspace* workspace,
                          std::stop_token stop) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision, messages_of(options));
@@ -157,11 +157,11 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
             threshold = step > 0 ? written - written % step + step : written + 1;
         }
     };
-    UnitTextSlots own_buffers;
+    ParallelWorkspace own_workspace;
     const ParallelOutcome parallel =
         convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
                             {options.run_points, options.max_unit_points, options.min_parallel_points},
-                            buffers != nullptr ? *buffers : own_buffers, report, stop);
+                            workspace != nullptr ? *workspace : own_workspace, report, stop);
     // The writer, then the temporary file, go as this function returns.
     if (parallel.cancelled) return FileOutcome::cancelled;
     if (parallel.write_failed || parallel.reader_lost) {
@@ -204,9 +204,9 @@ std::string cancelled_message(int32_t finished, int32_t count) {
 
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
-                                   UnitTextSlots& buffers, std::stop_token stop) {
+                                   ParallelWorkspace& workspace, std::stop_token stop) {
     try {
-        return convert_file(options, input_path, status, progress, output_name, &buffers, std::move(stop));
+        return convert_file(options, input_path, status, progress, output_name, &workspace, std::move(stop));
     } catch (const std::bad_alloc&) {
         status.set_text("ERROR: out of memory.");
     } catch (const std::exception& error) {
@@ -214,9 +214,8 @@ FileOutcome convert_file_or_report(const ConversionOptions& options, std::string
     } catch (...) {
         status.set_text("ERROR: unexpected failure.");
     }
-    // Text held for the units may be what exhausted memory.
-    buffers.in_flight.clear();
-    buffers.in_flight.shrink_to_fit();
+    // Text held for the units, or the workers, may be what exhausted memory.
+    workspace.release();
     return FileOutcome::failed;
 }
 
@@ -228,7 +227,7 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 
     bool any_converted = false;
     bool all_converted = true;
-    UnitTextSlots buffers;
+    ParallelWorkspace workspace;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         if (stop.stop_requested()) {
             status.set_text(cancelled_message(index, list.count()));
@@ -240,7 +239,7 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
         text += "' ...";
         status.set_text(text);
         const FileOutcome outcome = convert_file_or_report(options, *list.current_path(), status, progress,
-                                                           *list.current_output_name(), buffers, stop);
+                                                           *list.current_output_name(), workspace, stop);
         if (outcome == FileOutcome::cancelled) {
             status.set_text(cancelled_message(index, list.count()));
             return false;

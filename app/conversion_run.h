@@ -37,10 +37,10 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 // header lines: a parse string or separator the writer rejects, when no
 // earlier file of that name would be lost. `output_name` is the part of the
 // input path that an output folder keeps (empty: the file name). A run of
-// many files passes the same `buffers` to each (none: this file's own).
+// many files passes the same `workspace` to each (none: this file's own).
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
                          ProgressBar& progress, std::string_view output_name = {},
-                         UnitTextSlots* buffers = nullptr, std::stop_token stop = {});
+                         ParallelWorkspace* workspace = nullptr, std::stop_token stop = {});
 
 // convert_file, with whatever goes wrong inside the file (memory that runs
 // out, a thread the system refuses) failing that file alone with one status
@@ -48,6 +48,6 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
 // on with the next file.
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
-                                   UnitTextSlots& buffers, std::stop_token stop = {});
+                                   ParallelWorkspace& workspace, std::stop_token stop = {});
 
 }  // namespace tavrine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "app/ordered_pipeline.h"
@@ -21,16 +22,10 @@ constexpr size_t kLargestUnitReservation = size_t{16} << 20;
 // A few milliseconds of points at most between two looks at a stop request.
 constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
-// What one worker thread owns.
-struct Worker {
-    UnitPointReader reader;
-    TextPointWriter writer;
-};
-
 }  // namespace
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
-                                    size_t threads, UnitSizes sizes, UnitTextSlots& buffers,
+                                    size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop) {
     ParallelOutcome outcome;
     if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return outcome;
@@ -42,28 +37,40 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
 
     // Everything the workers read of `reader` and `writer` is copied here,
     // before any of them starts.
-    std::vector<std::unique_ptr<Worker>> workers;
-    for (size_t w = 0; w < std::min(threads, units.size()); ++w) {
+    std::vector<std::unique_ptr<UnitWorker>>& workers = workspace.workers;
+    size_t worker_count = 0;
+    while (worker_count < std::min(threads, units.size())) {
         // Memory or file descriptors that run out for another worker mean
         // fewer workers: the file still converts, down to the one reader alone.
         try {
-            auto worker = std::make_unique<Worker>();
-            if (!worker->reader.open(path, reader)) break;
-            worker->writer.format_like(writer);
-            workers.push_back(std::move(worker));
+            if (worker_count == workers.size()) workers.push_back(std::make_unique<UnitWorker>());
+            UnitWorker& worker = *workers[worker_count];
+            if (!worker.reader.open(path, reader)) {
+                worker.reader.close();
+                break;
+            }
+            worker.writer.format_like(writer);
+            ++worker_count;
         } catch (const std::bad_alloc&) {
             break;
         }
     }
-    if (workers.empty()) return outcome;
-    const size_t worker_count = workers.size();
+    if (worker_count == 0) return outcome;
+    // The workers keep their decoders for the next file, but not this file
+    // open, however the run ends.
+    struct FileCloser {
+        std::span<const std::unique_ptr<UnitWorker>> workers;
+        ~FileCloser() {
+            for (const auto& worker : workers) worker->reader.close();
+        }
+    } closer{{workers.data(), worker_count}};
 
-    std::vector<UnitText>& slots = buffers.in_flight;
+    std::vector<UnitText>& slots = workspace.in_flight;
     slots.resize(worker_count * kSlotsPerWorker);
     const size_t accepted = run_ordered(
         units.size(), worker_count, slots,
         [&](size_t index, UnitText& slot, size_t w) {
-            Worker& worker = *workers[w];
+            UnitWorker& worker = *workers[w];
             const PointUnit& unit = units[index];
             // One allocation for the unit's text: growing it step by step
             // faults in and copies every size on the way. The reservation is

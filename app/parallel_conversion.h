@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
 #include "lasread/las_file_reader.h"
+#include "lasread/unit_point_reader.h"
 #include "textwrite/text_buffer.h"
 #include "textwrite/text_point_writer.h"
 
@@ -19,12 +21,29 @@ struct UnitText {
     bool complete = false;
 };
 
-// The units' text buffers, kept from one file to the next: a batch of
-// thousands of tiles would otherwise take fresh megabytes from the system
-// (and fault them in) for every file. They hold at most what the largest
-// file's units in flight took.
-struct UnitTextSlots {
+// What one worker thread owns: its own stream and decoders, and a writer
+// that formats like the file's.
+struct UnitWorker {
+    UnitPointReader reader;
+    TextPointWriter writer;
+};
+
+// What the workers use, kept from one file to the next: a batch of
+// thousands of tiles would otherwise build the workers' decoders and take
+// fresh megabytes for the units' text from the system (and fault them in)
+// for every file. The text buffers hold at most what the largest file's
+// units in flight took.
+struct ParallelWorkspace {
     std::vector<UnitText> in_flight;
+    std::vector<std::unique_ptr<UnitWorker>> workers;
+
+    // Gives all of it back, for when memory ran out.
+    void release() {
+        in_flight.clear();
+        in_flight.shrink_to_fit();
+        workers.clear();
+        workers.shrink_to_fit();
+    }
 };
 
 struct ParallelOutcome {
@@ -50,7 +69,7 @@ struct UnitSizes {
 };
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
-                                    size_t threads, UnitSizes sizes, UnitTextSlots& buffers,
+                                    size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop = {});
 
 }  // namespace tavrine

@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!sink) return 0;
     tavrine::TextPointWriter writer;
     if (writer.open(sink.get(), &reader.header, "xyzit", std::nullopt)) {
-        tavrine::UnitTextSlots slots;
+        tavrine::ParallelWorkspace workspace;
         const tavrine::ParallelOutcome outcome = tavrine::convert_in_parallel(
             input.name(), reader, writer, 2, {.run_points = 64, .max_unit_points = 1000, .min_parallel_points = 0},
-            slots, [](int64_t) {});
+            workspace, [](int64_t) {});
         if (!outcome.write_failed && !outcome.reader_lost) {
             for (int64_t n = 0; n < tavrine::fuzz::kMaxPoints && reader.read_point(); ++n) {
                 if (!writer.write_point(reader.point)) break;

@@ -20,6 +20,8 @@ struct CompressionItem {
     uint32_t type = 0;
     uint16_t size = 0;
     uint16_t version = 0;
+
+    bool operator==(const CompressionItem&) const = default;
 };
 
 }  // namespace tavrine

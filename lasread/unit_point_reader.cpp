@@ -15,17 +15,34 @@ constexpr size_t kUnitBlockSize = size_t{256} << 10;
 }  // namespace
 
 bool UnitPointReader::open(const char* path, const LasFileReader& reader) {
+    close();
     stream_ = ByteStreamInFile::open(path, kUnitBlockSize);
     if (!stream_) return false;
     point.clear();
     if (!point.setup_items(reader.point.items)) return false;
-    if (reader.requantizer() != nullptr) requantizer_ = *reader.requantizer();
+    requantizer_ = reader.requantizer() != nullptr ? *reader.requantizer() : Requantizer();
+
     const LasHeader& header = reader.header;
-    if (header.compression && header.compression->compressor != 0) {
-        const CompressionDescriptor& descriptor = *header.compression;
-        return items_.configure(descriptor.items, &descriptor);
+    const CompressionDescriptor* descriptor =
+        header.compression && header.compression->compressor != 0 ? &*header.compression : nullptr;
+    Layout layout;
+    if (descriptor != nullptr) {
+        layout = {descriptor->items, descriptor->compressor, descriptor->chunk_size};
+    } else {
+        layout.items = point.items;
     }
-    return items_.configure(point.items, nullptr);
+    if (layout_ == layout) return true;
+    // A failed configuration leaves nothing to reuse.
+    layout_.reset();
+    const bool configured = descriptor != nullptr ? items_.configure(descriptor->items, descriptor)
+                                                  : items_.configure(point.items, nullptr);
+    if (configured) layout_ = std::move(layout);
+    return configured;
+}
+
+void UnitPointReader::close() {
+    items_.done();
+    stream_.reset();
 }
 
 }  // namespace tavrine

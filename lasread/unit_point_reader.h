@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "decode/point_item_reader.h"
 #include "las/byte_stream_in_file.h"
+#include "las/compression_item.h"
 #include "las/las_point.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_unit_plan.h"
@@ -24,8 +28,11 @@ public:
 
     // Opens `path`, the file `reader` has open, and reads its points the same
     // way. Call while no other thread uses `reader`; afterwards the two share
-    // nothing.
+    // nothing. A reader opened again on a file whose items are laid out like
+    // the last one's keeps its decoders: a batch of tiles builds them once.
     bool open(const char* path, const LasFileReader& reader);
+    // Lets go of the file; the decoders stay for the next open.
+    void close();
 
     // Reads the unit's points into `point`, handing each to `take(point)`,
     // which answers whether to go on; true when all of them were read and
@@ -46,8 +53,19 @@ public:
     LasPoint point;
 
 private:
+    // What items_ is configured for. Every unit starts at a chunk or a
+    // record, where the decoders begin afresh, so decoders built for one file
+    // read another file of the same layout exactly as new ones would.
+    struct Layout {
+        std::vector<CompressionItem> items;
+        uint16_t compressor = 0;
+        uint32_t chunk_size = 0;
+        bool operator==(const Layout&) const = default;
+    };
+
     std::unique_ptr<ByteStreamInFile> stream_;
     PointItemReader items_;
+    std::optional<Layout> layout_;
     Requantizer requantizer_;
 };
 

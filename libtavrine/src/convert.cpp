@@ -79,11 +79,11 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
     CollectedStatus status;
     run.messages = &status;
     NoProgress progress;
-    UnitTextSlots buffers;
+    ParallelWorkspace workspace;
     for (const InputFile& file : inputs.files) {
         ConvertResult& result = results.emplace_back();
         result.input = file.path;
-        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(), buffers);
+        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(), workspace);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
             result.output = output_of(run, file);

@@ -222,6 +222,64 @@ TEST(ParallelConversion, RequantizingErrorAtTheSamePoint) {
     }
 }
 
+// One run over many files hands the same workers from file to file. Each
+// output must still be the one thread's: decoders kept for a file of the same
+// layout, rebuilt for another, and a file that needs no re-quantizing after
+// one that did.
+TEST(ParallelConversion, WorkersReusedAcrossFilesOfDifferentLayoutsAndScales) {
+    struct File {
+        const char* name;
+        uint8_t format;
+        uint32_t chunk_size;  // 0: a LAS file
+        double scale;
+        size_t cut = 0;  // bytes taken off the end
+    };
+    const File files[] = {
+        {"a.kvr", 3, 13, 0.01},   {"b.kvr", 3, 13, 0.001}, {"c.las", 1, 0, 0.01},
+        {"d.kvr", 1, 7, 0.01},    {"e.kvr", 3, 13, 0.01, 300}, {"f.kvr", 3, 13, 0.001},
+        {"g.kvr", 3, 20, 0.01},
+    };
+    TempDir dir;
+    PathList list;
+    for (const File& file : files) {
+        KvrFileBuilder b(file.format, 2);
+        b.las.points = KvrFileBuilder::walk_points(90, file.format + file.chunk_size);
+        b.las.header.x_scale_factor = b.las.header.y_scale_factor = b.las.header.z_scale_factor = file.scale;
+        b.descriptor.chunk_size = file.chunk_size;
+        std::vector<uint8_t> bytes = file.chunk_size == 0 ? b.las.build() : b.build().bytes;
+        bytes.resize(bytes.size() - file.cut);
+        ASSERT_TRUE(write_bytes(dir, file.name, bytes));
+        list.add(dir.file(file.name));
+    }
+    ConversionOptions options = txt("xyziRGBtM");
+    options.set_precision(0.001);
+    options.set_overwrite(true);
+    options.run_points = 7;
+    options.min_parallel_points = 0;
+
+    auto outputs = [&](unsigned threads) {
+        options.set_threads(threads);
+        test::RecordingStatusLine status;
+        test::RecordingProgressBar progress;
+        StderrCapture err;
+        run_conversion(options, list, status, progress);
+        std::vector<std::string> texts;
+        for (const File& file : files) {
+            const std::string name(file.name);
+            texts.push_back(test::read_file(dir.file(name.substr(0, name.size() - 3) + "txt")));
+        }
+        return texts;
+    };
+    const std::vector<std::string> one = outputs(1);
+    const std::vector<std::string> two = outputs(2);
+    for (size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i].name);
+        EXPECT_FALSE(one[i].empty());
+        EXPECT_TRUE(two[i] == one[i]) << "outputs differ (" << two[i].size() << " and " << one[i].size()
+                                      << " bytes)";
+    }
+}
+
 // Extra attribute columns that warn keep their one warning: such a file goes
 // to one thread.
 TEST(ParallelConversion, ExtraAttributeWarningsOnce) {
