@@ -3,7 +3,8 @@
 // converted to TXT "xyziRGB" through the conversion run at 1 and 2 threads
 // (the argument), and read alone; beside them the I/O floor: the LAS file's
 // bytes read and as many bytes of text written, as a plain copy would. A
-// medium KVR file of 120,000 points at 1 and 2 threads, wall and CPU time.
+// medium KVR file of 120,000 points at 1 and 2 threads, wall and CPU time,
+// alone and as one of a run's many tiles.
 
 #include <algorithm>
 #include <cstdio>
@@ -80,7 +81,9 @@ const Inputs& inputs() {
     return made;
 }
 
-void convert_to_txt(benchmark::State& state, const std::string& path, size_t points = kPoints) {
+// With a workspace, the iterations share it as the files of one run do.
+void convert_to_txt(benchmark::State& state, const std::string& path, size_t points = kPoints,
+                    ParallelWorkspace* workspace = nullptr) {
     ConversionOptions options;
     options.set_parse_string("xyziRGB");
     options.set_forced_format("txt");
@@ -89,7 +92,8 @@ void convert_to_txt(benchmark::State& state, const std::string& path, size_t poi
     QuietStatus status;
     QuietProgress progress;
     for (auto _ : state) {
-        if (convert_file(options, path, status, progress) != FileOutcome::converted) state.SkipWithError("conversion failed");
+        if (convert_file(options, path, status, progress, {}, workspace) != FileOutcome::converted)
+            state.SkipWithError("conversion failed");
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points));
 }
@@ -152,6 +156,10 @@ void io_floor(benchmark::State& state) {
 void BM_KvrToTxt(benchmark::State& state) { convert_to_txt(state, inputs().kvr); }
 void BM_LasToTxt(benchmark::State& state) { convert_to_txt(state, inputs().las); }
 void BM_MediumKvrToTxt(benchmark::State& state) { convert_to_txt(state, inputs().medium_kvr, kMediumPoints); }
+void BM_MediumTilesToTxt(benchmark::State& state) {
+    ParallelWorkspace workspace;
+    convert_to_txt(state, inputs().medium_kvr, kMediumPoints, &workspace);
+}
 void BM_KvrReadOnly(benchmark::State& state) { read_only(state, inputs().kvr); }
 void BM_LasReadOnly(benchmark::State& state) { read_only(state, inputs().las); }
 
@@ -160,6 +168,7 @@ BENCHMARK(BM_LasToTxt)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(1)->Ar
 // Wall time and the CPU time of every thread: at 2 threads a medium file must
 // be no slower, and take at most a tenth more CPU, than at 1.
 BENCHMARK(BM_MediumKvrToTxt)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MediumTilesToTxt)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_KvrReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LasReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(io_floor)->Name("BM_IoFloor")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
