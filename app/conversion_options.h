@@ -31,6 +31,9 @@ struct ConversionOptions {
     // buffers and threads cost about a millisecond per file, more than they
     // save on a small tile, and batches hold thousands of those.
     int64_t min_parallel_points = 65'536;
+    // The units' text in memory at once, by an estimate of a line; beyond it
+    // fewer threads share a file (peak memory stays near 32 MiB).
+    int64_t text_in_flight_bytes = int64_t{20} << 20;
 
     // The thread count to use: every core the machine offers for 0.
     size_t worker_threads() const {

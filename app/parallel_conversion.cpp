@@ -16,8 +16,8 @@ namespace {
 
 // Units in flight per worker: one being formatted, one waiting to be written.
 constexpr size_t kSlotsPerWorker = 2;
-// Generous for a line of the usual columns; a longer one just grows.
-constexpr size_t kLineBytesHint = 128;
+// One unit formatted, one written: fewer leaves nothing to share.
+constexpr size_t kFewestSlots = 2;
 constexpr size_t kLargestUnitReservation = size_t{16} << 20;
 // A few milliseconds of points at most between two looks at a stop request.
 constexpr uint32_t kPointsBetweenStopChecks = 4096;
@@ -30,16 +30,26 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
     ParallelOutcome outcome;
     if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return outcome;
     if (!writer.writes_points_silently(reader.point)) return outcome;
-    const std::vector<PointUnit> units = plan_point_units(reader, sizes.run_points, sizes.max_unit_points);
+    // Two units' text must fit the budget; larger units go to the one reader.
+    const size_t line_bytes = writer.line_bytes_estimate();
+    const auto budget = static_cast<size_t>(std::max<int64_t>(sizes.text_in_flight_bytes, 0));
+    const auto points_in_budget = static_cast<int64_t>(budget / kFewestSlots / line_bytes);
+    const std::vector<PointUnit> units =
+        plan_point_units(reader, std::max<int64_t>(std::min(points_in_budget, sizes.run_points), 1),
+                         std::min(sizes.max_unit_points, points_in_budget));
     // One unit gains nothing from another thread, and a batch of small
     // tiles would pay for the worker's streams and buffers on every file.
     if (units.size() < 2) return outcome;
+    int64_t largest_unit = 0;
+    for (const PointUnit& unit : units) largest_unit = std::max(largest_unit, unit.point_count);
+    const size_t affordable_slots =
+        std::max(kFewestSlots, budget / std::max<size_t>(static_cast<size_t>(largest_unit) * line_bytes, 1));
 
     // Everything the workers read of `reader` and `writer` is copied here,
     // before any of them starts.
     std::vector<std::unique_ptr<UnitWorker>>& workers = workspace.workers;
     size_t worker_count = 0;
-    while (worker_count < std::min(threads, units.size())) {
+    while (worker_count < std::min({threads, units.size(), affordable_slots})) {
         // Memory or file descriptors that run out for another worker mean
         // fewer workers: the file still converts, down to the one reader alone.
         try {
@@ -66,7 +76,7 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
     } closer{{workers.data(), worker_count}};
 
     std::vector<UnitText>& slots = workspace.in_flight;
-    slots.resize(worker_count * kSlotsPerWorker);
+    slots.resize(std::min(worker_count * kSlotsPerWorker, std::max(affordable_slots, worker_count)));
     const size_t accepted = run_ordered(
         units.size(), worker_count, slots,
         [&](size_t index, UnitText& slot, size_t w) {
@@ -75,7 +85,7 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
             // One allocation for the unit's text: growing it step by step
             // faults in and copies every size on the way. The reservation is
             // address space only; its pages are touched as the text comes.
-            const size_t expected = static_cast<size_t>(unit.point_count) * kLineBytesHint;
+            const size_t expected = static_cast<size_t>(unit.point_count) * line_bytes;
             if (slot.text.capacity() < expected) slot.text.reserve(std::min(expected, kLargestUnitReservation));
             worker.writer.format_into(slot.text, unit.first_point);
             // A stop cuts the unit short, so that a cancelled run does not

@@ -66,6 +66,10 @@ struct UnitSizes {
     int64_t run_points;       // records per unit of an uncompressed file
     int64_t max_unit_points;  // larger chunks go to the one reader
     int64_t min_parallel_points = 0;  // smaller files go to the one reader
+    // The text of all units in flight together, by the writer's estimate of
+    // a line: it takes fewer workers, and a unit that two cannot share goes
+    // to the one reader, so that long lines on many threads stay in memory.
+    int64_t text_in_flight_bytes = int64_t{20} << 20;
 };
 
 ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,

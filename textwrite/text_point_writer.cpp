@@ -490,6 +490,33 @@ void TextPointWriter::make_room(size_t room) {
     area_size_ = text_->capacity();
 }
 
+size_t TextPointWriter::line_bytes_estimate() const {
+    size_t bytes = 2;  // CR LF
+    const std::string_view symbols = parse_string_ ? std::string_view(*parse_string_) : std::string_view();
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        size_t width = 0;
+        switch (symbols[i]) {
+            case 'x': case 'y': case 'z': {
+                const int decimals = coordinate_formats_[static_cast<size_t>(symbols[i] - 'x')].decimals;
+                // A sign and ten digits before the point; trimmed values can
+                // carry up to fifteen decimals.
+                width = decimals == kTrimmedDecimals ? 28 : 12 + static_cast<size_t>(decimals);
+                break;
+            }
+            case 'X': case 'Y': case 'Z': case 'M': case 'm': width = 11; break;
+            case 't': width = 18; break;
+            case 'W': width = 100; break;
+            case '0': case '1': case '2': case '3': case '4':
+            case '5': case '6': case '7': case '8': case '9': width = 24; break;
+            case 'r': case 'n': case 'd': case 'e': width = 1; break;
+            case 'a': case 'c': case 'u': case 'w': width = 4; break;
+            default: width = 5; break;  // intensity, colours, source ID
+        }
+        bytes += width + (i > 0 ? 1 : 0);
+    }
+    return bytes;
+}
+
 bool TextPointWriter::writes_points_silently(const LasPoint& point) const {
     if (header_ == nullptr || !parse_string_) return true;
     const int64_t available =

@@ -61,6 +61,9 @@ public:
     // Whether writing points like `point` (bound to the file's items) can
     // print nothing: only an extra attribute column can warn. Needs open.
     bool writes_points_silently(const LasPoint& point) const;
+    // A generous estimate of the bytes of one line, from the columns alone:
+    // what the text of many points in memory at once is sized by. Needs open.
+    size_t line_bytes_estimate() const;
 
     // Points formatted by other writers, in parallel, come together here:
     // - format_like makes this writer format points exactly as `prototype`

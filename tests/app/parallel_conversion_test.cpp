@@ -3,6 +3,7 @@
 // for every way a file can be laid out, cut short or damaged.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/conversion_run.h"
+#include "app/parallel_conversion.h"
 #include "file_size_limit.h"
 #include "recording_host.h"
 #include "temp_dir.h"
@@ -277,6 +279,64 @@ TEST(ParallelConversion, WorkersReusedAcrossFilesOfDifferentLayoutsAndScales) {
         EXPECT_FALSE(one[i].empty());
         EXPECT_TRUE(two[i] == one[i]) << "outputs differ (" << two[i].size() << " and " << one[i].size()
                                       << " bytes)";
+    }
+}
+
+// The units' text in memory at once stays within its budget: a tighter one
+// takes fewer workers and slots, and one that two units cannot share leaves
+// the file to the one reader. The text is the one thread's every time.
+TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
+    KvrFileBuilder b(3, 2);
+    b.las.points = KvrFileBuilder::walk_points(600, 21);
+    b.descriptor.chunk_size = 50;
+    TempDir dir;
+    ASSERT_TRUE(write_bytes(dir, "in.kvr", b.build().bytes));
+    const std::string path = dir.file("in.kvr");
+
+    // Converts on 8 threads, the one reader going on after the units.
+    auto convert_with = [&](int64_t budget, ParallelWorkspace& workspace) {
+        LasFileReader reader;
+        EXPECT_TRUE(reader.open(path.c_str()));
+        std::FILE* stream = std::tmpfile();
+        EXPECT_NE(stream, nullptr);
+        TextPointWriter writer;
+        EXPECT_TRUE(writer.open(stream, &reader.header, "xyziRGB", std::nullopt));
+        const UnitSizes sizes{.run_points = 7, .max_unit_points = 1000, .min_parallel_points = 0,
+                              .text_in_flight_bytes = budget};
+        const ParallelOutcome outcome = convert_in_parallel(path.c_str(), reader, writer, 8, sizes, workspace, [](int64_t) {});
+        while (reader.read_point()) writer.write_point(reader.point);
+        writer.close();
+        std::rewind(stream);
+        std::string text;
+        char block[4096];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, stream)) > 0;) text.append(block, n);
+        std::fclose(stream);
+        return std::pair{outcome.points_written, text};
+    };
+    ParallelWorkspace alone;
+    const auto [none, expected] = convert_with(0, alone);
+    EXPECT_EQ(none, 0);
+    EXPECT_TRUE(alone.workers.empty());
+
+    // "xyziRGB" at scale 0.01: an estimated line of 70 bytes, 3,500 for a unit.
+    const size_t unit_text = 50 * 70;
+    struct Case {
+        int64_t budget;
+        size_t slots;  // at most
+        int64_t points_by_units;
+    };
+    const Case cases[] = {{int64_t{1} << 30, 16, 600},
+                          {3 * unit_text, 3, 600},
+                          {2 * unit_text, 2, 600},
+                          {2 * unit_text - 1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "budget " << c.budget);
+        ParallelWorkspace workspace;
+        const auto [points, text] = convert_with(c.budget, workspace);
+        EXPECT_EQ(points, c.points_by_units);
+        EXPECT_EQ(workspace.in_flight.size(), c.slots);
+        EXPECT_LE(workspace.workers.size(), c.slots);
+        EXPECT_TRUE(text == expected) << "outputs differ (" << text.size() << " and " << expected.size() << " bytes)";
     }
 }
 
