@@ -228,6 +228,26 @@ size_t format_units(NumberText out, int64_t units, int decimals, bool negative) 
     return put_fixed_digits(out, negative, magnitude, decimals);
 }
 
+size_t format_u16(NumberText out, uint16_t value) {
+    const uint32_t v = value;
+    if constexpr (std::endian::native != std::endian::little) {
+        return static_cast<size_t>(std::to_chars(out.data(), out.data() + out.size(), v).ptr - out.data());
+    }
+    const uint32_t high = v / 100;  // at most 655
+    const uint32_t top = high / 100;
+    uint16_t middle_pair;
+    uint16_t low_pair;
+    std::memcpy(&middle_pair, kDigitPairs.data() + 2 * (high - top * 100), 2);
+    std::memcpy(&low_pair, kDigitPairs.data() + 2 * (v - high * 100), 2);
+    // All five digits, the first in the lowest byte; the leading zeros are
+    // shifted out.
+    const uint64_t digits = (uint64_t{'0' + top}) | (uint64_t{middle_pair} << 8) | (uint64_t{low_pair} << 24);
+    const uint32_t length = 1 + (v >= 10 ? 1 : 0) + (v >= 100 ? 1 : 0) + (v >= 1000 ? 1 : 0) + (v >= 10000 ? 1 : 0);
+    const uint64_t word = digits >> (8 * (5 - length));
+    std::memcpy(out.data(), &word, sizeof word);
+    return length;
+}
+
 size_t format_coordinate(NumberText out, double value, double scale_factor) {
     return format_coordinate_at(out, value, coordinate_decimals(scale_factor));
 }

@@ -55,6 +55,11 @@ size_t format_fixed_trimmed(NumberText out, double value, int decimals);
 // The C library's "%.<decimals>f", decimals 0 .. 15, character for character.
 size_t format_fixed(NumberText out, double value, int decimals);
 
+// The decimal digits of a 16-bit value, as "%u" gives them. Eight bytes are
+// stored whatever the length: one store, and no branch on the length, which
+// changes from point to point in colours and intensities.
+size_t format_u16(NumberText out, uint16_t value);
+
 // The C library's "%g" (six significant digits), character for character.
 size_t format_general(NumberText out, double value);
 

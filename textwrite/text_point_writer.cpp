@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "las/las_vlr.h"
 #include "las/printable_text.h"
@@ -460,8 +461,12 @@ void TextPointWriter::put(std::string_view text) {
 
 template <typename Integer>
 void TextPointWriter::put_integer(Integer value) {
-    const std::to_chars_result result = std::to_chars(cursor(), area_ + area_size_, value);
-    fill_ = static_cast<size_t>(result.ptr - area_);
+    if constexpr (std::is_same_v<Integer, uint16_t>) {
+        fill_ += format_u16(number_text(), value);
+    } else {
+        const std::to_chars_result result = std::to_chars(cursor(), area_ + area_size_, value);
+        fill_ = static_cast<size_t>(result.ptr - area_);
+    }
 }
 
 // After a failed write the rest of the output is dropped: bytes after a gap

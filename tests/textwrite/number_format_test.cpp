@@ -240,6 +240,23 @@ std::string printf_trimmed(const char* format, double value) {
     return text;
 }
 
+// Every 16-bit value, in a buffer whose bytes beyond the number are marked:
+// the digits, the length, and nothing written past the eight bytes stored.
+TEST(NumberFormat, SixteenBitValuesAsTheCLibraryPrintsThem) {
+    size_t mismatches = 0;
+    for (uint32_t value = 0; value <= 0xFFFF; ++value) {
+        std::array<char, kNumberTextCapacity> buffer;
+        buffer.fill('#');
+        const size_t length = format_u16(NumberText(buffer), static_cast<uint16_t>(value));
+        char expected[8];
+        const int expected_length = std::snprintf(expected, sizeof expected, "%u", value);
+        const bool same = std::string(buffer.data(), length) == expected &&
+                          length == static_cast<size_t>(expected_length) && buffer[8] == '#';
+        if (!same && ++mismatches <= 5) ADD_FAILURE() << value << ": " << std::string(buffer.data(), length);
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
 struct EquivalenceCase {
     const char* name;
     const char* printf_format;
