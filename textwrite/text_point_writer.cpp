@@ -461,7 +461,7 @@ void TextPointWriter::put(std::string_view text) {
 
 template <typename Integer>
 void TextPointWriter::put_integer(Integer value) {
-    if constexpr (std::is_same_v<Integer, uint16_t>) {
+    if constexpr (std::is_same_v<Integer, uint16_t> || std::is_same_v<Integer, uint8_t>) {
         fill_ += format_u16(number_text(), value);
     } else {
         const std::to_chars_result result = std::to_chars(cursor(), area_ + area_size_, value);
