@@ -1,5 +1,6 @@
 #include "textwrite/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -101,42 +102,88 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
+// The eight decimal digits of `value` (below 10^8, leading zeros
+// included), the first in the lowest byte.
+uint64_t eight_digits(uint32_t value) {
+    const uint32_t high = value / 10'000, low = value % 10'000;
+    const uint32_t places[4] = {high / 100, high % 100, low / 100, low % 100};
+    uint64_t word = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        uint16_t pair;
+        std::memcpy(&pair, kDigitPairs.data() + 2 * places[i], 2);
+        word |= uint64_t{pair} << (16 * i);
+    }
+    return word;
+}
+
+// The count of decimal digits of `value`, 0 for 0.
+int decimal_digit_count(uint64_t value) {
+    static constexpr std::array<uint64_t, 20> kPowers = [] {
+        std::array<uint64_t, 20> powers{};
+        uint64_t power = 1;
+        for (uint64_t& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    // log10 from log2 is off by at most one, which one comparison settles.
+    const int guess = (std::bit_width(value) * 1233) >> 12;
+    return guess + (value >= kPowers[static_cast<size_t>(guess)] ? 1 : 0);
+}
+
 // "%.<decimals>f" of the number digits / 10^decimals, with a '-' before it
 // when `negative`.
 size_t put_fixed_digits(NumberText out, bool negative, uint64_t digits, int decimals) {
+    const auto count = static_cast<size_t>(decimals);  // at most 15
+    char* cursor = out.data();
+    if (negative) *cursor++ = '-';
+    // The digits are put together in a register and stored whole: digits
+    // stored a pair at a time and loaded back as one piece waited for the
+    // stores to complete. All places are made, leading zeros included, the
+    // first in the lowest byte; the places before the first digit (or before
+    // the 0 of a value below 1) are shifted out, and the decimals are stored
+    // again one place on, behind the point. Most coordinates fit in eight.
+    if (std::endian::native == std::endian::little && digits < 100'000'000 && count < 8) {
+        const auto length = std::max(static_cast<size_t>(decimal_digit_count(digits)), count + 1);
+        const uint64_t places = eight_digits(static_cast<uint32_t>(digits)) >> (8 * (8 - length));
+        std::memcpy(cursor, &places, 8);
+        const size_t integer_digits = length - count;
+        if (count == 0) return static_cast<size_t>(cursor - out.data()) + length;
+        const uint64_t fraction = places >> (8 * integer_digits);
+        std::memcpy(cursor + integer_digits + 1, &fraction, 8);
+        cursor[integer_digits] = '.';
+        return static_cast<size_t>(cursor - out.data()) + length + 1;
+    }
+#if defined(__SIZEOF_INT128__)
+    if (std::endian::native == std::endian::little && digits < 10'000'000'000'000'000u) {
+        const auto upper = static_cast<uint32_t>(digits / 100'000'000);
+        const auto lower = static_cast<uint32_t>(digits % 100'000'000);
+        const auto length = std::max(static_cast<size_t>(decimal_digit_count(digits)), count + 1);
+        const unsigned __int128 places =
+            (static_cast<unsigned __int128>(eight_digits(lower)) << 64 | eight_digits(upper)) >> (8 * (16 - length));
+        std::memcpy(cursor, &places, 16);
+        const size_t integer_digits = length - count;
+        if (count == 0) return static_cast<size_t>(cursor - out.data()) + length;
+        const unsigned __int128 fraction = places >> (8 * integer_digits);
+        std::memcpy(cursor + integer_digits + 1, &fraction, 16);
+        cursor[integer_digits] = '.';
+        return static_cast<size_t>(cursor - out.data()) + length + 1;
+    }
+#endif
+
     // Right to left into the first half of a scratch area: at least
     // decimals + 1 digits, so that a value below 1 gets its leading "0".
-    // The copies out of it are of fixed size, which compiles to a few moves
-    // instead of a library call; the second half keeps them inside it, and
-    // what they bring beyond the number lands inside the caller's capacity.
     std::array<char, 48> scratch{};
     char* const end = scratch.data() + 24;
     char* first = end;
-    while (digits > 0xFFFFFFFFu) {
+    while (digits > 0) {
         first -= 2;
         std::memcpy(first, kDigitPairs.data() + 2 * (digits % 100), 2);
         digits /= 100;
     }
-    // Most coordinates have fewer than ten digits: 32-bit divisions by 100
-    // are cheaper.
-    auto small = static_cast<uint32_t>(digits);
-    while (small >= 100) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs.data() + 2 * (small % 100), 2);
-        small /= 100;
-    }
-    digits = small;
-    if (digits >= 10) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs.data() + 2 * digits, 2);
-    } else {
-        *--first = static_cast<char>('0' + digits);
-    }
-    const auto count = static_cast<size_t>(decimals);  // at most 15
+    if (first < end && *first == '0') ++first;
     while (static_cast<size_t>(end - first) < count + 1) *--first = '0';
-
-    char* cursor = out.data();
-    if (negative) *cursor++ = '-';
     const auto integer_digits = static_cast<size_t>(end - first) - count;
     std::memcpy(cursor, first, 24);
     cursor += integer_digits;
