@@ -132,43 +132,50 @@ int decimal_digit_count(uint64_t value) {
     return guess + (value >= kPowers[static_cast<size_t>(guess)] ? 1 : 0);
 }
 
+// Puts the last `length` of the places in `word` (one digit per byte, the
+// first in the lowest byte), with a point before the last `count` of them;
+// answers the characters put. All of `word` is stored, twice when there are
+// decimals: the decimals again one place on, behind the point.
+// The places a number of `digits` takes with `count` decimals: a value below
+// 1 keeps the 0 before its point.
+size_t places_for(uint64_t digits, size_t count) {
+    return std::max(static_cast<size_t>(decimal_digit_count(digits)), count + 1);
+}
+
+template <typename Word>
+size_t put_places(char* cursor, Word word, size_t length, size_t count) {
+    const Word places = word >> (8 * (sizeof(Word) - length));
+    std::memcpy(cursor, &places, sizeof places);
+    if (count == 0) return length;
+    const size_t integer_digits = length - count;
+    const Word fraction = places >> (8 * integer_digits);
+    std::memcpy(cursor + integer_digits + 1, &fraction, sizeof fraction);
+    cursor[integer_digits] = '.';
+    return length + 1;
+}
+
 // "%.<decimals>f" of the number digits / 10^decimals, with a '-' before it
 // when `negative`.
 size_t put_fixed_digits(NumberText out, bool negative, uint64_t digits, int decimals) {
     const auto count = static_cast<size_t>(decimals);  // at most 15
     char* cursor = out.data();
     if (negative) *cursor++ = '-';
+    const auto sign = static_cast<size_t>(cursor - out.data());
     // The digits are put together in a register and stored whole: digits
     // stored a pair at a time and loaded back as one piece waited for the
-    // stores to complete. All places are made, leading zeros included, the
-    // first in the lowest byte; the places before the first digit (or before
-    // the 0 of a value below 1) are shifted out, and the decimals are stored
-    // again one place on, behind the point. Most coordinates fit in eight.
+    // stores to complete. All places are made, leading zeros included, and
+    // those before the first digit (or before the 0 of a value below 1) are
+    // shifted out. Most coordinates fit in eight places.
     if (std::endian::native == std::endian::little && digits < 100'000'000 && count < 8) {
-        const auto length = std::max(static_cast<size_t>(decimal_digit_count(digits)), count + 1);
-        const uint64_t places = eight_digits(static_cast<uint32_t>(digits)) >> (8 * (8 - length));
-        std::memcpy(cursor, &places, 8);
-        const size_t integer_digits = length - count;
-        if (count == 0) return static_cast<size_t>(cursor - out.data()) + length;
-        const uint64_t fraction = places >> (8 * integer_digits);
-        std::memcpy(cursor + integer_digits + 1, &fraction, 8);
-        cursor[integer_digits] = '.';
-        return static_cast<size_t>(cursor - out.data()) + length + 1;
+        return sign + put_places(cursor, eight_digits(static_cast<uint32_t>(digits)),
+                                 places_for(digits, count), count);
     }
 #if defined(__SIZEOF_INT128__)
     if (std::endian::native == std::endian::little && digits < 10'000'000'000'000'000u) {
         const auto upper = static_cast<uint32_t>(digits / 100'000'000);
         const auto lower = static_cast<uint32_t>(digits % 100'000'000);
-        const auto length = std::max(static_cast<size_t>(decimal_digit_count(digits)), count + 1);
-        const unsigned __int128 places =
-            (static_cast<unsigned __int128>(eight_digits(lower)) << 64 | eight_digits(upper)) >> (8 * (16 - length));
-        std::memcpy(cursor, &places, 16);
-        const size_t integer_digits = length - count;
-        if (count == 0) return static_cast<size_t>(cursor - out.data()) + length;
-        const unsigned __int128 fraction = places >> (8 * integer_digits);
-        std::memcpy(cursor + integer_digits + 1, &fraction, 16);
-        cursor[integer_digits] = '.';
-        return static_cast<size_t>(cursor - out.data()) + length + 1;
+        return sign + put_places(cursor, static_cast<unsigned __int128>(eight_digits(lower)) << 64 | eight_digits(upper),
+                                 places_for(digits, count), count);
     }
 #endif
 

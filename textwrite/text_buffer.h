@@ -32,11 +32,6 @@ public:
     }
     // Declares the first `size` bytes, written through data(), the text.
     void set_size(size_t size) { size_ = std::min(size, capacity_); }
-    void release() {
-        bytes_.reset();
-        size_ = 0;
-        capacity_ = 0;
-    }
 
 private:
     std::unique_ptr<char[]> bytes_;
