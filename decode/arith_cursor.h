@@ -33,16 +33,13 @@ public:
         uint32_t code = code_;
         uint32_t length = length_;
         const uint32_t x = m.zero_probability * (length >> 13);
-        uint32_t bit;
-        if (code < x) {
-            bit = 0;
-            length = x;
-            ++m.zero_count;
-        } else {
-            bit = 1;
-            code -= x;
-            length -= x;
-        }
+        // Masks, not a branch: a bit worth modelling is one the predictor
+        // cannot guess (the corrections' class 0, 0 or 1, is a coin toss).
+        const uint32_t bit = code >= x ? 1u : 0u;
+        const uint32_t one = 0u - bit;
+        code -= x & one;
+        length = (x & ~one) | ((length - x) & one);
+        m.zero_count += bit ^ 1u;
         renormalize_by_bytes(code, length);
         code_ = code;
         length_ = length;
@@ -90,20 +87,32 @@ public:
             if (s != m.last_symbol) top = cumulative[s + 1] * unit;
         } else {
             // Bisection over the whole alphabet; a code value past the
-            // interval (damaged data) ends on the last symbol.
+            // interval (damaged data) ends on the last symbol. Models
+            // without a table have 2 to 4 symbols (encoders' models aside),
+            // which two steps always settle: a step whose middle is the
+            // lower end changes nothing. Taken as two steps of masks with no
+            // test between them, since the compiler made branches of the
+            // selects, and which half holds the symbol is the data itself.
             s = 0;
             x = 0;
             uint32_t n = m.num_symbols;
-            uint32_t k = n >> 1;
-            do {
+            for (int step = 0; step < 2; ++step) {
+                const uint32_t k = (s + n) >> 1;
+                const uint32_t z = cumulative[k] * unit;
+                const uint32_t above = 0u - static_cast<uint32_t>(z > code);
+                n = (k & above) | (n & ~above);
+                top = (z & above) | (top & ~above);
+                s = (s & above) | (k & ~above);
+                x = (x & above) | (z & ~above);
+            }
+            for (uint32_t k = (s + n) >> 1; k != s; k = (s + n) >> 1) {
                 const uint32_t z = cumulative[k] * unit;
                 const bool above = z > code;
                 n = above ? k : n;
                 top = above ? z : top;
                 s = above ? s : k;
                 x = above ? x : z;
-                k = (s + n) >> 1;
-            } while (k != s);
+            }
         }
         code -= x;
         uint32_t length = top - x;

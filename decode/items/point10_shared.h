@@ -118,40 +118,46 @@ class Median5Tracker {
 public:
     void reset() {
         values_ = {0, 0, 0, 0, 0};
-        drop_largest_ = true;
+        keep_from_ = 0;
     }
 
     int32_t median() const { return values_[2]; }
     const std::array<int32_t, 5>& values() const { return values_; }
 
-    // An add evicts the largest value (drop_largest set) or the smallest,
+    // An add evicts the largest value or the smallest, in turn by a flag,
     // and keeps the rest sorted with the new value among them; the flag
     // flips when the value lands on the side just shrunk (at or above the
     // median while dropping the largest, at or below it otherwise). Equal
     // values are interchangeable, so the result is the sorted five whatever
     // side a tie goes to.
-    // Selects and min/max only: where a correction lands among the last
-    // five is as random as the correction, and the branches this took were
-    // two mispredictions a point by a simulated predictor.
+    // No branches: where a correction lands among the last five is as
+    // random as the correction, and the branches this took were two
+    // mispredictions a point by a simulated predictor. The four that stay
+    // are read from an offset of 0 or 1, the flag itself: selects on a flag
+    // were turned into a branch by the compiler, mispredicted about every
+    // second point.
     void add(int32_t v) {
-        auto& [a, b, c, d, e] = values_;
-        const int32_t median = c;
-        // The four that stay, in order.
-        const int32_t x0 = drop_largest_ ? a : b;
-        const int32_t x1 = drop_largest_ ? b : c;
-        const int32_t x2 = drop_largest_ ? c : d;
-        const int32_t x3 = drop_largest_ ? d : e;
-        a = std::min(x0, v);
-        b = std::max(x0, std::min(x1, v));
-        c = std::max(x1, std::min(x2, v));
-        d = std::max(x2, std::min(x3, v));
-        e = std::max(x3, v);
-        drop_largest_ = drop_largest_ ? v < median : v <= median;
+        const int32_t median = values_[2];
+        const int32_t* kept = values_.data() + keep_from_;
+        const int32_t x0 = kept[0];
+        const int32_t x1 = kept[1];
+        const int32_t x2 = kept[2];
+        const int32_t x3 = kept[3];
+        values_[0] = std::min(x0, v);
+        values_[1] = std::max(x0, std::min(x1, v));
+        values_[2] = std::max(x1, std::min(x2, v));
+        values_[3] = std::max(x2, std::min(x3, v));
+        values_[4] = std::max(x3, v);
+        // Dropping the largest next (offset 0) when v went below the median,
+        // or to it while the smallest was dropped.
+        const uint32_t below = v < median ? 1u : 0u;
+        const uint32_t at = v == median ? 1u : 0u;
+        keep_from_ = (below | (at & keep_from_)) ^ 1u;
     }
 
 private:
     std::array<int32_t, 5> values_ = {0, 0, 0, 0, 0};  // ascending
-    bool drop_largest_ = true;
+    uint32_t keep_from_ = 0;  // 0 drops the largest, 1 the smallest
 };
 
 // Contexts of the version 2 coordinate corrections. They depend only on the

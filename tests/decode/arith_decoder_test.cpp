@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode/arith_decoder.h"
+#include "decode/bit_model.h"
 #include "las/byte_stream_in_memory.h"
 #include "tests/support/arith_encoder.h"
 
@@ -243,6 +244,57 @@ TEST(ArithDecoderTest, LookupAndBisectionAgreeOnAnyBytes) {
             } catch (const EndOfData&) {
             }
             EXPECT_EQ(stream_a.position(), stream_b.position());
+        }
+    }
+}
+
+// Every symbol and bit decoded from any bytes against the definition, taken
+// from the decoder's state just before: the symbol is the last one whose
+// range starts at or below the code value (the last symbol for a code value
+// past the interval), the bit is 1 when the code value reaches the zero
+// bit's share. Models of 2 to 4 symbols have no table and are searched in a
+// fixed number of steps; 5 and 9 symbols without a table take the search's
+// longer path.
+TEST(ArithDecoderTest, SymbolsAndBitsFollowTheirDefinitionOnAnyBytes) {
+    std::mt19937 rng(13);
+    for (const uint32_t num_symbols : {2u, 3u, 4u, 5u, 9u}) {
+        for (int round = 0; round < 6; ++round) {
+            std::vector<uint8_t> bytes(1 << 13);
+            for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng() >> (round % 2 ? 0 : 26));
+            // A start at the top of the interval reaches code values past it.
+            if (round == 5) std::fill(bytes.begin(), bytes.begin() + 4, 0xFF);
+            ByteStreamInMemory stream(bytes);
+            ArithDecoder decoder;
+            SymbolModel model(num_symbols, /*for_encoding=*/num_symbols > 4);
+            BitModel bit_model;
+            ASSERT_TRUE(decoder.reset_symbol_model(model));
+            ASSERT_EQ(model.lookup_size, 0u);
+            ASSERT_TRUE(decoder.start_decoding(&stream));
+            try {
+                for (int i = 0; i < 4000; ++i) {
+                    const uint32_t code = decoder.get_code_value();
+                    const uint32_t length = decoder.get_interval_length();
+                    if (i % 3 == 2) {
+                        const uint32_t zeros = bit_model.zero_count;
+                        const uint32_t expected = code >= bit_model.zero_probability * (length >> 13) ? 1 : 0;
+                        const uint32_t bit = decoder.decode_bit(bit_model);
+                        ASSERT_EQ(bit, expected) << "decode " << i;
+                        // The count as it was, plus one for a zero, unless an
+                        // adaptation just halved it.
+                        if (bit_model.countdown != bit_model.update_period) {
+                            ASSERT_EQ(bit_model.zero_count, zeros + 1 - bit) << "decode " << i;
+                        }
+                        continue;
+                    }
+                    uint32_t expected = 0;
+                    while (expected < model.last_symbol && model.cumulative[expected + 1] * (length >> 15) <= code) {
+                        ++expected;
+                    }
+                    ASSERT_EQ(decoder.decode_symbol(model), expected)
+                        << num_symbols << " symbols, round " << round << ", decode " << i;
+                }
+            } catch (const EndOfData&) {
+            }
         }
     }
 }
