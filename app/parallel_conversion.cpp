@@ -76,7 +76,7 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
     } closer{{workers.data(), worker_count}};
 
     std::vector<UnitText>& slots = workspace.in_flight;
-    slots.resize(std::min(worker_count * kSlotsPerWorker, std::max(affordable_slots, worker_count)));
+    slots.resize(std::min(worker_count * kSlotsPerWorker, affordable_slots));
     const size_t accepted = run_ordered(
         units.size(), worker_count, slots,
         [&](size_t index, UnitText& slot, size_t w) {

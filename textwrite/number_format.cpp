@@ -29,10 +29,16 @@ size_t trim_zeros(const char* text, size_t length) {
     return length;
 }
 
-constexpr std::array<uint64_t, 16> kPowersOfTen = {
-    1ull,           10ull,           100ull,           1000ull,           10000ull,           100000ull,
-    1000000ull,     10000000ull,     100000000ull,     1000000000ull,     10000000000ull,     100000000000ull,
-    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull};
+// Every power of ten a 64-bit word holds.
+constexpr std::array<uint64_t, 20> kPowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 // "%.<decimals>f" of a value below 2^53 in magnitude, in exact integer
 // arithmetic: such a value is m / 2^s with m < 2^53, so its integer part is
@@ -118,30 +124,21 @@ uint64_t eight_digits(uint32_t value) {
 
 // The count of decimal digits of `value`, 0 for 0.
 int decimal_digit_count(uint64_t value) {
-    static constexpr std::array<uint64_t, 20> kPowers = [] {
-        std::array<uint64_t, 20> powers{};
-        uint64_t power = 1;
-        for (uint64_t& p : powers) {
-            p = power;
-            power *= 10;
-        }
-        return powers;
-    }();
     // log10 from log2 is off by at most one, which one comparison settles.
     const int guess = (std::bit_width(value) * 1233) >> 12;
-    return guess + (value >= kPowers[static_cast<size_t>(guess)] ? 1 : 0);
+    return guess + (value >= kPowersOfTen[static_cast<size_t>(guess)] ? 1 : 0);
 }
 
-// Puts the last `length` of the places in `word` (one digit per byte, the
-// first in the lowest byte), with a point before the last `count` of them;
-// answers the characters put. All of `word` is stored, twice when there are
-// decimals: the decimals again one place on, behind the point.
 // The places a number of `digits` takes with `count` decimals: a value below
 // 1 keeps the 0 before its point.
 size_t places_for(uint64_t digits, size_t count) {
     return std::max(static_cast<size_t>(decimal_digit_count(digits)), count + 1);
 }
 
+// Puts the last `length` of the places in `word` (one digit per byte, the
+// first in the lowest byte), with a point before the last `count` of them;
+// answers the characters put. All of `word` is stored, twice when there are
+// decimals: the decimals again one place on, behind the point.
 template <typename Word>
 size_t put_places(char* cursor, Word word, size_t length, size_t count) {
     const Word places = word >> (8 * (sizeof(Word) - length));
