@@ -42,8 +42,8 @@ void append_report(const FileSummary& h, std::string& text) {
     if (h.version_minor < 4) {
         append_format(text, "number of point records %u\r\n", static_cast<uint32_t>(h.number_of_point_records));
     } else {
-        append_format(text, "number of point records %" PRId64 "\r\n",
-                      static_cast<int64_t>(h.number_of_point_records));
+        // Unsigned, as the field is: a count from 2^63 on is never shown negative.
+        append_format(text, "number of point records %" PRIu64 "\r\n", h.number_of_point_records);
     }
     append_format(text, "scale factor x y z %g %g %g\r\n", h.x_scale_factor, h.y_scale_factor, h.z_scale_factor);
 

@@ -1,6 +1,8 @@
 #include "lasread/las_file_reader.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <limits>
 
 #include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
@@ -89,11 +91,18 @@ bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
     }
     if (!item_reader_->init(stream_.get())) return false;
 
-    point_count = header.number_of_point_records != 0
-                      ? static_cast<int64_t>(header.number_of_point_records)
-                      : static_cast<int64_t>(header.extended_number_of_point_records);
+    // A count from 2^63 on is no count a file can hold; as the largest one
+    // that fits, its points are read up to where the data ends, as for any
+    // header that claims more than the file holds.
+    const uint64_t announced = announced_point_count();
+    point_count = static_cast<int64_t>(std::min<uint64_t>(announced, std::numeric_limits<int64_t>::max()));
     points_read = 0;
     return true;
+}
+
+uint64_t LasFileReader::announced_point_count() const {
+    return header.number_of_point_records != 0 ? header.number_of_point_records
+                                               : header.extended_number_of_point_records;
 }
 
 int LasFileReader::format() const {
@@ -119,8 +128,8 @@ bool LasFileReader::read_next_point() {
     if (points_read >= point_count) return false;
     if (!item_reader_ || !item_reader_->read(point.item_pointers)) {
         // Full counts: a file may announce more than 2^32 - 1 points.
-        messages_->format_line("WARNING: end-of-file after %" PRId64 " of %" PRId64 " points", points_read,
-                               point_count);
+        messages_->format_line("WARNING: end-of-file after %" PRId64 " of %" PRIu64 " points", points_read,
+                               announced_point_count());
         return false;
     }
     points_read += 1;

@@ -28,6 +28,10 @@ public:
     // takes the stream; a null stream fails with its message.
     virtual bool open(std::unique_ptr<ByteStreamIn> stream);
 
+    // The count the header claims, whole: point_count stops at the largest
+    // that an int64_t holds.
+    uint64_t announced_point_count() const;
+
     int format() const override;
     bool seek(int64_t index) override;
     ByteStreamIn* get_stream() const override { return stream_.get(); }

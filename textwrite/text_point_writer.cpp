@@ -243,7 +243,7 @@ void TextPointWriter::write_count_line() {
     if (header_->version_minor < 4) {
         put_integer(header_->number_of_point_records);
     } else {
-        put_integer(static_cast<int64_t>(header_->extended_number_of_point_records));
+        put_integer(header_->extended_number_of_point_records);  // unsigned: 2^63 and more stay positive
     }
     put("       ");
     write_line_end();

@@ -78,7 +78,6 @@ const HeaderSummary& Reader::header() const {
 
 uint64_t Reader::point_count() const {
     expect_open(state_.get());
-    // A count from 2^63 on reads as negative: no point can be read then.
     return static_cast<uint64_t>(std::max<int64_t>(state_->one_reader.point_count, 0));
 }
 

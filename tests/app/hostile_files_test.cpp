@@ -92,6 +92,9 @@ std::vector<HostileFile> hostile_files() {
     claiming("las14_claims_10e12", 4, 1'000'000'000'000ull);
     claiming("las14_claims_2e50", 4, uint64_t{1} << 50);
     claiming("las14_claims_2e62", 4, uint64_t{1} << 62);
+    // Counts that an int64_t reads as negative.
+    claiming("las14_claims_2e63", 4, uint64_t{1} << 63);
+    claiming("las14_claims_2e64_minus_1", 4, ~uint64_t{0});
     {
         LasFileBuilder builder = las(4, 0);
         builder.header.number_of_point_records = 0;
@@ -167,16 +170,42 @@ TEST(HostileFiles, EndAtOnceAsOneThreadWouldUnderAnAddressSpaceLimit) {
     }
 }
 
-// The counts of a file of more than 2^32 - 1 points are printed whole.
-TEST(HostileFiles, TheEndOfFileWarningGivesFullCounts) {
-    TempDir dir;
-    LasFileBuilder builder = las(4, 10);
-    builder.header.number_of_point_records = 0;
-    builder.header.extended_number_of_point_records = 1'000'000'000'000ull;
-    ASSERT_TRUE(builder.write(dir.file("big.las")));
-    const Finished run = run_tavrine(dir, {"big.las"});
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_NE(run.err.find("WARNING: end-of-file after 10 of 1000000000000 points\n"), std::string::npos) << run.err;
+// The counts of a file of more than 2^32 - 1 points are printed whole and
+// unsigned, wherever they appear: the warning, the PTS count line, --info and
+// --json.
+TEST(HostileFiles, ClaimedCountsArePrintedWholeAndUnsigned) {
+    for (const uint64_t claimed : {uint64_t{1'000'000'000'000}, uint64_t{1} << 63, ~uint64_t{0}}) {
+        const std::string count = std::to_string(claimed);
+        SCOPED_TRACE(count);
+        TempDir dir;
+        LasFileBuilder builder = las(4, 10);
+        builder.header.number_of_point_records = 0;
+        builder.header.extended_number_of_point_records = claimed;
+        ASSERT_TRUE(builder.write(dir.file("big.las")));
+
+        const Finished run = run_tavrine(dir, {"--force", "pts", "big.las"});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_NE(run.err.find("WARNING: end-of-file after 10 of " + count + " points\n"), std::string::npos)
+            << run.err;
+        const std::string text = read_file(dir.path() / "big.pts");
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), count + "       \r\n");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+
+        TempDir streams;
+        test::Spawn info;
+        info.dir = dir.path();
+        info.args = {"--info", "big.las"};
+        info.out_path = streams.file("info");
+        info.err_path = streams.file("err");
+        EXPECT_EQ(test::wait_for_exit_status(test::spawn_tavrine(info)), 0);
+        EXPECT_NE(read_file(streams.file("info")).find("number of point records " + count + "\n"), std::string::npos)
+            << read_file(streams.file("info"));
+        info.args = {"--info", "--json", "big.las"};
+        info.out_path = streams.file("json");
+        EXPECT_EQ(test::wait_for_exit_status(test::spawn_tavrine(info)), 0);
+        EXPECT_NE(read_file(streams.file("json")).find("\"number_of_point_records\":" + count + ","), std::string::npos)
+            << read_file(streams.file("json"));
+    }
 }
 
 }  // namespace
