@@ -50,13 +50,6 @@ bool is_folder(const std::string& name) {
     return std::filesystem::is_directory(name, error);
 }
 
-bool file_exists(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
-
 // An output below a sub-folder of the output folder needs that sub-folder;
 // when it cannot be made, opening the output says so.
 void make_parent_folders(const std::string& file_name) {
@@ -73,10 +66,10 @@ constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
                          ProgressBar& progress, std::string_view output_name, ParallelWorkspace* workspace,
-                         std::stop_token stop) {
+                         std::stop_token stop, bool found_in_folder) {
     const std::string input(input_path);
     std::unique_ptr<LasFileReader> reader = make_reader(options.precision, messages_of(options));
-    if (!reader->open(input.c_str())) {
+    if (!reader->open_input(input, found_in_folder)) {
         status.set_text("ERROR: cannot open file.");
         return FileOutcome::failed;
     }
@@ -87,7 +80,9 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         status.set_text("ERROR: output file would overwrite the input file.");
         return FileOutcome::failed;
     }
-    if (to_file && !options.overwrite && file_exists(output.file_name)) {
+    // Known by its name alone: opening it to find out would wait for ever on
+    // a named pipe.
+    if (to_file && !options.overwrite && name_taken(output.file_name)) {
         status.set_text(kFileExists);
         return FileOutcome::failed;
     }
@@ -205,9 +200,10 @@ std::string cancelled_message(int32_t finished, int32_t count) {
 
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
-                                   ParallelWorkspace& workspace, std::stop_token stop) {
+                                   ParallelWorkspace& workspace, std::stop_token stop, bool found_in_folder) {
     try {
-        return convert_file(options, input_path, status, progress, output_name, &workspace, std::move(stop));
+        return convert_file(options, input_path, status, progress, output_name, &workspace, std::move(stop),
+                            found_in_folder);
     } catch (const std::bad_alloc&) {
         status.set_text("ERROR: out of memory.");
     } catch (const std::exception& error) {
@@ -239,8 +235,9 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
         text += printable(*list.current_file_name());
         text += "' ...";
         status.set_text(text);
-        const FileOutcome outcome = convert_file_or_report(options, *list.current_path(), status, progress,
-                                                           *list.current_output_name(), workspace, stop);
+        const FileOutcome outcome =
+            convert_file_or_report(options, *list.current_path(), status, progress, *list.current_output_name(),
+                                   workspace, stop, list.current_found_in_folder());
         if (outcome == FileOutcome::cancelled) {
             status.set_text(cancelled_message(index, list.count()));
             return false;

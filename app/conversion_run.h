@@ -38,9 +38,12 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 // earlier file of that name would be lost. `output_name` is the part of the
 // input path that an output folder keeps (empty: the file name). A run of
 // many files passes the same `workspace` to each (none: this file's own).
+// The input is opened without waiting on a named pipe; one found by walking
+// a folder (`found_in_folder`) must be a regular file.
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
                          ProgressBar& progress, std::string_view output_name = {},
-                         ParallelWorkspace* workspace = nullptr, std::stop_token stop = {});
+                         ParallelWorkspace* workspace = nullptr, std::stop_token stop = {},
+                         bool found_in_folder = false);
 
 // convert_file, with whatever goes wrong inside the file (memory that runs
 // out, a thread the system refuses) failing that file alone with one status
@@ -48,6 +51,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
 // on with the next file.
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
-                                   ParallelWorkspace& workspace, std::stop_token stop = {});
+                                   ParallelWorkspace& workspace, std::stop_token stop = {},
+                                   bool found_in_folder = false);
 
 }  // namespace tavrine

@@ -74,10 +74,10 @@ void append_report(const FileSummary& h, std::string& text) {
 
 }  // namespace
 
-std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages) {
+std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages, bool found_in_folder,
+                                             std::string* reason) {
     LasFileReader reader(messages);
-    const std::string name(path);
-    if (!reader.open(name.c_str(), kInputBufferSize)) return std::nullopt;
+    if (!reader.open_input(path, found_in_folder, kInputBufferSize, reason)) return std::nullopt;
     FileSummary summary;
     fill_header_values(summary, reader.header);
     reader.close();
@@ -94,7 +94,8 @@ bool summarize(const PathList& list, int32_t index, std::string& text) {
         text += "ERROR: file was deleted";
         return false;
     }
-    const std::optional<FileSummary> summary = read_file_summary(*path);
+    const std::optional<FileSummary> summary =
+        read_file_summary(*path, standard_error_sink(), list.found_in_folder(index));
     if (!summary) {
         text += "ERROR: cannot open file.";
         return false;

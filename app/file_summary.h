@@ -59,9 +59,13 @@ void fill_header_values(Summary& summary, const LasHeader& h) {
     summary.max_z = h.max_z;
 }
 
-// Opens the file and reads its header only. None when it cannot be opened;
-// the reader has then said why to `messages`.
-std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages = standard_error_sink());
+// Opens the file and reads its header only, never waiting on a named pipe;
+// a file found by walking a folder must be a regular file. None when it
+// cannot be opened; the reader has then said why to `messages`, and
+// `reason` (if given) gets the reason why it did not open, empty where it
+// opened but did not read as a LAS file.
+std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages = standard_error_sink(),
+                                             bool found_in_folder = false, std::string* reason = nullptr);
 
 // Appends a short report on the header of entry `index` to `text`; every
 // line ends in CR LF. Reads the header only. On failure a single error line

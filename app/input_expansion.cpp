@@ -1,9 +1,8 @@
 #include "app/input_expansion.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -37,7 +36,10 @@ bool has_input_extension(std::string_view name) {
 bool InputExpansion::add(std::string_view path) {
     std::error_code error;
     const std::string named(path);
-    if (!named.empty() && fs::is_directory(named, error)) {
+    // A name cut at a NUL byte would be another file's or folder's: such a
+    // path is taken as it is, and opening it says that it names nothing.
+    const bool holds_nul = named.find('\0') != std::string::npos;
+    if (!named.empty() && !holds_nul && fs::is_directory(named, error)) {
         std::string prefix = named;
         if (prefix.back() != '/') prefix += '/';
         size_t found = 0;
@@ -49,20 +51,12 @@ bool InputExpansion::add(std::string_view path) {
     }
     // The file name, also for a path that ends in '/' (then empty).
     const size_t slash = named.rfind('/');
-    add_file(named, slash == std::string::npos ? 0 : slash + 1);
+    add_file(named, slash == std::string::npos ? 0 : slash + 1, false);
     return true;
 }
 
-bool InputExpansion::add_lines(std::istream& list) {
-    bool all_read = true;
-    std::string line;
-    while (std::getline(list, line)) {
-        // Lists written on another system end their lines in CR LF.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        all_read = add(line) && all_read;
-    }
-    return all_read;
+bool InputExpansion::add_list(std::FILE* list, std::string_view shown, ListSeparator separator) {
+    return read_list_entries(list, shown, separator, [this](std::string_view path) { return add(path); });
 }
 
 bool InputExpansion::add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start,
@@ -85,7 +79,7 @@ bool InputExpansion::add_folder(const std::string& prefix, const std::string& sh
     bool all_read = true;
     for (const FolderEntry& entry : entries) {
         if (!entry.is_folder) {
-            add_file(prefix + entry.name, output_name_start);
+            add_file(prefix + entry.name, output_name_start, true);
             ++found;
         } else if (recursive_) {
             all_read = add_folder(prefix + entry.name + '/', prefix + entry.name, output_name_start, found) && all_read;
@@ -96,14 +90,13 @@ bool InputExpansion::add_folder(const std::string& prefix, const std::string& sh
 
 // One file under two spellings (dup/x.kvr and ./dup/x.kvr, or a link to it)
 // is one input: the first spelling stays for the messages.
-void InputExpansion::add_file(std::string path, size_t output_name_start) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        if (!identities_.insert({status.st_dev, status.st_ino}).second) return;
+void InputExpansion::add_file(std::string path, size_t output_name_start, bool found_in_folder) {
+    if (const std::optional<FileIdentity> identity = identity_of(path)) {
+        if (!identities_.insert(*identity).second) return;
     } else if (!listed_.insert(path).second) {
         return;  // a path that names nothing yet is known by its spelling
     }
-    files_.push_back({std::move(path), output_name_start});
+    files_.push_back({std::move(path), output_name_start, found_in_folder});
 }
 
 }  // namespace tavrine

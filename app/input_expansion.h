@@ -1,16 +1,16 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
-#include <istream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
 #include <vector>
+
+#include "app/file_identity.h"
+#include "app/list_entries.h"
 
 namespace tavrine {
 
@@ -20,6 +20,10 @@ struct InputFile {
     // Where the part of `path` that an output folder keeps begins: the file
     // name, or for a file found by walking a folder, its path below it.
     size_t output_name_start = 0;
+    // Found by walking a folder rather than named: it must be a regular file.
+    // Whoever may write into a shared folder could otherwise stall a batch
+    // with a named pipe that nobody writes to.
+    bool found_in_folder = false;
 
     std::string_view output_name() const { return std::string_view(path).substr(output_name_start); }
 };
@@ -40,9 +44,9 @@ public:
     // could be read is kept.
     bool add(std::string_view path);
 
-    // add() for each line of `list`; empty lines are skipped and a CR before
-    // the line end is dropped.
-    bool add_lines(std::istream& list);
+    // add() for each entry of `list` (see read_list_entries), which names
+    // it `shown` in messages. False when the list was not taken whole.
+    bool add_list(std::FILE* list, std::string_view shown, ListSeparator separator = ListSeparator::line);
 
     const std::vector<InputFile>& files() const { return files_; }
 
@@ -53,13 +57,13 @@ private:
     // `shown` names the folder in messages: as the user gave it, or for a
     // sub-folder, its path below that.
     bool add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start, size_t& found);
-    void add_file(std::string path, size_t output_name_start);
+    void add_file(std::string path, size_t output_name_start, bool found_in_folder);
 
     bool recursive_;
     std::vector<InputFile> files_;
     // Files listed, for lists of many thousand: by device and inode where the
     // path names a file, else by the path itself.
-    std::set<std::pair<dev_t, ino_t>> identities_;
+    std::set<FileIdentity> identities_;
     std::unordered_set<std::string> listed_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "app/input_expansion.h"
 
@@ -13,11 +15,21 @@ struct OutputClash {
     const InputFile* second;
 };
 
-// The first pair of inputs whose output names, below an output folder, are
-// equal but for the extension. The extension (pts, ptx or txt) depends on
-// each file's records, so a.las and a.kvr clash even when one of them would
-// become a.ptx: which output a user gets must not depend on file contents.
-// None when every output name is its own. Each path must be listed once.
-std::optional<OutputClash> find_output_clash(std::span<const InputFile> files);
+// Where the outputs go: into one output folder, or each beside its input.
+enum class OutputPlace { output_folder, beside_inputs };
+
+// The first pair of inputs whose output names are equal but for the
+// extension: below the output folder, or beside the inputs in one folder
+// (however that folder is spelled). The extension (pts, ptx or txt) depends
+// on each file's records, so a.las and a.kvr clash even when one of them
+// would become a.ptx: which output a user gets must not depend on file
+// contents, and one output must never silently replace the other. None when
+// every output name is its own. Each path must be listed once.
+std::optional<OutputClash> find_output_clash(std::span<const InputFile> files,
+                                             OutputPlace place = OutputPlace::output_folder);
+
+// The folder an input's output goes to beside it, as the input's path
+// spells it ("." for a bare file name), for messages.
+std::string input_folder_shown(std::string_view path);
 
 }  // namespace tavrine

@@ -24,7 +24,9 @@ size_t file_name_start(std::string_view path) {
 
 void PathList::add(std::string_view path) { add(path, file_name_start(path)); }
 
-void PathList::add(std::string_view path, size_t output_name_start) {
+void PathList::add(std::string_view path, size_t output_name_start) { add(path, output_name_start, false); }
+
+void PathList::add(std::string_view path, size_t output_name_start, bool found_in_folder) {
     if (listed_.contains(std::string(path))) return;
     if (count_ == capacity_) {
         const bool can_double = capacity_ <= std::numeric_limits<int32_t>::max() / 2;
@@ -34,6 +36,7 @@ void PathList::add(std::string_view path, size_t output_name_start) {
             path_names_.resize(static_cast<size_t>(new_capacity));
             file_names_.resize(static_cast<size_t>(new_capacity));
             output_names_.resize(static_cast<size_t>(new_capacity));
+            found_in_folder_.resize(static_cast<size_t>(new_capacity));
         } catch (const std::bad_alloc&) {
             std::fprintf(stderr, "ERROR: alloc for path_names pointer array failed at %d\n", new_capacity);
             return;
@@ -49,6 +52,7 @@ void PathList::add(std::string_view path, size_t output_name_start) {
     path_names_[count_] = std::string(path);
     file_names_[count_] = file_name_start(path);
     output_names_[count_] = std::min(output_name_start, path.size());
+    found_in_folder_[count_] = found_in_folder;
     ++count_;
 }
 
@@ -70,6 +74,7 @@ void PathList::compact() {
             path_names_[kept] = std::move(path_names_[i]);
             file_names_[kept] = file_names_[i];
             output_names_[kept] = output_names_[i];
+            found_in_folder_[kept] = found_in_folder_[i];
             path_names_[i].reset();
             file_names_[i].reset();
             output_names_[i].reset();
@@ -94,6 +99,10 @@ void PathList::clear() {
 std::optional<std::string_view> PathList::get_path(int32_t index) const {
     if (index < 0 || index >= count_ || !path_names_[index]) return std::nullopt;
     return std::string_view(*path_names_[index]);
+}
+
+bool PathList::found_in_folder(int32_t index) const {
+    return index >= 0 && index < count_ && path_names_[index] && found_in_folder_[index] != 0;
 }
 
 bool PathList::is_marked(int32_t index) const {

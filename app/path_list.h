@@ -17,6 +17,9 @@ public:
     // The same, and where the part of the path that an output folder keeps
     // begins (by default where the file name begins).
     void add(std::string_view path, size_t output_name_start);
+    // The same, for a file found by walking a folder: it must be a regular
+    // file (see InputFile::found_in_folder).
+    void add(std::string_view path, size_t output_name_start, bool found_in_folder);
     void mark_deleted(int32_t index);
     void compact();
     void clear();
@@ -24,17 +27,21 @@ public:
     int32_t capacity() const { return capacity_; }
     std::optional<std::string_view> get_path(int32_t index) const;
     bool is_marked(int32_t index) const;
+    // What opening the entry's file must insist on.
+    bool found_in_folder(int32_t index) const;
 
     void reset_walk() { walk_position_ = 0; }
     std::optional<std::string_view> current_path() const;
     std::optional<std::string_view> current_file_name() const;
     std::optional<std::string_view> current_output_name() const;
+    bool current_found_in_folder() const { return found_in_folder(walk_position_); }
     void advance();
 
 private:
     std::vector<std::optional<std::string>> path_names_;
     std::vector<std::optional<size_t>> file_names_;  // start of the file name in each path
     std::vector<std::optional<size_t>> output_names_;  // start of the part kept below an output folder
+    std::vector<char> found_in_folder_;
     // The paths listed and not marked deleted: a batch of a hundred thousand
     // tiles would take minutes to check one by one against all before it.
     std::unordered_set<std::string> listed_;

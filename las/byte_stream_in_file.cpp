@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace tavrine {
 
@@ -13,6 +14,52 @@ std::unique_ptr<ByteStreamInFile> ByteStreamInFile::open(const char* path, size_
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     return std::make_unique<ByteStreamInFile>(fd, block_size);
+}
+
+std::string InputOpening::reason() const {
+    switch (refusal) {
+        case Refusal::none: return {};
+        case Refusal::system: return std::strerror(error_number);
+        case Refusal::not_a_regular_file: return "not a regular file";
+        case Refusal::name_holds_nul: return "the name holds a NUL byte";
+    }
+    return {};
+}
+
+InputOpening ByteStreamInFile::open_input(std::string_view path, bool regular_only, size_t block_size) {
+    InputOpening opening;
+    if (path.find('\0') != std::string_view::npos) {
+        opening.refusal = InputOpening::Refusal::name_holds_nul;
+        return opening;
+    }
+    const std::string name(path);
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for
+    // a writer, for ever if none comes.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        opening.refusal = InputOpening::Refusal::system;
+        opening.error_number = errno;
+        return opening;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        opening.refusal = InputOpening::Refusal::system;
+        opening.error_number = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        opening.refusal = InputOpening::Refusal::system;
+        opening.error_number = EISDIR;
+    } else if (regular_only && !S_ISREG(status.st_mode)) {
+        opening.refusal = InputOpening::Refusal::not_a_regular_file;
+    }
+    if (opening.refusal != InputOpening::Refusal::none) {
+        ::close(fd);
+        return opening;
+    }
+    // Reads wait for data again, as a pipe's reader expects.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    opening.stream = std::make_unique<ByteStreamInFile>(fd, block_size);
+    return opening;
 }
 
 namespace {

@@ -3,10 +3,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "las/byte_stream_in.h"
 
 namespace tavrine {
+
+class ByteStreamInFile;
+
+// An input opened by ByteStreamInFile::open_input, or why it was not.
+struct InputOpening {
+    enum class Refusal { none, system, not_a_regular_file, name_holds_nul };
+
+    std::unique_ptr<ByteStreamInFile> stream;  // null when refused
+    Refusal refusal = Refusal::none;
+    int error_number = 0;  // the system's, for Refusal::system
+
+    // The system's text for the error, "not a regular file" or "the name
+    // holds a NUL byte".
+    std::string reason() const;
+};
 
 // Reads a file through a block buffer of its own, refilled by one read
 // system call per block. Owns the file descriptor. A file that shrinks while
@@ -17,6 +34,12 @@ public:
 
     // Null when the file cannot be opened (errno tells why).
     static std::unique_ptr<ByteStreamInFile> open(const char* path, size_t block_size = kDefaultBlockSize);
+    // Opens an input of a batch without ever waiting on it: a named pipe
+    // opens at once, and reads as empty while nobody writes to it. Refuses a
+    // folder (EISDIR), a name holding a NUL byte (it would be cut there, and
+    // name another file) and, with `regular_only`, anything but a regular
+    // file.
+    static InputOpening open_input(std::string_view path, bool regular_only, size_t block_size = kDefaultBlockSize);
     // Takes ownership of an open descriptor. The block of a regular file is
     // no larger than the file (or 64 KiB, should it grow), so that a batch
     // of small tiles does not fault in a mebibyte per file.

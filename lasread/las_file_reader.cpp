@@ -38,6 +38,21 @@ bool LasFileReader::open(const char* file_name, size_t block_size) {
     return open(std::move(stream));
 }
 
+bool LasFileReader::open_input(std::string_view path, bool regular_only, size_t block_size, std::string* reason) {
+    InputOpening opening = ByteStreamInFile::open_input(path, regular_only, block_size);
+    if (!opening.stream) {
+        if (opening.refusal == InputOpening::Refusal::system) {
+            messages_->format_line("ERROR: cannot open file '%s'", printable(path).c_str());
+        } else {
+            messages_->format_line("ERROR: cannot open file '%s': %s", printable(path).c_str(),
+                                   opening.reason().c_str());
+        }
+        if (reason != nullptr) *reason = opening.reason();
+        return false;
+    }
+    return open(std::move(opening.stream));
+}
+
 bool LasFileReader::open(std::unique_ptr<ByteStreamIn> stream) {
     if (!stream) {
         messages_->line("ERROR: ByteStreamIn* pointer is zero");

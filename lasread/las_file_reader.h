@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "las/byte_stream_in.h"
 #include "las/message_sink.h"
@@ -24,6 +26,13 @@ public:
     // Opens the named file, read in blocks of the given size, then reads and
     // checks its header (open on a stream).
     bool open(const char* file_name, size_t block_size = size_t{1} << 20);
+    // Opens an input of a batch as ByteStreamInFile::open_input does, never
+    // waiting on a named pipe, then reads its header. A file the system will
+    // not open is reported as open() reports it; a name holding a NUL byte
+    // or, with `regular_only`, anything but a regular file with the reason
+    // after the name. `reason` (if given) gets the reason why it did not open.
+    bool open_input(std::string_view path, bool regular_only, size_t block_size = size_t{1} << 20,
+                    std::string* reason = nullptr);
     // Reads and checks the header and prepares point reading. The reader
     // takes the stream; a null stream fails with its message.
     virtual bool open(std::unique_ptr<ByteStreamIn> stream);

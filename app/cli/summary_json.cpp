@@ -1,12 +1,7 @@
 #include "app/cli/summary_json.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -47,24 +42,18 @@ nlohmann::ordered_json summary_object(const FileSummary& s) {
 
 }  // namespace
 
-std::string summary_json_line(std::string_view path, bool& ok) {
+std::string summary_json_line(std::string_view path, bool found_in_folder, bool& ok) {
     nlohmann::ordered_json line = {{"path", std::string(path)}};
-    const std::string name(path);
-    // Why a file cannot be opened is the system's to say; a folder opens,
-    // but holds no bytes to read.
-    struct stat status {};
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    const int open_error = fd < 0 ? errno : ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
-    if (fd >= 0) ::close(fd);
     // The reader's lines reach standard error as they come, as for any other
     // reader; the first error among them is also the JSON's.
     CollectingSink messages(&standard_error_sink());
-    const std::optional<FileSummary> summary = read_file_summary(path, messages);
+    std::string open_error;
+    const std::optional<FileSummary> summary = read_file_summary(path, messages, found_in_folder, &open_error);
     ok = summary.has_value();
     if (summary) {
         line.update(summary_object(*summary));
-    } else if (open_error != 0) {
-        line["error"] = std::string("cannot open file: ") + std::strerror(open_error);
+    } else if (!open_error.empty()) {
+        line["error"] = "cannot open file: " + open_error;
     } else {
         line["error"] = std::string(messages.first_error().value_or("cannot read file"));
     }

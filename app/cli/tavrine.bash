@@ -85,7 +85,7 @@ _tavrine() {
 
     if [[ $cur == -* ]]; then
         local options='--parse --precision --force --overwrite --separator --output-dir -o --stdout
-                       --recursive --files-from --threads --quiet --info --json --help -h --version'
+                       --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version'
         for ((i = 1; i < COMP_CWORD; i++)); do
             # --info converts nothing: only --json goes with it.
             [[ ${COMP_WORDS[i]} == --info ]] && options='--json'

@@ -458,7 +458,9 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 void MainDialog::add_inputs(const std::vector<std::string>& paths) {
     InputExpansion expansion(false);
     for (const std::string& path : paths) expansion.add(path);
-    for (const InputFile& file : expansion.files()) list_.add(file.path);
+    for (const InputFile& file : expansion.files()) {
+        list_.add(file.path, file.output_name_start, file.found_in_folder);
+    }
     refill_list_box();
 }
 

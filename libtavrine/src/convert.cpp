@@ -39,8 +39,8 @@ Inputs expand(std::span<const std::filesystem::path> paths, bool recursive) {
 
 // As the command line refuses them: before anything is written.
 void prepare_output_dir(const ConversionOptions& options, const std::vector<InputFile>& files) {
-    if (!options.output_dir) return;
-    if (const auto clash = find_output_clash(files)) {
+    const OutputPlace place = options.output_dir ? OutputPlace::output_folder : OutputPlace::beside_inputs;
+    if (const auto clash = find_output_clash(files, place)) {
         // Appended piece by piece: GCC 12 takes a one-character literal in
         // front of a string for an overlapping copy and warns.
         std::string message(1, '\'');
@@ -48,11 +48,11 @@ void prepare_output_dir(const ConversionOptions& options, const std::vector<Inpu
         message += "' and '";
         message += printable(clash->second->path);
         message += "' would have the same output name in '";
-        message += printable(*options.output_dir);
+        message += printable(options.output_dir ? *options.output_dir : input_folder_shown(clash->first->path));
         message += '\'';
         throw std::invalid_argument(message);
     }
-    std::filesystem::create_directories(*options.output_dir);
+    if (options.output_dir) std::filesystem::create_directories(*options.output_dir);
 }
 
 // The name the run gave the output of a file it wrote: chosen, as the run
@@ -83,7 +83,8 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
     for (const InputFile& file : inputs.files) {
         ConvertResult& result = results.emplace_back();
         result.input = file.path;
-        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(), workspace);
+        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(),
+                                                           workspace, {}, file.found_in_folder);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
             result.output = output_of(run, file);

@@ -146,6 +146,11 @@ TEST(CommandLineOutcome, AnInterruptedRunRemovesItsTemporaryFileAndKeepsEarlierO
         test::write_file(dir.path() / "in.txt", kEarlierOutput);
         const std::vector<std::string> known = {"first.las", "first.txt", "in.las", "in.txt"};
 
+        // Held open for writing before the child starts: the child opens the
+        // pipe without waiting, and a pipe nobody writes to would read as
+        // empty. The writes wait for the child to read.
+        const int pipe_in = ::open(dir.file("in.las").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(pipe_in, 0);
         const pid_t child = test::spawn_tavrine({dir.path(),
                                                  {"--overwrite", "--force", "txt", "first.las", "in.las"},
                                                  streams.file("out"),
@@ -153,9 +158,6 @@ TEST(CommandLineOutcome, AnInterruptedRunRemovesItsTemporaryFileAndKeepsEarlierO
                                                  std::nullopt,
                                                  true});
         ASSERT_GT(child, 0);
-        // Opening waits for the child to open its end; the writes wait for it to read.
-        const int pipe_in = ::open(dir.file("in.las").c_str(), O_WRONLY);
-        ASSERT_GE(pipe_in, 0);
         size_t written = 0;
         while (written < fed) {
             const ssize_t n = ::write(pipe_in, bytes.data() + written, fed - written);
@@ -212,11 +214,13 @@ TEST(CommandLineOutcome, AFileThatAppearsUnderTheOutputNameDuringARunSurvivesIt)
         ASSERT_EQ(::mkfifo(dir.file("in.las").c_str(), 0600), 0);
         std::vector<std::string> args = {"--force", "txt", "in.las"};
         if (overwrite) args.insert(args.begin(), "--overwrite");
+        // Held open for writing before the child starts, which opens the pipe
+        // without waiting for a writer.
+        const int pipe_in = ::open(dir.file("in.las").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(pipe_in, 0);
         const pid_t child = test::spawn_tavrine(
             {dir.path(), args, streams.file("out"), streams.file("err"), std::nullopt, true});
         ASSERT_GT(child, 0);
-        const int pipe_in = ::open(dir.file("in.las").c_str(), O_WRONLY);
-        ASSERT_GE(pipe_in, 0);
         auto feed = [&](size_t from, size_t to) {
             while (from < to) {
                 const ssize_t n = ::write(pipe_in, bytes.data() + from, to - from);
@@ -277,14 +281,26 @@ TEST(CommandLineOutcome, ThreadsTheSystemRefusesMeanFewerWorkers) {
         ~Restore() { had ? ::setenv("ASAN_OPTIONS", saved.c_str(), 1) : ::unsetenv("ASAN_OPTIONS"); }
     } restore{saved, previous != nullptr};
 #endif
+    // That user may not reach the build (a checkout in a private folder): the
+    // program goes where the test's folders are, open to all.
+    TempDir bin;
+    const std::string program = bin.file("tavrine");
+    fs::copy_file(TAVRINE_BINARY_DIR "/tavrine", program);
+    fs::permissions(bin.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
     for (const rlim_t threads_allowed : {rlim_t{1}, rlim_t{2}, rlim_t{3}}) {
         SCOPED_TRACE(threads_allowed);
         TempDir dir;
         ASSERT_TRUE(file.write(dir.file("in.las")));
         fs::permissions(dir.path(), fs::perms::all);
+        if (::geteuid() == 0 && !test::can_use(kUnusedUser, program, dir.path())) {
+            GTEST_SKIP() << "user " << kUnusedUser << " cannot reach " << program << " or write into " << dir.path()
+                         << " (a temporary folder inside a private one?)";
+        }
         TempDir streams;
         test::Spawn spawn{dir.path(), {"--force", "txt", "--threads", "64", "in.las"}, streams.file("out"),
                           streams.file("err"), std::nullopt, true};
+        spawn.program = program;
         spawn.process_limit = threads_allowed;
         if (::geteuid() == 0) spawn.user = kUnusedUser;
         const int exit_status = test::wait_for_exit_status(test::spawn_tavrine(spawn));

@@ -30,8 +30,8 @@ using test::without_time;
 const std::string kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
     "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
-    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST] FILE...\n"
-    "       tavrine --info [--json] [--recursive] [--files-from LIST] FILE...\n"
+    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
+    "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
     "       tavrine --help | --version\n";
 
 struct Result {
@@ -578,10 +578,10 @@ TEST(CommandLine, FilesFromAListFileOrStandardInput) {
     TempDir dir;
     Result r = run_tavrine(dir, {"--files-from", "nothing.txt"});
     EXPECT_EQ(r.exit_status, 2);
-    EXPECT_EQ(r.err, "tavrine: cannot read the list 'nothing.txt'\n");
+    EXPECT_EQ(r.err, "tavrine: cannot read the list 'nothing.txt': No such file or directory\n");
     r = run_tavrine(dir, {"--files-from", "."});
     EXPECT_EQ(r.exit_status, 2);
-    EXPECT_EQ(r.err, "tavrine: cannot read the list '.'\n");
+    EXPECT_EQ(r.err, "tavrine: cannot read the list '.': Is a directory\n");
     // An empty list converts nothing, successfully: a share of a batch can be empty.
     r = run_tavrine(dir, {"--files-from", "-", "-o", "out"}, "\n");
     EXPECT_EQ(r.exit_status, 0);

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -171,10 +172,24 @@ TEST_F(InputFolder, AnUnreadableFolderIsNamedAsGiven) {
     for (const char* folder : {"unread", "tiles/unread"}) fs::permissions(folder, fs::perms::owner_all);
 }
 
+// A list's bytes as a stream, as a list file or standard input gives them.
+class ListStream {
+public:
+    explicit ListStream(std::string bytes) : bytes_(std::move(bytes)) {
+        file_ = ::fmemopen(bytes_.data(), bytes_.size(), "rb");
+    }
+    ~ListStream() { std::fclose(file_); }
+    std::FILE* get() const { return file_; }
+
+private:
+    std::string bytes_;
+    std::FILE* file_;
+};
+
 TEST_F(InputFolder, ListLinesAreArgumentsWithoutEmptyLinesOrCarriageReturns) {
-    std::istringstream list("tiles/b.las\r\n\n  spaced name.las\ntiles/d\r\n\r\nlast.kvr");
+    const ListStream list("tiles/b.las\r\n\n  spaced name.las\ntiles/d\r\n\r\nlast.kvr");
     InputExpansion expansion(false);
-    EXPECT_TRUE(expansion.add_lines(list));
+    EXPECT_TRUE(expansion.add_list(list.get(), "list"));
     EXPECT_EQ(marked(expansion),
               (std::vector<std::string>{"tiles/|b.las", "|  spaced name.las", "tiles/d/|e.las", "|last.kvr"}));
 }

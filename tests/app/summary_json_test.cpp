@@ -48,7 +48,7 @@ LasFileBuilder header_sample(uint8_t version_minor, uint8_t point_data_format) {
 json parsed(const std::string& path, bool expect_ok) {
     bool ok = !expect_ok;
     StderrCapture messages;
-    const std::string line = summary_json_line(path, ok);
+    const std::string line = summary_json_line(path, false, ok);
     EXPECT_EQ(ok, expect_ok);
     EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
     return json::parse(line);
@@ -122,7 +122,7 @@ TEST(SummaryJson, LargeCountsStayExactIntegers) {
     ASSERT_TRUE(builder.write(path));
     StderrCapture messages;
     bool ok = false;
-    const std::string line = summary_json_line(path, ok);
+    const std::string line = summary_json_line(path, false, ok);
     ASSERT_TRUE(ok);
     EXPECT_NE(line.find("\"number_of_point_records\":9007199254740993,"), std::string::npos) << line;
     EXPECT_EQ(json::parse(line).at("number_of_point_records").get<uint64_t>(), (uint64_t{1} << 53) + 1);
@@ -197,7 +197,7 @@ TEST(SummaryJson, TheReaderLinesGoToStandardErrorAsWell) {
         SCOPED_TRACE(c.path);
         bool ok = !c.ok;
         StderrCapture err;
-        const json j = json::parse(summary_json_line(c.path, ok));
+        const json j = json::parse(summary_json_line(c.path, false, ok));
         EXPECT_EQ(err.take(), c.standard_error);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(j.contains("error"), !c.error.empty());

@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <new>
 #include <string>
@@ -28,6 +28,7 @@
 #include "app/option_values.h"
 #include "app/output_clash.h"
 #include "app/path_list.h"
+#include "app/standard_streams.h"
 #include "app/unfinished_outputs.h"
 #include "las/printable_text.h"
 
@@ -41,8 +42,8 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
     "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
-    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST] FILE...\n"
-    "       tavrine --info [--json] [--recursive] [--files-from LIST] FILE...\n"
+    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
+    "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
     "       tavrine --help | --version\n";
 
 constexpr const char* kHelp =
@@ -73,6 +74,8 @@ constexpr const char* kHelp =
     "                     whose outputs keep their path below DIR\n"
     "  --files-from LIST  also convert the files LIST names, one per line\n"
     "                     (- : standard input)\n"
+    "  -0, --null         the names in LIST end in a NUL byte instead of a line end\n"
+    "                     (as find -print0 writes them)\n"
     "  --info             print a summary of each file's header; convert nothing\n"
     "  --json             with --info: one JSON object per file and line\n"
     "  --help             print this help\n"
@@ -108,7 +111,9 @@ struct CommandLine {
     bool to_stdout = false;
     bool recursive = false;
     std::string files_from;
+    bool null_separated = false;
     std::vector<std::string> files;
+    ClosedStandardStreams closed;  // at the start
 };
 
 std::vector<std::string> keys_of(const std::map<std::string, double>& table) {
@@ -117,9 +122,25 @@ std::vector<std::string> keys_of(const std::map<std::string, double>& table) {
     return keys;
 }
 
-int print_summaries(const std::vector<InputFile>& files) {
+constexpr const char* kStandardInput = "standard input";
+
+// What was printed on standard output must have reached it: a full disk or
+// a closed descriptor is a failure, not a quiet success.
+bool standard_output_written(const CommandLine& command) {
+    if (command.closed.output) {
+        std::fputs("tavrine: standard output is closed\n", stderr);
+        return false;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("ERROR: cannot write to standard output.\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+int print_summaries(const CommandLine& command, const std::vector<InputFile>& files) {
     PathList list;
-    for (const InputFile& file : files) list.add(file.path);
+    for (const InputFile& file : files) list.add(file.path, file.output_name_start, file.found_in_folder);
     bool all_read = true;
     for (int32_t i = 0; i < list.count(); ++i) {
         std::string report;
@@ -132,22 +153,20 @@ int print_summaries(const std::vector<InputFile>& files) {
         if (text.back() != '\n') text += '\n';
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
-    std::fflush(stdout);
+    if (!standard_output_written(command)) return kExitFailed;
     return all_read ? kExitConverted : kExitFailed;
 }
 
-int print_json_summaries(const std::vector<InputFile>& files) {
-    PathList list;
-    for (const InputFile& file : files) list.add(file.path);
+int print_json_summaries(const CommandLine& command, const std::vector<InputFile>& files) {
     bool all_read = true;
-    for (int32_t i = 0; i < list.count(); ++i) {
+    for (const InputFile& file : files) {
         bool read = false;
-        std::string line = summary_json_line(*list.get_path(i), read);
+        std::string line = summary_json_line(file.path, file.found_in_folder, read);
         all_read = read && all_read;
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
-    std::fflush(stdout);
+    if (!standard_output_written(command)) return kExitFailed;
     return all_read ? kExitConverted : kExitFailed;
 }
 
@@ -163,7 +182,7 @@ int convert(const CommandLine& command, const std::vector<InputFile>& files) {
     if (command.to_stdout) options.set_output_stream(stdout);
 
     PathList list;
-    for (const InputFile& file : files) list.add(file.path, file.output_name_start);
+    for (const InputFile& file : files) list.add(file.path, file.output_name_start, file.found_in_folder);
 
     TerminalProgressBar terminal_bar(stderr);
     NoProgressBar no_bar;
@@ -174,46 +193,64 @@ int convert(const CommandLine& command, const std::vector<InputFile>& files) {
     set_up_run_signals(draw_bar);
     const bool all_converted = run_conversion(options, list, status, progress);
     if (draw_bar) terminal_bar.end_line();
-    if (command.to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-        std::fputs("ERROR: cannot write to standard output.\n", stderr);
-        return kExitFailed;
-    }
+    if (command.to_stdout && !standard_output_written(command)) return kExitFailed;
     return all_converted ? kExitConverted : kExitFailed;
 }
 
+// Takes the list's entries into `expansion`. False, with the exit status,
+// when the list cannot be opened; a list that breaks off, an entry that names
+// no file or a folder that cannot be read only clears `all_listed`: the files
+// listed are converted, and the run's status says the batch was not whole.
+bool add_list(const CommandLine& command, InputExpansion& expansion, bool& all_listed, int& exit_status) {
+    const ListSeparator separator = command.null_separated ? ListSeparator::nul : ListSeparator::line;
+    if (command.files_from == "-") {
+        if (command.closed.input) {
+            std::fprintf(stderr, "ERROR: cannot read the list '%s': %s\n", kStandardInput, std::strerror(EBADF));
+            all_listed = false;
+            return true;
+        }
+        all_listed = expansion.add_list(stdin, kStandardInput, separator) && all_listed;
+        return true;
+    }
+    std::error_code error;
+    // A folder opens like a file, and only its reading fails.
+    const int open_error = std::filesystem::is_directory(command.files_from, error) ? EISDIR : 0;
+    std::FILE* list = open_error == 0 ? std::fopen(command.files_from.c_str(), "rb") : nullptr;
+    if (list == nullptr) {
+        std::fprintf(stderr, "tavrine: cannot read the list '%s': %s\n", printable(command.files_from).c_str(),
+                     std::strerror(open_error != 0 ? open_error : errno));
+        exit_status = kExitUsage;
+        return false;
+    }
+    all_listed = expansion.add_list(list, command.files_from, separator) && all_listed;
+    std::fclose(list);
+    return true;
+}
+
 // The input files the arguments and the list name. False, with the exit
-// status, when the list cannot be read; a folder that cannot be read only
-// clears `all_listed`.
+// status, when the list cannot be opened.
 bool expand_inputs(const CommandLine& command, std::vector<InputFile>& files, bool& all_listed, int& exit_status) {
     InputExpansion expansion(command.recursive);
     all_listed = true;
     for (const std::string& file : command.files) all_listed = expansion.add(file) && all_listed;
-    if (command.files_from == "-") {
-        all_listed = expansion.add_lines(std::cin) && all_listed;
-    } else if (!command.files_from.empty()) {
-        std::ifstream list(command.files_from);
-        std::error_code ignored;
-        // A folder opens like a file and then reads as empty.
-        if (!list || std::filesystem::is_directory(command.files_from, ignored)) {
-            std::fprintf(stderr, "tavrine: cannot read the list '%s'\n", printable(command.files_from).c_str());
-            exit_status = kExitUsage;
-            return false;
-        }
-        all_listed = expansion.add_lines(list) && all_listed;
-    }
+    if (!command.files_from.empty() && !add_list(command, expansion, all_listed, exit_status)) return false;
     files = expansion.files();
     return true;
 }
 
-// Refuses, before anything is written, what the output folder cannot hold.
-bool output_dir_usable(const std::string& output_dir, const std::vector<InputFile>& files, int& exit_status) {
-    if (const auto clash = find_output_clash(files)) {
+// Refuses, before anything is written, two inputs whose outputs would take
+// one name, in the output folder or beside them, and makes the output folder.
+bool outputs_usable(const std::string& output_dir, const std::vector<InputFile>& files, int& exit_status) {
+    const OutputPlace place = output_dir.empty() ? OutputPlace::beside_inputs : OutputPlace::output_folder;
+    if (const auto clash = find_output_clash(files, place)) {
+        const std::string folder = output_dir.empty() ? input_folder_shown(clash->first->path) : output_dir;
         std::fprintf(stderr, "tavrine: '%s' and '%s' would have the same output name in '%s'\n",
                      printable(clash->first->path).c_str(), printable(clash->second->path).c_str(),
-                     printable(output_dir).c_str());
+                     printable(folder).c_str());
         exit_status = kExitUsage;
         return false;
     }
+    if (output_dir.empty()) return true;
     std::error_code error;
     std::filesystem::create_directories(output_dir, error);
     if (error) {
@@ -225,8 +262,9 @@ bool output_dir_usable(const std::string& output_dir, const std::vector<InputFil
     return true;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, ClosedStandardStreams closed) {
     CommandLine command;
+    command.closed = closed;
     CLI::App app("", "tavrine");
     app.set_version_flag("--version", "tavrine 1.0");
 
@@ -246,7 +284,8 @@ int run(int argc, char** argv) {
     });
     auto* to_stdout = app.add_flag("--stdout", command.to_stdout);
     app.add_flag("--recursive", command.recursive);
-    app.add_option("--files-from", command.files_from);
+    auto* files_from = app.add_option("--files-from", command.files_from);
+    app.add_flag("-0,--null", command.null_separated)->needs(files_from);
     app.add_option("FILE", command.files);
     to_stdout->excludes(output_dir);
     for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout}) {
@@ -257,10 +296,10 @@ int run(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf(kHelp, kUsage);
-        return kExitConverted;
+        return standard_output_written(command) ? kExitConverted : kExitFailed;
     } catch (const CLI::CallForVersion&) {
         std::puts("tavrine 1.0");
-        return kExitConverted;
+        return standard_output_written(command) ? kExitConverted : kExitFailed;
     } catch (const CLI::ParseError& error) {
         std::fprintf(stderr, "tavrine: %s\n%s", error.what(), kUsage);
         return kExitUsage;
@@ -278,7 +317,7 @@ int run(int argc, char** argv) {
 
     int result = kExitConverted;
     if (command.info) {
-        result = command.json ? print_json_summaries(files) : print_summaries(files);
+        result = command.json ? print_json_summaries(command, files) : print_summaries(command, files);
     } else {
         if (command.to_stdout) {
             if (files.size() != 1) {
@@ -286,14 +325,14 @@ int run(int argc, char** argv) {
                              kUsage);
                 return kExitUsage;
             }
+            // Nothing would reach the reader: the text would go nowhere.
+            if (command.closed.output) return standard_output_written(command) ? kExitConverted : kExitFailed;
             // Whatever the parent set: a filter whose reader has gone ends
             // at its next write, quietly, and does not convert the rest into
             // nothing.
             std::signal(SIGPIPE, SIG_DFL);
         }
-        if (!command.output_dir.empty() && !output_dir_usable(command.output_dir, files, exit_status)) {
-            return exit_status;
-        }
+        if (!command.to_stdout && !outputs_usable(command.output_dir, files, exit_status)) return exit_status;
         result = convert(command, files);
     }
     return all_listed ? result : kExitFailed;
@@ -306,8 +345,9 @@ int run(int argc, char** argv) {
 // out while the inputs are listed, say) ends the program with one line and
 // the status of a failed run, never with an abort.
 int main(int argc, char** argv) {
+    const tavrine::ClosedStandardStreams closed = tavrine::open_closed_standard_streams();
     try {
-        return tavrine::run(argc, argv);
+        return tavrine::run(argc, argv, closed);
     } catch (const std::bad_alloc&) {
         std::fputs("tavrine: out of memory\n", stderr);
     } catch (const std::exception& error) {

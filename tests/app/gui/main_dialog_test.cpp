@@ -823,6 +823,10 @@ void MainDialogTest::a_signal_mid_run_removes_the_temporary_output() {
 
     const std::string program = TAVRINE_BINARY_DIR "/tavrine-gui";
     const std::string errors = path_of(dir.filePath("err.log"));
+    // Held open for writing before the program starts: it opens the pipe
+    // without waiting, and a pipe nobody writes to would read as empty.
+    const int pipe_in = ::open(input.c_str(), O_RDWR | O_CLOEXEC);
+    QVERIFY(pipe_in >= 0);
     const pid_t child = ::fork();
     if (child == 0) {
         const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -833,8 +837,6 @@ void MainDialogTest::a_signal_mid_run_removes_the_temporary_output() {
         ::_exit(127);
     }
     QVERIFY(child > 0);
-    const int pipe_in = ::open(input.c_str(), O_WRONLY);
-    QVERIFY(pipe_in >= 0);
     size_t written = 0;
     while (written < fed) {
         const ssize_t n = ::write(pipe_in, bytes.data() + written, fed - written);
