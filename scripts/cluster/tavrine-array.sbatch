@@ -17,6 +17,12 @@
 # or a constant step (0-15, 1-64, 0-30:2); a task with no line of its own
 # converts nothing and succeeds. Each task refuses output name clashes among
 # its own files only: with --output-dir, the list's file names must differ.
+# With --null (or -0) among the options, the list's names end in NUL bytes,
+# as find -print0 writes them; without it a line holding a NUL byte reaches
+# tavrine as it is, which refuses it and fails the task.
+#
+#     find /survey -iname '*.las' -print0 > tiles.lst
+#     sbatch --array=0-15 scripts/cluster/tavrine-array.sbatch tiles.lst --null -o /scratch/text
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -36,4 +42,10 @@ first=${SLURM_ARRAY_TASK_MIN:-0}
 step=${SLURM_ARRAY_TASK_STEP:-1}
 index=$(( (SLURM_ARRAY_TASK_ID - first) / step ))
 
-exec "${TAVRINE:-tavrine}" --quiet "$@" --files-from <(awk -v n="$tasks" -v k="$index" '(NR - 1) % n == k' "$list")
+separator='\n'
+for option in "$@"; do
+  case "$option" in --null | -0) separator='\0' ;; esac
+done
+
+exec "${TAVRINE:-tavrine}" --quiet "$@" --files-from <(awk -v n="$tasks" -v k="$index" -v RS="$separator" \
+  -v ORS="$separator" '(NR - 1) % n == k' "$list")

@@ -143,12 +143,14 @@ cd "$tmp/work"
 find survey -type f | sort >tiles.txt
 options=(--precision mm --separator space)
 
-# Submits the job array over LIST with outputs into OUT and waits for it; its
-# status is the highest exit status of its tasks.
+# Submits the job array over LIST with outputs into OUT (and any further
+# tavrine options) and waits for it; its status is the highest exit status of
+# its tasks.
 run_array() {
   local list=$1 out=$2 status=0
+  shift 2
   timeout 300 sbatch --wait --array="$array" --output="$tmp/work/logs/$out-%A_%a.log" --chdir="$tmp/work" \
-    "$repo/scripts/cluster/tavrine-array.sbatch" "$list" -o "$out" "${options[@]}" >sbatch.out || status=$?
+    "$repo/scripts/cluster/tavrine-array.sbatch" "$list" -o "$out" "${options[@]}" "$@" >sbatch.out || status=$?
   job_ids+=("$(grep -o "[0-9][0-9]*" sbatch.out | head -n 1 || true)")
   return "$status"
 }
@@ -191,6 +193,29 @@ if [ "$missing_status" -ne 1 ]; then
 fi
 if ! diff -r local partial; then
   echo "test-slurm: the outputs beside a missing file differ from the local run's" >&2
+  exit 1
+fi
+
+# A list of NUL-ended names, shared out by the same rule.
+find survey -type f -print0 | sort -z >tiles.lst
+null_status=0
+run_array tiles.lst null --null || null_status=$?
+if [ "$null_status" -ne 0 ] || ! diff -r local null; then
+  echo "test-slurm: a NUL-separated list (status $null_status) did not give the local run's outputs" >&2
+  exit 1
+fi
+
+# A line holding a NUL byte names no file: its task fails, nothing is written
+# for it, and the other lines convert.
+{ printf 'survey/x\0y.las\n'; cat tiles.txt; } >with-nul.txt
+nul_status=0
+run_array with-nul.txt nul || nul_status=$?
+if [ "$nul_status" -ne 1 ] || ! diff -r local nul; then
+  echo "test-slurm: a line holding a NUL byte ended with status $nul_status or changed the outputs" >&2
+  exit 1
+fi
+if ! grep -q "holds a NUL byte" logs/nul-*.log; then
+  echo "test-slurm: the line holding a NUL byte was not reported" >&2
   exit 1
 fi
 
