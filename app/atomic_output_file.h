@@ -13,7 +13,9 @@ namespace tavrine {
 std::string cannot_write_message(std::string_view name, int error_number);
 
 // An output file that appears under its final name only once it is whole.
-// The text goes to a temporary file in the same folder, with a name no other
+// The text goes to a temporary file in the same folder (held open by a
+// descriptor from create() on, so that a folder renamed meanwhile keeps
+// the temporary file and receives the output), with a name no other
 // program run can pick at the same moment; commit() renames it to the final
 // name in one step, replacing an earlier file of that name or, when asked to
 // keep it, failing with EEXIST whenever that name is taken, even by a file
@@ -44,7 +46,8 @@ public:
     void discard();
 
     const std::string& final_name() const { return final_name_; }
-    // Empty before create() and after commit() or discard().
+    // Empty before create() and after commit() or discard(); the path the
+    // temporary file had when it was made.
     const std::string& temporary_name() const { return temporary_name_; }
     // The errno of the last failure of create() or commit(); 0 for none.
     int error_number() const { return error_number_; }
@@ -53,9 +56,13 @@ public:
 
 private:
     void close_and_remove();
+    void close_folder();
 
     std::string final_name_;
+    size_t base_start_ = 0;      // where the file name begins in final_name_
+    int folder_ = -1;            // the folder, from create() to the end
     std::string temporary_name_;
+    std::string temporary_base_;  // its name in the folder
     std::FILE* stream_ = nullptr;
     int error_number_ = 0;
     UnfinishedOutput unfinished_;

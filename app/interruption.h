@@ -5,11 +5,15 @@ namespace tavrine {
 // The signals of a conversion run, shared by both front ends.
 //
 // SIGINT, SIGTERM and SIGHUP remove the temporary files of outputs not yet
-// finished at once, in the handler; outputs finished before stay. A signal
-// the program was started with ignored (nohup) stays ignored. SIGXFSZ is
-// ignored: a write beyond the file size limit then fails with EFBIG and is
-// reported like a full disk, instead of ending the program with a temporary
-// file left behind.
+// finished at once, in the handler; outputs finished before stay. So does
+// every other signal whose default action ends the program (SIGPIPE from a
+// reader of standard error that went away, SIGXCPU from a CPU time limit,
+// SIGUSR1, SIGALRM, SIGQUIT, a fault, the real-time signals ...), which then
+// ends it as it would have without the handler, with its status. SIGKILL
+// cannot be caught. A signal the program was started with ignored (nohup)
+// stays ignored. SIGXFSZ is ignored: a write beyond the file size limit then
+// fails with EFBIG and is reported like a full disk, instead of ending the
+// program with a temporary file left behind.
 
 // The command line: after the removal, one line on standard error says the
 // run was interrupted, and the program exits with status 128 + the signal

@@ -1,5 +1,6 @@
 #include "app/unfinished_outputs.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,17 +12,18 @@ namespace tavrine {
 namespace {
 
 constexpr int kSlots = 16;
-constexpr size_t kPathCapacity = 4096;  // with its terminating NUL
+constexpr size_t kNameCapacity = 256;  // a folder entry's name, with its terminating NUL
 
 enum SlotState : int {
     kFree = 0,
     kHeld = 1,      // taken by a handle, no path to remove
-    kRecorded = 2,  // path holds a file to remove
+    kRecorded = 2,  // folder and name hold a file to remove
 };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    char path[kPathCapacity] = {};
+    int folder = -1;
+    char name[kNameCapacity] = {};
 };
 
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the states");
@@ -45,15 +47,16 @@ UnfinishedOutput::~UnfinishedOutput() {
     if (slot_ >= 0) g_slots[slot_].state.store(kFree);
 }
 
-// The state leaves kRecorded before the path changes, so that a handler
+// The state leaves kRecorded before the name changes, so that a handler
 // never removes a name that is half overwritten.
-void UnfinishedOutput::set(std::string_view path) {
+void UnfinishedOutput::set(int folder, std::string_view name) {
     if (slot_ < 0) return;
     Slot& slot = g_slots[slot_];
     slot.state.store(kHeld);
-    if (path.size() >= kPathCapacity) return;
-    std::memcpy(slot.path, path.data(), path.size());
-    slot.path[path.size()] = '\0';
+    if (name.size() >= kNameCapacity) return;
+    slot.folder = folder;
+    std::memcpy(slot.name, name.data(), name.size());
+    slot.name[name.size()] = '\0';
     slot.state.store(kRecorded);
 }
 
@@ -63,7 +66,7 @@ void UnfinishedOutput::clear() {
 
 void remove_unfinished_outputs() noexcept {
     for (Slot& slot : g_slots) {
-        if (slot.state.load() == kRecorded) ::unlink(slot.path);
+        if (slot.state.load() == kRecorded) ::unlinkat(slot.folder, slot.name, 0);
     }
 }
 

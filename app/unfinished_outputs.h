@@ -20,9 +20,12 @@ public:
     UnfinishedOutput(const UnfinishedOutput&) = delete;
     UnfinishedOutput& operator=(const UnfinishedOutput&) = delete;
 
-    // Records the path of the temporary file (a path too long for the table
-    // is not recorded); replaces an earlier one.
-    void set(std::string_view path);
+    // Records the temporary file `name` in the folder open as `folder` (a
+    // descriptor that must stay open until clear(); a name too long for the
+    // table is not recorded); replaces an earlier one. By the folder's
+    // descriptor, not its path: a folder renamed meanwhile still loses the
+    // file.
+    void set(int folder, std::string_view name);
     // The file is gone or has its final name: nothing to remove any more.
     void clear();
 
@@ -31,7 +34,7 @@ private:
 };
 
 // Removes every recorded temporary file. Async-signal-safe: only atomics and
-// unlink(); safe to call while a handle is being changed.
+// unlinkat(); safe to call while a handle is being changed.
 void remove_unfinished_outputs() noexcept;
 
 }  // namespace tavrine

@@ -5,11 +5,13 @@
 // leaving no temporary file and touching no other file.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "held_conversion.h"
 #include "spawned_tavrine.h"
 #include "temp_dir.h"
 #include "took_message.h"
@@ -275,6 +278,87 @@ TEST(OutputClashBesideInputs, IsRefusedBeforeAnythingIsConverted) {
         } else {
             EXPECT_EQ(run.exit_status, 0) << run.err;
         }
+    }
+}
+
+// The input of a held conversion: 30,000 points, of which the test feeds
+// the first 20,000 (format 0 records take 20 bytes).
+std::vector<uint8_t> held_input() { return points(30000).build(); }
+size_t held_part(const std::vector<uint8_t>& bytes) { return bytes.size() - 10000 * 20; }
+
+// Every signal whose default action ends the program removes the unfinished
+// output first, then ends it as the signal would have, with its status.
+TEST(EndingSignals, RemoveTheUnfinishedOutputAndEndTheProgramAsTheyWould) {
+    std::vector<int> signals = {SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE,       SIGQUIT,
+                                SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,  SIGRTMIN + 2, SIGRTMAX};
+#ifndef TAVRINE_SANITIZED_BINARY
+    // A sanitizer reports these itself, and ends the program its own way.
+    signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT});
+#endif
+    for (const int signal_number : signals) {
+        SCOPED_TRACE(::strsignal(signal_number));
+        TempDir dir;
+        TempDir streams;
+        ASSERT_TRUE(points(3).write(dir.file("first.las")));
+        test::Spawn spawn{dir.path(), {"--force", "txt", "first.las", "in.las"}, streams.file("out"),
+                          streams.file("err"), std::nullopt, true};
+        test::HeldConversion run(spawn, dir.path() / "in.las", held_input(), held_part(held_input()), dir.path());
+        ASSERT_TRUE(run.ok()) << read_file(streams.file("err"));
+        ASSERT_EQ(::kill(run.child(), signal_number), 0);
+        const test::Ended ended = run.wait();
+        EXPECT_EQ(ended.signal, signal_number) << "exit status " << ended.exit_status;
+        EXPECT_EQ(read_file(dir.path() / "first.txt"), converted(3));
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"first.las", "first.txt", "in.las"}));
+    }
+}
+
+// A reader of standard error that goes away (tavrine ... 2>&1 | head -1):
+// the next message ends the program by SIGPIPE, without its temporary file.
+TEST(EndingSignals, AGoneReaderOfStandardErrorLeavesNoTemporaryFile) {
+    TempDir dir;
+    TempDir streams;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    test::Spawn spawn{dir.path(), {"--force", "txt", "in.las"}, streams.file("out"), "", std::nullopt, true};
+    spawn.err_fd = ends[1];
+    const std::vector<uint8_t> bytes = held_input();
+    test::HeldConversion run(spawn, dir.path() / "in.las", bytes, held_part(bytes), dir.path());
+    ::close(ends[1]);
+    ASSERT_TRUE(run.ok());
+    ::close(ends[0]);
+    // The points end early: the reader's warning goes to standard error.
+    run.close_pipe();
+    const test::Ended ended = run.wait();
+    EXPECT_EQ(ended.signal, SIGPIPE) << "exit status " << ended.exit_status;
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las"}));
+}
+
+// The output folder renamed while a file is converted into it: the
+// temporary file stays in the folder under its new name, and is removed or
+// becomes the output there, never left behind.
+TEST(OutputFolder, RenamedMidwayLosesNoTemporaryFile) {
+    for (const bool interrupted : {true, false}) {
+        SCOPED_TRACE(interrupted ? "interrupted" : "finished");
+        TempDir dir;
+        TempDir streams;
+        fs::create_directory(dir.path() / "od");
+        test::Spawn spawn{dir.path(), {"--force", "txt", "-o", "od", "in.las"}, streams.file("out"),
+                          streams.file("err"), std::nullopt, true};
+        const std::vector<uint8_t> bytes = held_input();
+        test::HeldConversion run(spawn, dir.path() / "in.las", bytes, held_part(bytes), dir.path() / "od");
+        ASSERT_TRUE(run.ok()) << read_file(streams.file("err"));
+        fs::rename(dir.path() / "od", dir.path() / "od.old");
+        if (interrupted) {
+            ASSERT_EQ(::kill(run.child(), SIGTERM), 0);
+            EXPECT_EQ(run.wait().exit_status, 128 + SIGTERM);
+            EXPECT_EQ(files_in(dir.path() / "od.old"), std::vector<std::string>{});
+        } else {
+            run.finish_input();
+            EXPECT_EQ(run.wait().exit_status, 0) << read_file(streams.file("err"));
+            EXPECT_EQ(files_in(dir.path() / "od.old"), std::vector<std::string>{"in.txt"});
+            EXPECT_EQ(read_file(dir.path() / "od.old/in.txt"), converted(30000));
+        }
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "od.old"}));
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "held_conversion.h"
 #include "spawned_tavrine.h"
 #include "temp_dir.h"
 #include "took_message.h"
@@ -142,47 +143,19 @@ TEST(CommandLineOutcome, AnInterruptedRunRemovesItsTemporaryFileAndKeepsEarlierO
         TempDir dir;
         TempDir streams;
         ASSERT_TRUE(points(3).write(dir.file("first.las")));
-        ASSERT_EQ(::mkfifo(dir.file("in.las").c_str(), 0600), 0);
         test::write_file(dir.path() / "in.txt", kEarlierOutput);
         const std::vector<std::string> known = {"first.las", "first.txt", "in.las", "in.txt"};
 
-        // Held open for writing before the child starts: the child opens the
-        // pipe without waiting, and a pipe nobody writes to would read as
-        // empty. The writes wait for the child to read.
-        const int pipe_in = ::open(dir.file("in.las").c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(pipe_in, 0);
-        const pid_t child = test::spawn_tavrine({dir.path(),
-                                                 {"--overwrite", "--force", "txt", "first.las", "in.las"},
-                                                 streams.file("out"),
-                                                 streams.file("err"),
-                                                 std::nullopt,
-                                                 true});
-        ASSERT_GT(child, 0);
-        size_t written = 0;
-        while (written < fed) {
-            const ssize_t n = ::write(pipe_in, bytes.data() + written, fed - written);
-            if (n <= 0) break;
-            written += static_cast<size_t>(n);
-        }
-        ASSERT_EQ(written, fed) << read_file(streams.file("err"));
-
-        // The child now holds more points than its output buffer takes, so its
-        // temporary file gets text; wait until it has.
-        bool midway = false;
-        while (!midway) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended early: " << read_file(streams.file("err"));
-            for (const auto& entry : fs::directory_iterator(dir.path())) {
-                const std::string file = entry.path().filename().string();
-                if (std::find(known.begin(), known.end(), file) == known.end() && fs::file_size(entry.path()) > 0) {
-                    midway = true;
-                }
-            }
-            if (!midway) ::usleep(1000);  // polling; the verdict does not depend on it
-        }
-        ASSERT_EQ(::kill(child, signal_number), 0);
-        const int exit_status = test::wait_for_exit_status(child);
-        ::close(pipe_in);
+        test::HeldConversion run({dir.path(),
+                                  {"--overwrite", "--force", "txt", "first.las", "in.las"},
+                                  streams.file("out"),
+                                  streams.file("err"),
+                                  std::nullopt,
+                                  true},
+                                 dir.path() / "in.las", bytes, fed, dir.path());
+        ASSERT_TRUE(run.ok()) << read_file(streams.file("err"));
+        ASSERT_EQ(::kill(run.child(), signal_number), 0);
+        const int exit_status = run.wait().exit_status;
 
         EXPECT_EQ(exit_status, 128 + signal_number);
         EXPECT_EQ(read_file(streams.file("err")),
@@ -211,40 +184,16 @@ TEST(CommandLineOutcome, AFileThatAppearsUnderTheOutputNameDuringARunSurvivesIt)
         SCOPED_TRACE(overwrite ? "--overwrite" : "without --overwrite");
         TempDir dir;
         TempDir streams;
-        ASSERT_EQ(::mkfifo(dir.file("in.las").c_str(), 0600), 0);
         std::vector<std::string> args = {"--force", "txt", "in.las"};
         if (overwrite) args.insert(args.begin(), "--overwrite");
-        // Held open for writing before the child starts, which opens the pipe
-        // without waiting for a writer.
-        const int pipe_in = ::open(dir.file("in.las").c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(pipe_in, 0);
-        const pid_t child = test::spawn_tavrine(
-            {dir.path(), args, streams.file("out"), streams.file("err"), std::nullopt, true});
-        ASSERT_GT(child, 0);
-        auto feed = [&](size_t from, size_t to) {
-            while (from < to) {
-                const ssize_t n = ::write(pipe_in, bytes.data() + from, to - from);
-                if (n <= 0) break;
-                from += static_cast<size_t>(n);
-            }
-            return from;
-        };
-        ASSERT_EQ(feed(0, fed), fed);
         // Once the temporary file holds text, the run is past its check for an
         // existing output.
-        bool midway = false;
-        while (!midway) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended early: " << read_file(streams.file("err"));
-            for (const auto& entry : fs::directory_iterator(dir.path())) {
-                if (entry.path().filename().string()[0] == '.' && fs::file_size(entry.path()) > 0) midway = true;
-            }
-            if (!midway) ::usleep(1000);  // polling; the verdict does not depend on it
-        }
+        test::HeldConversion run({dir.path(), args, streams.file("out"), streams.file("err"), std::nullopt, true},
+                                 dir.path() / "in.las", bytes, fed, dir.path());
+        ASSERT_TRUE(run.ok()) << read_file(streams.file("err"));
         test::write_file(dir.path() / "in.txt", kEarlierOutput);
-        ASSERT_EQ(feed(fed, bytes.size()), bytes.size());
-        ::close(pipe_in);
-        const int exit_status = test::wait_for_exit_status(child);
+        run.finish_input();
+        const int exit_status = run.wait().exit_status;
         const std::string err = without_time(read_file(streams.file("err")));
 
         EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "in.txt"})) << "no temporary file";

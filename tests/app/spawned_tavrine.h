@@ -37,6 +37,9 @@ struct Spawn {
     bool close_in = false;
     bool close_out = false;
     bool close_err = false;
+    // Standard error goes to this descriptor (a pipe's write end, say)
+    // instead of err_path; the parent's copy is not closed here.
+    int err_fd = -1;
 };
 
 // The child's process id, or -1.
@@ -53,7 +56,7 @@ inline pid_t spawn_tavrine(const Spawn& spawn) {
     // The child: only calls that are safe after fork, then exec.
     const int in = ::open(spawn.in_path ? spawn.in_path->c_str() : "/dev/null", O_RDONLY);
     const int out = ::open(spawn.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(spawn.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = spawn.err_fd >= 0 ? spawn.err_fd : ::open(spawn.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(spawn.dir.c_str()) != 0) ::_exit(125);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
@@ -76,6 +79,9 @@ inline pid_t spawn_tavrine(const Spawn& spawn) {
         limit.rlim_cur = *spawn.file_size_limit;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    // A signal that dumps core would leave a core file in the test's folder.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     if (spawn.address_space_limit) {
         const rlimit limit{*spawn.address_space_limit, *spawn.address_space_limit};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
