@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,8 +19,8 @@ namespace tavrine {
 // false no further unit is started or consumed.
 //
 // Answers how many units `consume` accepted, from the first on. A thread the
-// system refuses to start means fewer workers; when none starts, nothing is
-// done and the answer is 0. An exception thrown by `work` or `consume` stops
+// system refuses to start (or the memory for it) means fewer workers; when
+// none starts, nothing is done and the answer is 0. An exception thrown by `work` or `consume` stops
 // the run and is thrown again here once every worker has been joined.
 //
 // A slot passes from its worker to the consumer and back under the one mutex,
@@ -72,6 +73,8 @@ size_t run_ordered(size_t unit_count, size_t workers, std::vector<Slot>& slots, 
                 threads.emplace_back(worker_loop, w);
             } catch (const std::system_error&) {
                 break;  // the system has no more threads for us: go on with those running
+            } catch (const std::bad_alloc&) {
+                break;  // nor the memory for another: the same
             }
         }
         if (threads.empty()) return 0;

@@ -19,6 +19,7 @@ struct UnitText {
     TextBuffer text;
     int64_t points = 0;
     bool complete = false;
+    bool memory_refused = false;  // not complete for want of memory
 };
 
 // What one worker thread owns: its own stream and decoders, and a writer

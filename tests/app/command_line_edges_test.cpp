@@ -24,6 +24,7 @@
 #include "spawned_tavrine.h"
 #include "temp_dir.h"
 #include "took_message.h"
+#include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {
@@ -361,6 +362,55 @@ TEST(OutputFolder, RenamedMidwayLosesNoTemporaryFile) {
         EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "od.old"}));
     }
 }
+
+#ifndef TAVRINE_SANITIZED_BINARY  // a sanitizer reserves terabytes of address space
+// An address-space limit that one thread converts a file in lets every thread
+// count convert it, into the same bytes: memory refused anywhere on the
+// parallel path (a thread's stack, a worker's decoders, the text in flight)
+// means fewer workers, down to the one reader. The limit is found for this
+// build: the least that one thread needs, and some more.
+TEST(MemoryLimit, ThatOneThreadFitsInConvertsAtEveryThreadCount) {
+    KvrFileBuilder kvr(3, 2);
+    kvr.las.points = KvrFileBuilder::walk_points(200'000, 11);
+    const std::vector<uint8_t> kvr_bytes = kvr.build().bytes;
+    const std::vector<uint8_t> las_bytes = kvr.las.build();
+    for (const auto& [name, bytes] : {std::pair{"tile.kvr", kvr_bytes}, std::pair{"tile.las", las_bytes}}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        TempDir streams;
+        test::write_file(dir.path() / name, std::string(bytes.begin(), bytes.end()));
+        auto convert = [&](const char* threads, std::optional<rlim_t> limit) {
+            test::Spawn spawn{dir.path(), {"--stdout", "--threads", threads, name}, streams.file("out"),
+                              streams.file("err"), std::nullopt, true};
+            spawn.address_space_limit = limit;
+            const int status = test::wait_for_exit_status(test::spawn_tavrine(spawn));
+            return status == 0 ? std::optional<std::string>(read_file(streams.file("out"))) : std::nullopt;
+        };
+        const std::optional<std::string> reference = convert("1", std::nullopt);
+        ASSERT_TRUE(reference);
+
+        constexpr rlim_t kStep = rlim_t{64} << 10;
+        rlim_t too_little = rlim_t{1} << 20;
+        rlim_t enough = rlim_t{1} << 30;
+        ASSERT_TRUE(convert("1", enough));
+        while (enough - too_little > kStep) {
+            const rlim_t middle = too_little + (enough - too_little) / 2;
+            (convert("1", middle) ? enough : too_little) = middle;
+        }
+        // Just at the edge, where the allocator's layout alone decides, the
+        // margin keeps the verdict about threads.
+        for (const rlim_t more : {rlim_t{256} << 10, rlim_t{1} << 20, rlim_t{4} << 20, rlim_t{16} << 20,
+                                  rlim_t{64} << 20}) {
+            for (const char* threads : {"2", "8", "64"}) {
+                SCOPED_TRACE(std::to_string((enough + more) >> 10) + " KiB, --threads " + threads);
+                const std::optional<std::string> text = convert(threads, enough + more);
+                ASSERT_TRUE(text) << read_file(streams.file("err"));
+                EXPECT_TRUE(*text == *reference);
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tavrine

@@ -29,6 +29,7 @@
 #include "app/output_clash.h"
 #include "app/path_list.h"
 #include "app/standard_streams.h"
+#include "app/thread_footprint.h"
 #include "app/unfinished_outputs.h"
 #include "las/printable_text.h"
 
@@ -346,6 +347,7 @@ int run(int argc, char** argv, ClosedStandardStreams closed) {
 // the status of a failed run, never with an abort.
 int main(int argc, char** argv) {
     const tavrine::ClosedStandardStreams closed = tavrine::open_closed_standard_streams();
+    tavrine::keep_threads_small();
     try {
         return tavrine::run(argc, argv, closed);
     } catch (const std::bad_alloc&) {
