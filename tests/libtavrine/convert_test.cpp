@@ -62,15 +62,23 @@ const OptionCase kOptionCases[] = {
      {.precision = "cm", .separator = "tab", .threads = 3}},
 };
 
-// What the command line printed for each file, in order: the lines after
-// the file's "unzipping" line, without the run's closing "took" line.
-std::vector<std::string> lines_per_file(const std::string& printed) {
-    std::vector<std::string> files;
+std::vector<std::string> lines_of(const std::string& printed) {
+    std::vector<std::string> lines;
     std::istringstream in(printed);
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What the command line printed for each file, in order: the lines after
+// the file's "unzipping" line, without the run's closing line (its last).
+std::vector<std::string> lines_per_file(const std::string& printed) {
+    std::vector<std::string> lines = lines_of(printed);
+    if (!lines.empty()) lines.pop_back();
+    std::vector<std::string> files;
+    for (const std::string& line : lines) {
         if (line.starts_with("unzipping '")) {
             files.emplace_back();
-        } else if (!line.starts_with("took ") && !files.empty()) {
+        } else if (!files.empty()) {
             files.back() += line + "\n";
         }
     }
