@@ -67,6 +67,17 @@ std::optional<std::filesystem::path> output_of(const ConversionOptions& options,
     return std::filesystem::path(choice.file_name);
 }
 
+ConvertOutcome outcome_of(FileOutcome outcome) {
+    switch (outcome) {
+        case FileOutcome::converted: return ConvertOutcome::converted;
+        case FileOutcome::incomplete: return ConvertOutcome::incomplete;
+        case FileOutcome::skipped: return ConvertOutcome::skipped;
+        case FileOutcome::failed:
+        case FileOutcome::cancelled: break;  // no stop reaches these files
+    }
+    return ConvertOutcome::failed;
+}
+
 }  // namespace
 
 std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
@@ -84,6 +95,7 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
         ConvertResult& result = results.emplace_back();
         result.input = file.path;
         const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(), workspace);
+        result.outcome = outcome_of(outcome);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
             result.output = output_of(run, file);
