@@ -9,8 +9,10 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
 #include <QUrl>
 #include <exception>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -20,7 +22,6 @@
 #include "app/gui/about_dialog.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialog_units.h"
-#include "app/gui/run_mailbox.h"
 #include "app/gui/widget_progress_bar.h"
 #include "app/gui/widget_status_line.h"
 #include "las/printable_text.h"
@@ -116,6 +117,23 @@ std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString&
     paths.reserve(static_cast<size_t>(names.size()));
     for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
     return paths;
+}
+
+// What the mark of a line says and shows, by the summary's words.
+struct Mark {
+    const char* outcome;
+    QStyle::StandardPixmap icon;
+};
+
+std::optional<Mark> mark_of(FileOutcome outcome) {
+    switch (outcome) {
+        case FileOutcome::failed: return Mark{"failed", QStyle::SP_MessageBoxCritical};
+        case FileOutcome::incomplete: return Mark{"incomplete", QStyle::SP_MessageBoxWarning};
+        case FileOutcome::skipped: return Mark{"skipped (existing output)", QStyle::SP_MessageBoxInformation};
+        case FileOutcome::converted:
+        case FileOutcome::cancelled: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -376,6 +394,7 @@ void MainDialog::on_unzip_clicked() {
 
 void MainDialog::start_run() {
     if (list_.count() == 0) return;
+    clear_marks();
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<Run>(options_, list_, [this] {
         QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection);
@@ -390,7 +409,7 @@ void MainDialog::start_run() {
     run.thread = std::jthread([&run] {
         // Each file's failures end that file alone; this catches the rest.
         try {
-            run_conversion(run.options, run.list, run.mailbox, run.mailbox, run.stop.get_token());
+            run_conversion(run.options, run.list, run.mailbox, run.mailbox, run.stop.get_token(), &run.mailbox);
         } catch (const std::exception& error) {
             run.mailbox.set_text("ERROR: " + printable(error.what()));
         }
@@ -405,22 +424,25 @@ void MainDialog::cancel_run() {
 void MainDialog::take_run_report() {
     if (!run_) return;
     const RunMailbox::Contents report = run_->mailbox.take();
+    show_report(report);
+    if (report.finished) end_run();
+}
+
+void MainDialog::show_report(const RunMailbox::Contents& report) {
     WidgetStatusLine status(status_line_);
     for (const std::string& text : report.texts) status.set_text(text);
+    for (const RunMailbox::FileEnd& end : report.files) mark_line(end);
     if (report.progress) {
         WidgetProgressBar bar(progress_bar_);
         bar.set_range(0, report.run_total / 1000);
         bar.set_position(report.run_done / 1000);
     }
-    if (report.finished) end_run();
 }
 
 void MainDialog::end_run() {
     run_->thread.join();
     // What the run reported after the last notice was taken.
-    const RunMailbox::Contents rest = run_->mailbox.take();
-    WidgetStatusLine status(status_line_);
-    for (const std::string& text : rest.texts) status.set_text(text);
+    show_report(run_->mailbox.take());
     run_.reset();
     show_running(false);
     emit run_finished();
@@ -497,6 +519,28 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 void MainDialog::open_about() {
     AboutDialog about(this);
     about.exec();
+}
+
+// The run's list is a copy of the dialog's, so a file's place in the run is
+// its line.
+void MainDialog::mark_line(const RunMailbox::FileEnd& end) {
+    QListWidgetItem* line = file_list_.item(end.index);
+    const std::optional<Mark> mark = mark_of(end.outcome);
+    if (line == nullptr || !mark) return;
+    std::string tip = mark->outcome;
+    for (const std::string& message : end.messages) tip += "\n" + message;
+    line->setIcon(style()->standardIcon(mark->icon));
+    line->setToolTip(from_file_system(tip));
+    line->setData(kOutcomeRole, QString::fromLatin1(mark->outcome));
+}
+
+void MainDialog::clear_marks() {
+    for (int i = 0; i < file_list_.count(); ++i) {
+        QListWidgetItem* line = file_list_.item(i);
+        line->setIcon(QIcon());
+        line->setToolTip(QString());
+        line->setData(kOutcomeRole, QVariant());
+    }
 }
 
 // The texts end their lines in CR LF; the text widget breaks lines at LF alone.

@@ -43,6 +43,7 @@
 #include "app/gui/dialog_units.h"
 #include "app/gui/main_dialog.h"
 #include "app/gui/widget_progress_bar.h"
+#include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {
@@ -188,6 +189,68 @@ QStringList entries(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The run's closing line with its time as T.
+QString without_time(QString text) {
+    return text.replace(QRegularExpression(QStringLiteral("took [0-9]+\\.[0-9] secs\\.")), QStringLiteral("took T secs."));
+}
+
+// An input as a batch meets it, by letter: w a whole LAS file, c a KVR file
+// cut short, m a missing file, n a file that is no LAS file, e a LAS file
+// whose output exists. Answers its path and the mark its line must get
+// (empty: none): the outcome, then the file's messages, a line each.
+std::pair<std::string, QString> make_input(const QTemporaryDir& dir, QChar kind, int index) {
+    const QString name = QStringLiteral("f%1.%2").arg(index).arg(kind == 'c' ? "kvr" : "las");
+    const std::string path = path_of(dir.filePath(name));
+    switch (kind.toLatin1()) {
+        case 'w':
+            write_las(dir.filePath(name), 3);
+            return {path, QString()};
+        case 'c': {
+            KvrFileBuilder kvr(1, 2);
+            kvr.las.points = KvrFileBuilder::walk_points(50, 77);
+            kvr.descriptor.chunk_size = 10;
+            const KvrLayout layout = kvr.build();
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            // Inside the raw first point of chunk 3: 30 points remain.
+            file.write(reinterpret_cast<const char*>(layout.bytes.data()), layout.chunk_starts[3] + 5);
+            return {path, QStringLiteral("incomplete\nWARNING: found no VLR with PTS or PTX info.\n"
+                                         "WARNING: end-of-file after 30 of 50 points")};
+        }
+        case 'm':
+            return {path, QStringLiteral("failed\nERROR: cannot open file '%1'\nERROR: cannot open file.").arg(q(path))};
+        case 'n': {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write("not a point cloud at all");
+            return {path, QStringLiteral("failed\nERROR: reading header.version_major\nERROR: cannot open file.")};
+        }
+        default: {
+            write_las(dir.filePath(name), 3);
+            QFile output(dir.filePath(QStringLiteral("f%1.pts").arg(index)));
+            output.open(QIODevice::WriteOnly);
+            output.write("keep me");
+            return {path, QStringLiteral("skipped (existing output)\nWARNING: file exists, enable overwrite.")};
+        }
+    }
+}
+
+// A line's mark as the tests compare it: empty, or the outcome and the
+// tooltip, which must come with an icon.
+QString mark_of(const QListWidgetItem& line) {
+    const QString outcome = line.data(MainDialog::kOutcomeRole).toString();
+    if (outcome.isEmpty() && line.toolTip().isEmpty() && line.icon().isNull()) return QString();
+    if (line.icon().isNull()) return QStringLiteral("(no icon) ") + line.toolTip();
+    if (!line.toolTip().startsWith(outcome + "\n")) return QStringLiteral("(outcome %1) ").arg(outcome) + line.toolTip();
+    return line.toolTip();
+}
+
+QStringList marks(QListWidget& box) {
+    QStringList result;
+    for (int i = 0; i < box.count(); ++i) result << mark_of(*box.item(i));
+    return result;
+}
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -216,7 +279,10 @@ private slots:
     void summary_of_focus_line();
     void unzip_converts_every_file_data();
     void unzip_converts_every_file();
-    void unzip_write_failure_shows_in_status_line();
+    void unzip_write_failure_marks_its_line();
+    void a_run_says_what_became_of_its_files_data();
+    void a_run_says_what_became_of_its_files();
+    void marks_go_when_a_run_starts_or_the_list_changes();
     void unzip_on_empty_list_changes_nothing();
     void escape_closes_dialog();
     void run_held_midway_leaves_the_window_answering();
@@ -601,9 +667,10 @@ void MainDialogTest::unzip_converts_every_file() {
     QCOMPARE(s.lines(), (QStringList{"small.las", "large.las"}));
 }
 
-// Files limited to 1000 bytes stand in for a full disk: the status line names
-// the output and the reason, and the earlier output of that name stays.
-void MainDialogTest::unzip_write_failure_shows_in_status_line() {
+// Files limited to 1000 bytes stand in for a full disk: the file's line is
+// marked with the output and the reason, the status line counts it, and the
+// earlier output of that name stays.
+void MainDialogTest::unzip_write_failure_marks_its_line() {
     Session& s = *session_;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -626,12 +693,85 @@ void MainDialogTest::unzip_write_failure_shows_in_status_line() {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previous_handler);
 
-    QCOMPARE(s.control<QLineEdit>("status_line").text(),
-             QStringLiteral("ERROR: cannot write '%1': File too large").arg(dir.filePath("large.pts")));
+    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()),
+             QStringLiteral("0 of 1 file converted, 1 failed - took T secs."));
+    QCOMPARE(marks(s.control<QListWidget>("file_list")),
+             QStringList{QStringLiteral("failed\nWARNING: found no VLR with PTS or PTX info.\n"
+                                        "ERROR: cannot write '%1': File too large")
+                             .arg(dir.filePath("large.pts"))});
     QFile output(dir.filePath("large.pts"));
     QVERIFY(output.open(QIODevice::ReadOnly));
     QCOMPARE(output.readAll(), QByteArray("earlier\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"large.las", "large.pts"}));
+}
+
+void MainDialogTest::a_run_says_what_became_of_its_files_data() {
+    QTest::addColumn<QString>("inputs");  // a letter each, see make_input
+    QTest::addColumn<QString>("status");  // the last status line, the time as T
+    QTest::newRow("every file converted") << "ww" << "took T secs.";
+    QTest::newRow("a missing file") << "m" << "0 of 1 file converted, 1 failed - took T secs.";
+    QTest::newRow("a KVR file cut short") << "wcw" << "2 of 3 files converted, 1 incomplete - took T secs.";
+    QTest::newRow("no LAS file") << "nw" << "1 of 2 files converted, 1 failed - took T secs.";
+    QTest::newRow("an existing output") << "we"
+                                        << "1 of 2 files converted, 1 skipped (existing output) - took T secs.";
+    QTest::newRow("every kind in a batch")
+        << "wcmwencw" << "3 of 8 files converted, 2 incomplete, 2 failed, 1 skipped (existing output) - took T secs.";
+}
+
+// A run in which files go wrong never ends as if all went well: the last
+// status line counts them, in full as its tooltip, and each of their lines
+// carries an icon and its messages, which the next file's status line
+// would otherwise have replaced.
+void MainDialogTest::a_run_says_what_became_of_its_files() {
+    QFETCH(QString, inputs);
+    QFETCH(QString, status);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::vector<std::string> paths;
+    QStringList expected;
+    for (int i = 0; i < inputs.size(); ++i) {
+        const auto [path, mark] = make_input(dir, inputs[i], i);
+        paths.push_back(path);
+        expected << mark;
+    }
+    s.browse(paths);
+    s.unzip_and_wait();
+
+    auto& status_line = s.control<QLineEdit>("status_line");
+    QCOMPARE(without_time(status_line.text()), status);
+    QCOMPARE(status_line.toolTip(), status_line.text());
+    QCOMPARE(marks(s.control<QListWidget>("file_list")), expected);
+}
+
+void MainDialogTest::marks_go_when_a_run_starts_or_the_list_changes() {
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto [missing, missing_mark] = make_input(dir, 'm', 0);
+    const auto [existing, existing_mark] = make_input(dir, 'e', 1);
+    auto& box = s.control<QListWidget>("file_list");
+    s.browse({missing, existing});
+    s.unzip_and_wait();
+    QCOMPARE(marks(box), (QStringList{missing_mark, existing_mark}));
+
+    // The next run starts afresh: both files convert now.
+    QVERIFY(write_las(dir.filePath("f0.las"), 3));
+    QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
+    s.unzip_and_wait();
+    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()), QStringLiteral("took T secs."));
+    QCOMPARE(marks(box), (QStringList{"", ""}));
+
+    // Lines that change lose their marks, also the lines that stay.
+    QVERIFY(QFile::remove(dir.filePath("f0.las")));
+    s.unzip_and_wait();
+    QCOMPARE(marks(box), (QStringList{missing_mark, ""}));
+    s.browse({path_of(dir.filePath("f2.las"))});
+    QCOMPARE(marks(box), (QStringList{"", "", ""}));
+    s.unzip_and_wait();
+    s.click_line(2, Qt::NoModifier);
+    QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+    QCOMPARE(marks(box), (QStringList{"", ""}));
 }
 
 void MainDialogTest::unzip_on_empty_list_changes_nothing() {
