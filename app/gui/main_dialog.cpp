@@ -2,13 +2,11 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QStringList>
 #include <QStyle>
 #include <QUrl>
 #include <exception>
@@ -22,6 +20,7 @@
 #include "app/gui/about_dialog.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialog_units.h"
+#include "app/gui/file_names.h"
 #include "app/gui/widget_progress_bar.h"
 #include "app/gui/widget_status_line.h"
 #include "las/printable_text.h"
@@ -106,16 +105,15 @@ void place_text(QWidget& widget, const DialogUnits& units, int id, const char* o
     if (widget.width() < needed) widget.resize(needed, widget.height());
 }
 
-// Paths travel as the file system's bytes; only the widgets see QString.
-QString from_file_system(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
+// URLs, not names: a native file dialog gives a name that is not UTF-8
+// percent-encoded, byte for byte.
 std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString& filter) {
-    const QStringList names = QFileDialog::getOpenFileNames(&parent, QString(), QString(), filter);
+    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(&parent, QString(), QUrl(), filter);
     std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(names.size()));
-    for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
+    paths.reserve(static_cast<size_t>(urls.size()));
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) paths.push_back(path_of_url(url));
+    }
     return paths;
 }
 
@@ -505,7 +503,7 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
             }
             std::vector<std::string> paths;
             for (const QUrl& url : drop->mimeData()->urls()) {
-                if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+                if (url.isLocalFile()) paths.push_back(path_of_url(url));
             }
             add_inputs(paths);
             drop->acceptProposedAction();
@@ -530,7 +528,7 @@ void MainDialog::mark_line(const RunMailbox::FileEnd& end) {
     std::string tip = mark->outcome;
     for (const std::string& message : end.messages) tip += "\n" + message;
     line->setIcon(style()->standardIcon(mark->icon));
-    line->setToolTip(from_file_system(tip));
+    line->setToolTip(display_text(tip));
     line->setData(kOutcomeRole, QString::fromLatin1(mark->outcome));
 }
 
@@ -545,7 +543,7 @@ void MainDialog::clear_marks() {
 
 // The texts end their lines in CR LF; the text widget breaks lines at LF alone.
 void MainDialog::show_info(std::string_view text) {
-    QString shown = from_file_system(text);
+    QString shown = display_text(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     info_box_.setPlainText(shown);
 }
@@ -557,7 +555,7 @@ void MainDialog::refill_list_box() {
     file_list_.clear();
     list_.reset_walk();
     while (const auto name = list_.current_file_name()) {
-        file_list_.addItem(from_file_system(*name));
+        file_list_.addItem(display_text(printable(*name)));
         list_.advance();
     }
 }

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <stop_token>
 #include <limits>
@@ -41,6 +42,8 @@
 #include "app/gui/about_dialog.h"
 #include "app/gui/converter_app.h"
 #include "app/gui/dialog_units.h"
+#include "app/gui/file_arguments.h"
+#include "app/gui/file_names.h"
 #include "app/gui/main_dialog.h"
 #include "app/gui/widget_progress_bar.h"
 #include "tests/support/kvr_file_builder.h"
@@ -189,6 +192,17 @@ QStringList entries(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A temporary folder that may hold names that are not UTF-8, which
+// QTemporaryDir does not remove: it lists them as QStrings.
+struct ByteNamedDir {
+    QTemporaryDir dir;
+    ByteNamedDir() { dir.setAutoRemove(false); }
+    ~ByteNamedDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_of(dir.path()), ignored);
+    }
+};
+
 // The run's closing line with its time as T.
 QString without_time(QString text) {
     return text.replace(QRegularExpression(QStringLiteral("took [0-9]+\\.[0-9] secs\\.")), QStringLiteral("took T secs."));
@@ -283,6 +297,12 @@ private slots:
     void a_run_says_what_became_of_its_files_data();
     void a_run_says_what_became_of_its_files();
     void marks_go_when_a_run_starts_or_the_list_changes();
+    void file_arguments_are_taken_as_bytes_data();
+    void file_arguments_are_taken_as_bytes();
+    void names_that_are_not_utf8_are_kept_and_shown_escaped_data();
+    void names_that_are_not_utf8_are_kept_and_shown_escaped();
+    void a_program_started_on_such_a_name_converts_it_data();
+    void a_program_started_on_such_a_name_converts_it();
     void unzip_on_empty_list_changes_nothing();
     void escape_closes_dialog();
     void run_held_midway_leaves_the_window_answering();
@@ -772,6 +792,151 @@ void MainDialogTest::marks_go_when_a_run_starts_or_the_list_changes() {
     s.click_line(2, Qt::NoModifier);
     QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
     QCOMPARE(marks(box), (QStringList{"", ""}));
+}
+
+void MainDialogTest::file_arguments_are_taken_as_bytes_data() {
+    QTest::addColumn<QByteArrayList>("arguments");  // after the program name
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::newRow("a name that is not UTF-8") << QByteArrayList{"--start", "\xff\xfe.las"}
+                                              << QByteArrayList{"\xff\xfe.las"};
+    QTest::newRow("UTF-8, a space, a dash alone")
+        << QByteArrayList{"t\xc3\xa4 le.las", "-", "--start"} << QByteArrayList{"t\xc3\xa4 le.las", "-"};
+    QTest::newRow("after --, options are names") << QByteArrayList{"a.las", "--", "--start", "-x.las", "--"}
+                                                 << QByteArrayList{"a.las", "--start", "-x.las", "--"};
+    QTest::newRow("no file") << QByteArrayList{"--start"} << QByteArrayList{};
+}
+
+// The dialog's command line keeps each name's bytes, whatever they are.
+void MainDialogTest::file_arguments_are_taken_as_bytes() {
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArrayList, files);
+    std::vector<const char*> argv;
+    for (const QByteArray& argument : arguments) argv.push_back(argument.constData());
+    QByteArrayList taken;
+    for (const std::string& file : file_arguments(argv)) taken << QByteArray::fromStdString(file);
+    QCOMPARE(taken, files);
+}
+
+void MainDialogTest::names_that_are_not_utf8_are_kept_and_shown_escaped_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("way");
+    const struct {
+        const char* what;
+        QByteArray name;
+        QString shown;
+    } names[] = {
+        {"not UTF-8", "\xff\xfe.las", QStringLiteral("\\xff\\xfe.las")},
+        {"UTF-8, a space, a percent sign", "t\xc3\xa4 l%e.las", QString::fromUtf8("t\xc3\xa4 l%e.las")},
+        {"a control character and a lone lead byte", "a\nb\xc3.las", QStringLiteral("a\\nb\\xc3.las")},
+    };
+    for (const auto& n : names) {
+        for (const char* way : {"command line", "drop", "file dialog"}) {
+            QTest::addRow("%s, %s", n.what, way) << n.name << n.shown << QString::fromLatin1(way);
+        }
+    }
+}
+
+// A name reaches the list as its bytes, by the command line's path (the
+// application object's), a drop (a file manager's URL), or a native file
+// dialog (a URL as well); its line shows it escaped, it converts, and the
+// information box shows its path.
+void MainDialogTest::names_that_are_not_utf8_are_kept_and_shown_escaped() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, way);
+    Session& s = *session_;
+    ByteNamedDir named;
+    QVERIFY(named.dir.isValid());
+    const std::string folder = path_of(named.dir.path());
+    const std::string path = folder + "/" + name.toStdString();
+    LasFileBuilder builder(2, 0);
+    builder.add_point({.x = 1});
+    QVERIFY(builder.write(path));
+    const QUrl url = QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(q(folder), "/") + "/" +
+                                       name.toPercentEncoding());
+
+    if (way == "command line") {
+        // As the program's main() takes them from argv.
+        s.dialog.add_inputs(file_arguments(std::vector<const char*>{"--start", path.c_str()}));
+    } else if (way == "drop") {
+        QMimeData data;
+        data.setUrls({url});
+        QWidget* viewport = s.control<QListWidget>("file_list").viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    } else {
+        s.browse({path_of_url(url)});
+    }
+    QCOMPARE(s.list.count(), 1);
+    QCOMPARE(QByteArray::fromStdString(std::string(s.list.get_path(0).value_or(""))), QByteArray::fromStdString(path));
+    QCOMPARE(s.lines(), QStringList{shown});
+
+    s.unzip_and_wait();
+    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()), QStringLiteral("took T secs."));
+    const std::string output = path.substr(0, path.size() - 3) + "pts";
+    QVERIFY(::access(output.c_str(), F_OK) == 0);
+    s.click_line(0, Qt::NoModifier);
+    QVERIFY2(s.info().startsWith(q(folder) + "/" + shown + "\n"), qPrintable(s.info()));
+}
+
+void MainDialogTest::a_program_started_on_such_a_name_converts_it_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("UTF-8 locale") << QByteArray("C.UTF-8");
+    QTest::newRow("C locale") << QByteArray("C");
+}
+
+// The program, started on a file whose name is not UTF-8 and told to convert
+// it at once, writes its output; then a signal ends it.
+void MainDialogTest::a_program_started_on_such_a_name_converts_it() {
+#ifdef TAVRINE_THREAD_SANITIZER
+    QSKIP("starts the program: not under ThreadSanitizer");
+#endif
+    QFETCH(QByteArray, locale);
+    ByteNamedDir named;
+    QVERIFY(named.dir.isValid());
+    const std::string input = path_of(named.dir.path()) + "/\xff\xfe.las";
+    const std::string output = path_of(named.dir.path()) + "/\xff\xfe.pts";
+    LasFileBuilder builder(2, 0);
+    for (int i = 0; i < 3; ++i) builder.add_point({.x = i});
+    QVERIFY(builder.write(input));
+
+    const std::string program = TAVRINE_BINARY_DIR "/tavrine-gui";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, SIG_DFL);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("LC_ALL", locale.constData(), 1);
+        ::execl(program.c_str(), program.c_str(), "--start", input.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QVERIFY(child > 0);
+    // The output takes its name once it is whole. The bound only keeps a
+    // broken build from hanging; the verdict never depends on it.
+    bool written = false;
+    for (int waited = 0; !written && waited < 60'000; ++waited) {
+        written = ::access(output.c_str(), F_OK) == 0;
+        int status = 0;
+        if (!written && ::waitpid(child, &status, WNOHANG) != 0) break;
+        if (!written) ::usleep(1000);  // polling; the verdict does not depend on it
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(written, "no output");
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 128 + SIGTERM);
+    const int fd = ::open(output.c_str(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    char head[16] = {};
+    const ssize_t n = ::read(fd, head, sizeof head - 1);
+    ::close(fd);
+    QVERIFY(n > 0);
+    QVERIFY2(QByteArray(head).startsWith("3 "), head);
 }
 
 void MainDialogTest::unzip_on_empty_list_changes_nothing() {
