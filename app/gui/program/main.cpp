@@ -1,10 +1,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QSocketNotifier>
-#include <unistd.h>
 
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "app/gui/app_icon.h"
 #include "app/gui/converter_app.h"
 #include "app/gui/file_arguments.h"
+#include "app/gui/interruption_watcher.h"
 #include "app/interruption.h"
 
 namespace {
@@ -82,16 +81,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(tavrine::app_icon());
 
     tavrine::ConverterApp converter;
-    int interrupted_by = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (signal_pipe >= 0) {
-        notifier = std::make_unique<QSocketNotifier>(signal_pipe, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
-            unsigned char signal_number = 0;
-            if (::read(signal_pipe, &signal_number, 1) == 1 && interrupted_by == 0) interrupted_by = signal_number;
-            converter.close();
-        });
-    }
+    std::optional<tavrine::InterruptionWatcher> interruption;
+    if (signal_pipe >= 0) interruption.emplace(signal_pipe, converter);
     const int status = converter.run({}, command.inputs, command.start);
-    return interrupted_by != 0 ? 128 + interrupted_by : status;
+    return interruption ? interruption->exit_status(status) : status;
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 #include <limits>
@@ -44,6 +46,7 @@
 #include "app/gui/dialog_units.h"
 #include "app/gui/file_arguments.h"
 #include "app/gui/file_names.h"
+#include "app/gui/interruption_watcher.h"
 #include "app/gui/main_dialog.h"
 #include "app/gui/widget_progress_bar.h"
 #include "tests/support/kvr_file_builder.h"
@@ -303,6 +306,8 @@ private slots:
     void names_that_are_not_utf8_are_kept_and_shown_escaped();
     void a_program_started_on_such_a_name_converts_it_data();
     void a_program_started_on_such_a_name_converts_it();
+    void a_signal_ends_the_program_whatever_window_is_open_data();
+    void a_signal_ends_the_program_whatever_window_is_open();
     void unzip_on_empty_list_changes_nothing();
     void escape_closes_dialog();
     void run_held_midway_leaves_the_window_answering();
@@ -937,6 +942,82 @@ void MainDialogTest::a_program_started_on_such_a_name_converts_it() {
     ::close(fd);
     QVERIFY(n > 0);
     QVERIFY2(QByteArray(head).startsWith("3 "), head);
+}
+
+void MainDialogTest::a_signal_ends_the_program_whatever_window_is_open_data() {
+    QTest::addColumn<QStringList>("windows");  // each opened over the one before
+    QTest::newRow("about box") << QStringList{"about"};
+    QTest::newRow("about box from its menu entry") << QStringList{"about_command"};
+    QTest::newRow("file dialog") << QStringList{"browse"};
+    QTest::newRow("a message box that will not close, over the about box") << QStringList{"about", "message box"};
+}
+
+// The signal arrives, through the pipe the program's handler writes to,
+// while the windows run their own event loops over the dialog's: the
+// application object's run() still returns at once, every window is gone,
+// and the exit status is 128 + the signal.
+void MainDialogTest::a_signal_ends_the_program_whatever_window_is_open() {
+    QFETCH(QStringList, windows);
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    // The ending tells every event loop of the thread to end, and no later
+    // loop runs until the application's own has run once more.
+    struct Restore {
+        int ends[2];
+        ~Restore() {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+    } restore{{ends[0], ends[1]}};
+
+    ConverterApp app;
+    InterruptionWatcher watcher(ends[0], app);
+    QStringList opened;
+    bool stuck = false;
+    std::function<void(int)> open = [&](int step) {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top == nullptr) return;
+        opened << QString::fromLatin1(top->metaObject()->className());
+        if (step == windows.size()) {
+            const unsigned char signal_number = SIGTERM;
+            QCOMPARE(::write(ends[1], &signal_number, 1), ssize_t{1});
+            return;
+        }
+        QTimer::singleShot(0, this, [&, step] { open(step + 1); });
+        const QString& window = windows[step];
+        if (window == "about") {
+            QTest::mouseClick(top->findChild<QPushButton*>("about"), Qt::LeftButton);
+        } else if (window == "about_command") {
+            top->findChild<QAction*>("about_command")->trigger();
+        } else if (window == "browse") {
+            QTest::mouseClick(top->findChild<QPushButton*>("browse"), Qt::LeftButton);
+        } else {
+            // No escape button: it ignores a close.
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrine"), QStringLiteral("Go on?"),
+                            QMessageBox::Yes | QMessageBox::YesToAll, top);
+            box.exec();
+        }
+    };
+    QTimer::singleShot(0, this, [&] { open(0); });
+    // Only keeps a broken build from hanging: every window is hidden, which
+    // ends its loop; the verdict never depends on it.
+    QTimer rescue;
+    connect(&rescue, &QTimer::timeout, this, [&] {
+        stuck = true;
+        for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    });
+    rescue.start(30'000);
+    const int status = app.run();
+    rescue.stop();
+
+    QVERIFY2(!stuck, qPrintable(opened.join(' ')));
+    QCOMPARE(opened.size(), windows.size() + 1);
+    QCOMPARE(watcher.exit_status(status), 128 + SIGTERM);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY2(!window->isVisible(), window->metaObject()->className());
+    }
 }
 
 void MainDialogTest::unzip_on_empty_list_changes_nothing() {
