@@ -8,7 +8,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/atomic_output_file.h"
 #include "app/output_choice.h"
@@ -84,7 +86,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     // a named pipe.
     if (to_file && !options.overwrite && name_taken(output.file_name)) {
         status.set_text(kFileExists);
-        return FileOutcome::failed;
+        return FileOutcome::skipped;
     }
     // No file can replace a folder: said now, not after the whole conversion.
     if (to_file && options.overwrite && is_folder(output.file_name)) {
@@ -181,22 +183,17 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     if (file && !file->commit(options.overwrite ? AtomicOutputFile::Existing::replace
                                                  : AtomicOutputFile::Existing::keep)) {
         // A file that appeared under the name during the run stays.
-        status.set_text(file->error_number() == EEXIST && !options.overwrite ? kFileExists
-                                                                             : file->error_message());
+        if (file->error_number() == EEXIST && !options.overwrite) {
+            status.set_text(kFileExists);
+            return FileOutcome::skipped;
+        }
+        status.set_text(file->error_message());
         return FileOutcome::failed;
     }
     // The end-of-file warning and the re-quantizing error stop the reading
     // early; the points read are valid output, but not the whole file.
     return writer->points_of_last_output() < point_count ? FileOutcome::incomplete : FileOutcome::converted;
 }
-
-namespace {
-
-std::string cancelled_message(int32_t finished, int32_t count) {
-    return "run cancelled after " + std::to_string(finished) + " of " + std::to_string(count) + " files.";
-}
-
-}  // namespace
 
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
                                    StatusLine& status, ProgressBar& progress, std::string_view output_name,
@@ -216,46 +213,73 @@ FileOutcome convert_file_or_report(const ConversionOptions& options, std::string
     return FileOutcome::failed;
 }
 
-bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress,
-                    std::stop_token stop) {
-    const auto start = std::chrono::steady_clock::now();
-    list.reset_walk();
-    if (!list.current_path()) return true;
+namespace {
 
-    bool any_converted = false;
-    bool all_converted = true;
+// What is said about the file in progress, passed on to the host and kept
+// for the run's observer: the status lines but the "unzipping" one and the
+// empty text that clears the line, and the reader's and writer's lines.
+class FileMessages final : public StatusLine, public MessageSink {
+public:
+    FileMessages(StatusLine& status, MessageSink& messages) : status_(status), messages_(messages) {}
+
+    void set_text(std::string_view text) override {
+        status_.set_text(text);
+        if (!text.empty()) lines_.emplace_back(text);
+    }
+    void line(std::string_view text) override {
+        messages_.line(text);
+        lines_.emplace_back(text);
+    }
+    // Says which file begins, without keeping it among the file's messages.
+    void begin(std::string_view file_name) {
+        lines_.clear();
+        std::string text = "unzipping '";
+        text += printable(file_name);
+        text += "' ...";
+        status_.set_text(text);
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    StatusLine& status_;
+    MessageSink& messages_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+RunSummary run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status,
+                          ProgressBar& progress, std::stop_token stop, RunObserver* observer) {
+    const auto start = std::chrono::steady_clock::now();
+    RunSummary summary;
+    list.reset_walk();
+    if (!list.current_path()) return summary;
+    summary.files = list.count();
+
+    FileMessages said(status, messages_of(options));
+    ConversionOptions file_options = options;
+    file_options.messages = &said;
     ParallelWorkspace workspace;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         if (stop.stop_requested()) {
-            status.set_text(cancelled_message(index, list.count()));
-            return false;
+            summary.cancelled = true;
+            break;
         }
         progress.begin_file(index, list.count());
-        std::string text = "unzipping '";
-        text += printable(*list.current_file_name());
-        text += "' ...";
-        status.set_text(text);
-        const FileOutcome outcome =
-            convert_file_or_report(options, *list.current_path(), status, progress, *list.current_output_name(),
-                                   workspace, stop, list.current_found_in_folder());
-        if (outcome == FileOutcome::cancelled) {
-            status.set_text(cancelled_message(index, list.count()));
-            return false;
-        }
-        if (outcome != FileOutcome::failed) {
-            status.set_text("");
-            any_converted = true;
-        }
-        if (outcome != FileOutcome::converted) all_converted = false;
+        said.begin(*list.current_file_name());
+        const FileOutcome outcome = convert_file_or_report(file_options, *list.current_path(), said, progress,
+                                                           *list.current_output_name(), workspace, stop,
+                                                           list.current_found_in_folder());
+        summary.count(outcome);
+        if (observer != nullptr) observer->file_done({index, *list.current_path(), outcome, said.lines()});
+        if (outcome == FileOutcome::cancelled) break;
+        if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) status.set_text("");
     }
 
-    if (any_converted) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        char text[64];
-        std::snprintf(text, sizeof text, "took %.1f secs.", elapsed.count());
-        status.set_text(text);
-    }
-    return all_converted;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    summary.seconds = elapsed.count();
+    status.set_text(closing_line(summary));
+    return summary;
 }
 
 }  // namespace tavrine

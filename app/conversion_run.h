@@ -4,32 +4,29 @@
 #include <string_view>
 
 #include "app/conversion_options.h"
+#include "app/file_outcome.h"
 #include "app/parallel_conversion.h"
 #include "app/path_list.h"
+#include "app/run_observer.h"
+#include "app/run_summary.h"
 #include "app/status_line.h"
 
 namespace tavrine {
 
-// What became of one input file.
-enum class FileOutcome {
-    converted,   // every point announced is in the output
-    incomplete,  // the points ended early; the output holds those read
-    failed,      // no output, or only header lines (see convert_file)
-    cancelled,   // stopped on request; no output
-};
-
 // Converts every entry of the list, in order, to a text file beside it (or
-// in the output folder, or to the output stream, as the options say).
-// True when every entry converted completely (also for an empty list); an
-// incomplete or failed file makes it false. A front end that shows only the
-// status line may ignore it.
+// in the output folder, or to the output stream, as the options say), and
+// answers what became of them. The last status line is the summary's
+// closing line (see closing_line): the time alone when every file converted,
+// else the counts and the time, also when no file converted. An empty list
+// changes nothing, not even the status line. `observer`, when given, hears
+// of each file as the run is done with it, with what was said about it.
 //
 // A stop requested through `stop` (from another thread) ends the file in
 // progress within a batch of points or a unit, removes its unfinished output
 // and ends the run with the status line "run cancelled after N of M files.";
 // the outputs finished before stay.
-bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status, ProgressBar& progress,
-                    std::stop_token stop = {});
+RunSummary run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status,
+                          ProgressBar& progress, std::stop_token stop = {}, RunObserver* observer = nullptr);
 
 // Converts one file. The output appears under its final name only when it
 // was written, flushed and closed without error; a write failure leaves an
@@ -39,7 +36,9 @@ bool run_conversion(const ConversionOptions& options, PathList& list, StatusLine
 // input path that an output folder keeps (empty: the file name). A run of
 // many files passes the same `workspace` to each (none: this file's own).
 // The input is opened without waiting on a named pipe; one found by walking
-// a folder (`found_in_folder`) must be a regular file.
+// a folder (`found_in_folder`) must be a regular file. Without overwriting,
+// a file whose output name is taken, before or by the time its output is
+// finished, is skipped: that file stays as it was.
 FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
                          ProgressBar& progress, std::string_view output_name = {},
                          ParallelWorkspace* workspace = nullptr, std::stop_token stop = {},

@@ -2,15 +2,15 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QStringList>
+#include <QStyle>
 #include <QUrl>
 #include <exception>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -20,7 +20,7 @@
 #include "app/gui/about_dialog.h"
 #include "app/gui/app_icon.h"
 #include "app/gui/dialog_units.h"
-#include "app/gui/run_mailbox.h"
+#include "app/gui/file_names.h"
 #include "app/gui/widget_progress_bar.h"
 #include "app/gui/widget_status_line.h"
 #include "las/printable_text.h"
@@ -105,17 +105,33 @@ void place_text(QWidget& widget, const DialogUnits& units, int id, const char* o
     if (widget.width() < needed) widget.resize(needed, widget.height());
 }
 
-// Paths travel as the file system's bytes; only the widgets see QString.
-QString from_file_system(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+// URLs, not names: a native file dialog gives a name that is not UTF-8
+// percent-encoded, byte for byte.
+std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString& filter) {
+    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(&parent, QString(), QUrl(), filter);
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(urls.size()));
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) paths.push_back(path_of_url(url));
+    }
+    return paths;
 }
 
-std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString& filter) {
-    const QStringList names = QFileDialog::getOpenFileNames(&parent, QString(), QString(), filter);
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<size_t>(names.size()));
-    for (const QString& name : names) paths.push_back(QFile::encodeName(name).toStdString());
-    return paths;
+// What the mark of a line says and shows, by the summary's words.
+struct Mark {
+    const char* outcome;
+    QStyle::StandardPixmap icon;
+};
+
+std::optional<Mark> mark_of(FileOutcome outcome) {
+    switch (outcome) {
+        case FileOutcome::failed: return Mark{"failed", QStyle::SP_MessageBoxCritical};
+        case FileOutcome::incomplete: return Mark{"incomplete", QStyle::SP_MessageBoxWarning};
+        case FileOutcome::skipped: return Mark{"skipped (existing output)", QStyle::SP_MessageBoxInformation};
+        case FileOutcome::converted:
+        case FileOutcome::cancelled: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -376,6 +392,7 @@ void MainDialog::on_unzip_clicked() {
 
 void MainDialog::start_run() {
     if (list_.count() == 0) return;
+    clear_marks();
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<Run>(options_, list_, [this] {
         QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection);
@@ -390,7 +407,7 @@ void MainDialog::start_run() {
     run.thread = std::jthread([&run] {
         // Each file's failures end that file alone; this catches the rest.
         try {
-            run_conversion(run.options, run.list, run.mailbox, run.mailbox, run.stop.get_token());
+            run_conversion(run.options, run.list, run.mailbox, run.mailbox, run.stop.get_token(), &run.mailbox);
         } catch (const std::exception& error) {
             run.mailbox.set_text("ERROR: " + printable(error.what()));
         }
@@ -405,22 +422,25 @@ void MainDialog::cancel_run() {
 void MainDialog::take_run_report() {
     if (!run_) return;
     const RunMailbox::Contents report = run_->mailbox.take();
+    show_report(report);
+    if (report.finished) end_run();
+}
+
+void MainDialog::show_report(const RunMailbox::Contents& report) {
     WidgetStatusLine status(status_line_);
     for (const std::string& text : report.texts) status.set_text(text);
+    for (const RunMailbox::FileEnd& end : report.files) mark_line(end);
     if (report.progress) {
         WidgetProgressBar bar(progress_bar_);
         bar.set_range(0, report.run_total / 1000);
         bar.set_position(report.run_done / 1000);
     }
-    if (report.finished) end_run();
 }
 
 void MainDialog::end_run() {
     run_->thread.join();
     // What the run reported after the last notice was taken.
-    const RunMailbox::Contents rest = run_->mailbox.take();
-    WidgetStatusLine status(status_line_);
-    for (const std::string& text : rest.texts) status.set_text(text);
+    show_report(run_->mailbox.take());
     run_.reset();
     show_running(false);
     emit run_finished();
@@ -485,7 +505,7 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
             }
             std::vector<std::string> paths;
             for (const QUrl& url : drop->mimeData()->urls()) {
-                if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+                if (url.isLocalFile()) paths.push_back(path_of_url(url));
             }
             add_inputs(paths);
             drop->acceptProposedAction();
@@ -501,9 +521,31 @@ void MainDialog::open_about() {
     about.exec();
 }
 
+// The run's list is a copy of the dialog's, so a file's place in the run is
+// its line.
+void MainDialog::mark_line(const RunMailbox::FileEnd& end) {
+    QListWidgetItem* line = file_list_.item(end.index);
+    const std::optional<Mark> mark = mark_of(end.outcome);
+    if (line == nullptr || !mark) return;
+    std::string tip = mark->outcome;
+    for (const std::string& message : end.messages) tip += "\n" + message;
+    line->setIcon(style()->standardIcon(mark->icon));
+    line->setToolTip(display_text(tip));
+    line->setData(kOutcomeRole, QString::fromLatin1(mark->outcome));
+}
+
+void MainDialog::clear_marks() {
+    for (int i = 0; i < file_list_.count(); ++i) {
+        QListWidgetItem* line = file_list_.item(i);
+        line->setIcon(QIcon());
+        line->setToolTip(QString());
+        line->setData(kOutcomeRole, QVariant());
+    }
+}
+
 // The texts end their lines in CR LF; the text widget breaks lines at LF alone.
 void MainDialog::show_info(std::string_view text) {
-    QString shown = from_file_system(text);
+    QString shown = display_text(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     info_box_.setPlainText(shown);
 }
@@ -515,7 +557,7 @@ void MainDialog::refill_list_box() {
     file_list_.clear();
     list_.reset_walk();
     while (const auto name = list_.current_file_name()) {
-        file_list_.addItem(from_file_system(*name));
+        file_list_.addItem(display_text(printable(*name)));
         list_.advance();
     }
 }

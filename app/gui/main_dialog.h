@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/conversion_options.h"
+#include "app/gui/run_mailbox.h"
 #include "app/path_list.h"
 
 namespace tavrine {
@@ -64,11 +65,17 @@ inline constexpr int kAboutCommand = 16;
 // The run goes on a thread of its own, over copies of the options and the
 // list, so that the window keeps answering; meanwhile the list and the
 // options are disabled and "UNZIP" reads "Cancel". Cancel, Escape or closing
-// the window stop the run; its unfinished output is removed.
+// the window stop the run; its unfinished output is removed. Each file that
+// failed, ended early or was skipped is marked in the list, an icon and its
+// messages as tooltip, until the list changes or the next run starts.
 class MainDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // The item data of a marked list line under this role: "failed",
+    // "incomplete" or "skipped (existing output)", as the summary counts it.
+    static constexpr int kOutcomeRole = Qt::UserRole;
+
     // Asks the user for input files; gets the parent window and the filter
     // list, returns the chosen files' full paths (empty when cancelled).
     using FileChooser = std::function<std::vector<std::string>(QWidget& parent, const QString& filter)>;
@@ -106,7 +113,10 @@ private slots:
 private:
     struct Run;
     void start_run();
+    void show_report(const RunMailbox::Contents& report);
     void end_run();
+    void mark_line(const RunMailbox::FileEnd& end);
+    void clear_marks();
     void show_running(bool running);
     void build_controls();
     void connect_events();

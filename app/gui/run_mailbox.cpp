@@ -66,6 +66,11 @@ void RunMailbox::set_points(int64_t done, int64_t total) {
     });
 }
 
+void RunMailbox::file_done(const FileReport& report) {
+    FileEnd end{report.index, report.outcome, {report.messages.begin(), report.messages.end()}};
+    post([&](Contents& c) { c.files.push_back(std::move(end)); });
+}
+
 void RunMailbox::finish() {
     post([](Contents& c) { c.finished = true; });
 }

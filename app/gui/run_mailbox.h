@@ -7,20 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_outcome.h"
+#include "app/run_observer.h"
 #include "app/status_line.h"
 
 namespace tavrine {
 
 // Carries what a conversion run on its own thread has to show to the
-// dialog's thread. The run writes status texts and progress into it; the
-// dialog takes them out when told to. Everything passes under one std::mutex,
-// so the hand-over is visible to the thread checker whatever the window
-// system does inside.
+// dialog's thread. The run writes status texts, progress and each file's
+// outcome into it; the dialog takes them out when told to. Everything passes
+// under one std::mutex, so the hand-over is visible to the thread checker
+// whatever the window system does inside.
 //
 // A fast run does not flood the event loop: `notify` is called (on the run's
 // thread) only when the box turns from empty to holding something, and of
 // the progress only the latest state is kept.
-class RunMailbox : public StatusLine, public ProgressBar {
+class RunMailbox : public StatusLine, public ProgressBar, public RunObserver {
 public:
     // `notify` must only ask the dialog's thread to take(), never wait for it.
     explicit RunMailbox(std::function<void()> notify) : notify_(std::move(notify)) {}
@@ -31,6 +33,7 @@ public:
     void set_position(int64_t) override {}          // the file's own
     void begin_file(int32_t index, int32_t count) override;
     void set_points(int64_t done, int64_t total) override;
+    void file_done(const FileReport& report) override;
     // The run is over; after this call the run side does nothing more.
     void finish();
     // Called on the run's thread with each progress report (the file's place
@@ -39,8 +42,14 @@ public:
     void set_progress_hook(std::function<void(int32_t file, int64_t done)> hook) { hook_ = std::move(hook); }
 
     // Dialog side.
+    struct FileEnd {
+        int32_t index;  // in the run's list
+        FileOutcome outcome;
+        std::vector<std::string> messages;
+    };
     struct Contents {
         std::vector<std::string> texts;  // in the order they were set
+        std::vector<FileEnd> files;      // in the order they ended
         bool progress = false;           // whether the next two are new
         int64_t run_done = 0;            // points written in the whole run
         int64_t run_total = 0;           // the whole run's points, as far as known

@@ -3,12 +3,17 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "app/gui/file_names.h"
+
 namespace tavrine {
 
+// The field is narrower than a summary: it shows the start, where the counts
+// are, and the whole text as its tooltip.
 void WidgetStatusLine::set_text(std::string_view text) {
-    // File names in the text come from the file system: decode them the way
-    // the file dialog encoded them.
-    field_.setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    const QString shown = display_text(text);
+    field_.setText(shown);
+    field_.setCursorPosition(0);
+    field_.setToolTip(shown);
     field_.update();
 }
 

@@ -67,6 +67,17 @@ std::optional<std::filesystem::path> output_of(const ConversionOptions& options,
     return std::filesystem::path(choice.file_name);
 }
 
+ConvertOutcome outcome_of(FileOutcome outcome) {
+    switch (outcome) {
+        case FileOutcome::converted: return ConvertOutcome::converted;
+        case FileOutcome::incomplete: return ConvertOutcome::incomplete;
+        case FileOutcome::skipped: return ConvertOutcome::skipped;
+        case FileOutcome::failed:
+        case FileOutcome::cancelled: break;  // no stop reaches these files
+    }
+    return ConvertOutcome::failed;
+}
+
 }  // namespace
 
 std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
@@ -85,6 +96,7 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
         result.input = file.path;
         const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(),
                                                            workspace, {}, file.found_in_folder);
+        result.outcome = outcome_of(outcome);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
             result.output = output_of(run, file);

@@ -77,7 +77,7 @@ TEST(CommandLineOutcome, AnOutputThatCannotBeWrittenFailsAndTheRunGoesOn) {
                   "unzipping 'big.las' ...\n"
                   "ERROR: cannot write 'big.txt': File too large\n"
                   "unzipping 'small.las' ...\n"
-                  "took T secs.\n");
+                  "1 of 2 files converted, 1 failed - took T secs.\n");
         EXPECT_EQ(read_file(dir.path() / "big.txt"), kEarlierOutput);
         EXPECT_EQ(line_count(read_file(dir.path() / "small.txt")), 3u);
         EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"big.las", "big.txt", "small.las", "small.txt"}));
@@ -118,7 +118,8 @@ TEST(CommandLineOutcome, InputsWhosePointsEndEarlyKeepTheirOutputAndExitWithOne)
         const Finished r = run_tavrine(dir, args);
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_EQ(without_time(r.err),
-                  std::string("unzipping 'cut.las' ...\n") + c.message + "unzipping 'whole.las' ...\ntook T secs.\n");
+                  std::string("unzipping 'cut.las' ...\n") + c.message +
+                      "unzipping 'whole.las' ...\n1 of 2 files converted, 1 incomplete - took T secs.\n");
         EXPECT_EQ(line_count(read_file(dir.path() / "cut.txt")), c.lines);
         EXPECT_EQ(line_count(read_file(dir.path() / "whole.txt")), 3u);
 
@@ -202,7 +203,9 @@ TEST(CommandLineOutcome, AFileThatAppearsUnderTheOutputNameDuringARunSurvivesIt)
             EXPECT_EQ(read_file(dir.path() / "in.txt"), converted);
         } else {
             EXPECT_EQ(exit_status, 1);
-            EXPECT_EQ(err, "unzipping 'in.las' ...\nWARNING: file exists, enable overwrite.\n");
+            EXPECT_EQ(err,
+                      "unzipping 'in.las' ...\nWARNING: file exists, enable overwrite.\n"
+                      "0 of 1 file converted, 1 skipped (existing output) - took T secs.\n");
             EXPECT_EQ(read_file(dir.path() / "in.txt"), kEarlierOutput);
         }
     }

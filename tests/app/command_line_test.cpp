@@ -147,7 +147,7 @@ TEST(CommandLine, AnyFailedFileExitsWithOne) {
               "ERROR: cannot open file.\n"
               "unzipping 'c.las' ...\n"
               "WARNING: file exists, enable overwrite.\n"
-              "took T secs.\n");
+              "1 of 3 files converted, 1 failed, 1 skipped (existing output) - took T secs.\n");
     EXPECT_TRUE(fs::exists(dir.path() / "a.pts"));
     EXPECT_EQ(read_file(dir.path() / "c.pts"), "keep");
 
@@ -158,7 +158,9 @@ TEST(CommandLine, AnyFailedFileExitsWithOne) {
     ASSERT_TRUE(sample().write(dir.file("cloud.txt")));
     r = run_tavrine(dir, {"--overwrite", "--force", "txt", "cloud.txt"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "unzipping 'cloud.txt' ...\nERROR: output file would overwrite the input file.\n");
+    EXPECT_EQ(without_time(r.err),
+              "unzipping 'cloud.txt' ...\nERROR: output file would overwrite the input file.\n"
+              "0 of 1 file converted, 1 failed - took T secs.\n");
 }
 
 TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
@@ -379,9 +381,10 @@ TEST(CommandLine, OutputDirHoldsWhatBesideTheInputsWouldHold) {
         const Result again = run_tavrine(dir, args);
         EXPECT_EQ(again.exit_status, 1);
         const std::string err = without_time(again.err);
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 6) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 7) << err;
         EXPECT_NE(err.find("unzipping 'c.las' ...\nWARNING: file exists, enable overwrite.\n"), std::string::npos)
             << err;
+        EXPECT_TRUE(err.ends_with("\n0 of 3 files converted, 3 skipped (existing output) - took T secs.\n")) << err;
         args.insert(args.begin(), "--overwrite");
         EXPECT_EQ(run_tavrine(dir, args).exit_status, 0);
         EXPECT_EQ(files_below(dir.path() / "new" / "out"), expected);
@@ -394,7 +397,9 @@ TEST(CommandLine, OutputDirNeverWritesOverAnInput) {
     const std::string before = read_file(dir.path() / "in" / "cloud.txt");
     const Result r = run_tavrine(dir, {"-o", "in", "--force", "txt", "--overwrite", "in/cloud.txt"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "unzipping 'cloud.txt' ...\nERROR: output file would overwrite the input file.\n");
+    EXPECT_EQ(without_time(r.err),
+              "unzipping 'cloud.txt' ...\nERROR: output file would overwrite the input file.\n"
+              "0 of 1 file converted, 1 failed - took T secs.\n");
     EXPECT_EQ(read_file(dir.path() / "in" / "cloud.txt"), before);
 }
 
@@ -415,7 +420,9 @@ TEST(CommandLine, SameFileOnceAndAFolderInTheOutputsPlace) {
     ASSERT_TRUE(sample().write(dir.file("folder.las")));
     r = run_tavrine(dir, {"--overwrite", "folder.las"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "unzipping 'folder.las' ...\nERROR: cannot write 'folder.pts': Is a directory\n");
+    EXPECT_EQ(without_time(r.err),
+              "unzipping 'folder.las' ...\nERROR: cannot write 'folder.pts': Is a directory\n"
+              "0 of 1 file converted, 1 failed - took T secs.\n");
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder.pts"));
     EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"dup", "folder.las", "folder.pts", "link.las"}));
 }
@@ -570,7 +577,7 @@ TEST(CommandLine, FilesFromAListFileOrStandardInput) {
                   "ERROR: cannot open file 'missing.las'\n"
                   "ERROR: cannot open file.\n"
                   "unzipping 'c.las' ...\n"
-                  "took T secs.\n");
+                  "3 of 4 files converted, 1 failed - took T secs.\n");
         ASSERT_EQ(run_tavrine(dir, {"in"}).exit_status, 0);
         EXPECT_EQ(files_below(dir.path() / "out"), outputs_below(dir.path() / "in"));
     }

@@ -62,8 +62,15 @@ TEST(ConversionCancel, AStopDuringTheSecondOfThreeFilesKeepsTheFirstAndNothingEl
             std::stop_source source;
             test::RecordingStatusLine status;
             StoppingProgressBar progress(source, 1, after);
+            test::RecordingObserver observer;
             StderrCapture quiet;
-            EXPECT_FALSE(run_conversion(options, list, status, progress, source.get_token()));
+            const RunSummary summary = run_conversion(options, list, status, progress, source.get_token(), &observer);
+            EXPECT_FALSE(summary.all_converted());
+            EXPECT_TRUE(summary.cancelled);
+            EXPECT_EQ(summary.converted, 1);
+            EXPECT_EQ(summary.failed, 0) << "a stopped file is no failure";
+            ASSERT_EQ(observer.files.size(), 2u);
+            EXPECT_EQ(observer.files[1].outcome, FileOutcome::cancelled);
             EXPECT_EQ(status.last(), "run cancelled after 1 of 3 files.");
             EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.las", "a.pts", "b.las", "c.las"}));
             EXPECT_EQ(progress.files.size(), 2u) << "the third file is never begun";
@@ -82,7 +89,7 @@ TEST(ConversionCancel, AStopBeforeTheRunConvertsNothing) {
     source.request_stop();
     test::RecordingStatusLine status;
     test::RecordingProgressBar progress;
-    EXPECT_FALSE(run_conversion(ConversionOptions{}, list, status, progress, source.get_token()));
+    EXPECT_FALSE(run_conversion(ConversionOptions{}, list, status, progress, source.get_token()).all_converted());
     EXPECT_EQ(status.texts, std::vector<std::string>{"run cancelled after 0 of 1 files."});
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.las"});
 }

@@ -66,12 +66,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The status line a run's last file left, before the closing line.
+std::string message_of_last_file(const RecordingStatusLine& status) {
+    return status.texts.size() < 2 ? std::string() : status.texts[status.texts.size() - 2];
+}
+
 bool run(const ConversionOptions& options, const std::vector<std::string>& paths, RecordingStatusLine& status,
          RecordingProgressBar& progress) {
     PathList list;
     for (const std::string& path : paths) list.add(path);
     StderrCapture quiet;  // the reader's and writer's own messages
-    return run_conversion(options, list, status, progress);
+    return run_conversion(options, list, status, progress).all_converted();
 }
 
 bool run(const ConversionOptions& options, const std::vector<std::string>& paths) {
@@ -85,7 +90,9 @@ TEST(ConversionRun, EmptyListChangesNothing) {
     PathList list;
     RecordingStatusLine status;
     RecordingProgressBar progress;
-    EXPECT_TRUE(run_conversion(ConversionOptions{}, list, status, progress));
+    const RunSummary summary = run_conversion(ConversionOptions{}, list, status, progress);
+    EXPECT_TRUE(summary.all_converted());
+    EXPECT_EQ(summary.files, 0);
     EXPECT_TRUE(status.texts.empty());
     EXPECT_TRUE(progress.ranges.empty());
     EXPECT_TRUE(progress.positions.empty());
@@ -216,7 +223,7 @@ TEST(ConversionRun, ExistingOutputIsKeptUnlessOverwriteIsOn) {
     EXPECT_EQ(status.texts[1], "WARNING: file exists, enable overwrite.");
     EXPECT_EQ(status.texts[2], "unzipping 'b.las' ...");
     EXPECT_EQ(status.texts[3], "");
-    EXPECT_TRUE(test::is_took_message(status.texts[4])) << status.texts[4];
+    EXPECT_EQ(test::without_time(status.texts[4]), "1 of 2 files converted, 1 skipped (existing output) - took T secs.");
     EXPECT_EQ(lines_of(test::read_file(dir.path() / "b.pts")).size(), 3u);
 
     ConversionOptions overwrite;
@@ -245,7 +252,7 @@ TEST(ConversionRun, NeverWritesOverItsInput) {
         RecordingStatusLine status;
         RecordingProgressBar progress;
         EXPECT_FALSE(run(options, {dir.file(c.input)}, status, progress));
-        EXPECT_EQ(status.last(), "ERROR: output file would overwrite the input file.");
+        EXPECT_EQ(message_of_last_file(status), "ERROR: output file would overwrite the input file.");
         EXPECT_EQ(test::read_file(dir.file(c.input)), before);
     }
 }
@@ -268,12 +275,12 @@ TEST(ConversionRun, NeverWritesOverItsInputReachedByAnotherName) {
         RecordingStatusLine status;
         RecordingProgressBar progress;
         EXPECT_FALSE(run(options, {dir.file("in.las")}, status, progress));
-        EXPECT_EQ(status.last(), "ERROR: output file would overwrite the input file.");
+        EXPECT_EQ(message_of_last_file(status), "ERROR: output file would overwrite the input file.");
         EXPECT_EQ(test::read_file(dir.file("data.bin")), before);
     }
 }
 
-TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheTime) {
+TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheCountsAndTheTime) {
     TempDir dir;
     ASSERT_TRUE(sample(0, Records::none).write(dir.file("a.las")));
     ASSERT_TRUE(sample(0, Records::none).write(dir.file("c.las")));
@@ -283,7 +290,7 @@ TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheTime) {
     RecordingProgressBar progress;
     {
         StderrCapture quiet;
-        EXPECT_FALSE(run_conversion(ConversionOptions{}, list, status, progress));
+        EXPECT_FALSE(run_conversion(ConversionOptions{}, list, status, progress).all_converted());
     }
     ASSERT_EQ(status.texts.size(), 7u);
     EXPECT_EQ(status.texts[0], "unzipping 'a.las' ...");
@@ -292,7 +299,7 @@ TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheTime) {
     EXPECT_EQ(status.texts[3], "ERROR: cannot open file.");
     EXPECT_EQ(status.texts[4], "unzipping 'c.las' ...");
     EXPECT_EQ(status.texts[5], "");
-    EXPECT_TRUE(test::is_took_message(status.texts[6])) << status.texts[6];
+    EXPECT_EQ(test::without_time(status.texts[6]), "2 of 3 files converted, 1 failed - took T secs.");
     EXPECT_TRUE(fs::exists(dir.path() / "a.pts"));
     EXPECT_FALSE(fs::exists(dir.path() / "missing.pts"));
     EXPECT_TRUE(fs::exists(dir.path() / "c.pts"));
@@ -300,13 +307,125 @@ TEST(ConversionRun, FailureBetweenTwoSuccessesEndsWithTheTime) {
     EXPECT_EQ(list.count(), 3);
 }
 
-TEST(ConversionRun, OnlyFailuresReportNoTime) {
+// Nothing converted is said as plainly as anything else.
+TEST(ConversionRun, OnlyFailuresEndWithTheCountsToo) {
     TempDir dir;
     RecordingStatusLine status;
     RecordingProgressBar progress;
     EXPECT_FALSE(run(ConversionOptions{}, {dir.file("missing.las")}, status, progress));
-    EXPECT_EQ(status.texts, (std::vector<std::string>{"unzipping 'missing.las' ...", "ERROR: cannot open file."}));
+    ASSERT_EQ(status.texts.size(), 3u);
+    EXPECT_EQ(status.texts[0], "unzipping 'missing.las' ...");
+    EXPECT_EQ(status.texts[1], "ERROR: cannot open file.");
+    EXPECT_EQ(test::without_time(status.texts[2]), "0 of 1 file converted, 1 failed - took T secs.");
 }
+
+// What a run meets in a batch, each with what it must make of it.
+enum class Input { whole, cut, missing, not_las, output_exists };
+
+struct SummaryCase {
+    const char* name;
+    std::vector<Input> inputs;
+    int32_t converted, incomplete, failed, skipped;
+    const char* closing_line;  // the time as T
+};
+
+class RunSummaryOf : public testing::TestWithParam<SummaryCase> {};
+
+// The counts, the closing status line, and each file's outcome and messages
+// as the observer hears them: a failure must never read as a success.
+TEST_P(RunSummaryOf, CountsEachOutcomeAndSaysItLast) {
+    const SummaryCase& c = GetParam();
+    TempDir dir;
+    PathList list;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < c.inputs.size(); ++i) {
+        const std::string path = dir.file("f" + std::to_string(i) + ".las");
+        paths.push_back(path);
+        list.add(path);
+        LasFileBuilder builder = sample(2, Records::pts, 10);
+        switch (c.inputs[i]) {
+            case Input::whole: ASSERT_TRUE(builder.write(path)); break;
+            case Input::cut:
+                builder.truncate_at = builder.build().size() - 3 * 26 - 5;  // 6 whole points remain
+                ASSERT_TRUE(builder.write(path));
+                break;
+            case Input::missing: break;
+            case Input::not_las: test::write_file(path, "not a point cloud at all"); break;
+            case Input::output_exists:
+                ASSERT_TRUE(builder.write(path));
+                test::write_file(dir.path() / ("f" + std::to_string(i) + ".pts"), "keep me");
+                break;
+        }
+    }
+    RecordingStatusLine status;
+    RecordingProgressBar progress;
+    test::RecordingObserver observer;
+    RunSummary summary;
+    {
+        StderrCapture quiet;
+        summary = run_conversion(ConversionOptions{}, list, status, progress, {}, &observer);
+    }
+
+    EXPECT_EQ(summary.files, static_cast<int32_t>(c.inputs.size()));
+    EXPECT_EQ(summary.converted, c.converted);
+    EXPECT_EQ(summary.incomplete, c.incomplete);
+    EXPECT_EQ(summary.failed, c.failed);
+    EXPECT_EQ(summary.skipped, c.skipped);
+    EXPECT_FALSE(summary.cancelled);
+    EXPECT_EQ(summary.all_converted(), c.converted == summary.files);
+    EXPECT_EQ(test::without_time(status.last()), c.closing_line);
+
+    ASSERT_EQ(observer.files.size(), c.inputs.size());
+    for (size_t i = 0; i < c.inputs.size(); ++i) {
+        const test::RecordingObserver::File& file = observer.files[i];
+        SCOPED_TRACE(file.path);
+        EXPECT_EQ(file.index, static_cast<int32_t>(i));
+        EXPECT_EQ(file.path, paths[i]);
+        using Messages = std::vector<std::string>;
+        switch (c.inputs[i]) {
+            case Input::whole:
+                EXPECT_EQ(file.outcome, FileOutcome::converted);
+                EXPECT_EQ(file.messages, Messages{});
+                break;
+            case Input::cut:
+                EXPECT_EQ(file.outcome, FileOutcome::incomplete);
+                EXPECT_EQ(file.messages, Messages{"WARNING: end-of-file after 6 of 10 points"});
+                break;
+            case Input::missing:
+                EXPECT_EQ(file.outcome, FileOutcome::failed);
+                EXPECT_EQ(file.messages,
+                          (Messages{"ERROR: cannot open file '" + paths[i] + "'", "ERROR: cannot open file."}));
+                break;
+            case Input::not_las:
+                EXPECT_EQ(file.outcome, FileOutcome::failed);
+                EXPECT_EQ(file.messages,
+                          (Messages{"ERROR: reading header.version_major", "ERROR: cannot open file."}));
+                break;
+            case Input::output_exists:
+                EXPECT_EQ(file.outcome, FileOutcome::skipped);
+                EXPECT_EQ(file.messages, Messages{"WARNING: file exists, enable overwrite."});
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConversionRun, RunSummaryOf,
+    testing::Values(
+        SummaryCase{"EveryFileConverted", {Input::whole, Input::whole}, 2, 0, 0, 0, "took T secs."},
+        SummaryCase{"OneFileThatFailed", {Input::missing}, 0, 0, 1, 0, "0 of 1 file converted, 1 failed - took T secs."},
+        SummaryCase{"OneFileSkipped", {Input::output_exists}, 0, 0, 0, 1,
+                    "0 of 1 file converted, 1 skipped (existing output) - took T secs."},
+        SummaryCase{"OneFileCutShort", {Input::cut}, 0, 1, 0, 0,
+                    "0 of 1 file converted, 1 incomplete - took T secs."},
+        SummaryCase{"NothingConverted", {Input::not_las, Input::missing}, 0, 0, 2, 0,
+                    "0 of 2 files converted, 2 failed - took T secs."},
+        SummaryCase{"EveryKindInABatch",
+                    {Input::whole, Input::cut, Input::missing, Input::whole, Input::output_exists, Input::not_las,
+                     Input::cut, Input::whole},
+                    3, 2, 2, 1,
+                    "3 of 8 files converted, 2 incomplete, 2 failed, 1 skipped (existing output) - took T secs."}),
+    [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
 
 TEST(ConversionRun, RejectedParseStringFailsTheWriterAndKeepsItsFile) {
     TempDir dir;
@@ -316,7 +435,7 @@ TEST(ConversionRun, RejectedParseStringFailsTheWriterAndKeepsItsFile) {
     RecordingStatusLine status;
     RecordingProgressBar progress;
     EXPECT_FALSE(run(options, {dir.file("in.las")}, status, progress));
-    EXPECT_EQ(status.last(), "ERROR: cannot open writer.");
+    EXPECT_EQ(message_of_last_file(status), "ERROR: cannot open writer.");
     EXPECT_TRUE(fs::exists(dir.path() / "in.pts"));
 }
 
@@ -358,7 +477,7 @@ TEST(ConversionRun, InputCutShortKeepsThePointsReadButIsNoCompleteConversion) {
         EXPECT_FALSE(run(options, {dir.file("in.las"), dir.file("whole.las")}, status, progress));
         EXPECT_EQ(lines_of(test::read_file(dir.path() / "in.txt")).size(), c.lines);
         EXPECT_EQ(lines_of(test::read_file(dir.path() / "whole.txt")).size(), 4u);
-        EXPECT_TRUE(test::is_took_message(status.last()));
+        EXPECT_EQ(test::without_time(status.last()), "1 of 2 files converted, 1 incomplete - took T secs.");
 
         options.set_overwrite(true);
         StderrCapture quiet;
@@ -469,7 +588,7 @@ TEST(ConversionRun, OutputFolderKeepsTheRulesOfBesideTheInput) {
     into_input_folder.set_overwrite(true);
     const std::string input_before = test::read_file(dir.file("in/c.txt"));
     EXPECT_FALSE(run(into_input_folder, {dir.file("in/c.txt")}, status, progress));
-    EXPECT_EQ(status.last(), "ERROR: output file would overwrite the input file.");
+    EXPECT_EQ(message_of_last_file(status), "ERROR: output file would overwrite the input file.");
     EXPECT_EQ(test::read_file(dir.file("in/c.txt")), input_before);
 }
 
@@ -486,7 +605,7 @@ TEST(ConversionRun, OutputNameBelowTheFolderMakesItsSubFolders) {
     RecordingProgressBar progress;
     {
         StderrCapture quiet;
-        EXPECT_TRUE(run_conversion(options, list, status, progress));
+        EXPECT_TRUE(run_conversion(options, list, status, progress).all_converted());
     }
     EXPECT_EQ(status.texts.front(), "unzipping 't.las' ...");
     EXPECT_EQ(lines_of(test::read_file(dir.path() / "out" / "x" / "y" / "t.pts")).size(), 3u);

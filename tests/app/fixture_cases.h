@@ -84,7 +84,7 @@ inline void check_case(const std::filesystem::path& fixture_set, const JsonValue
         options.run_points = 5;
         options.min_parallel_points = 0;
     }
-    const bool all_converted = run_conversion(options, list, status, progress);
+    const bool all_converted = run_conversion(options, list, status, progress).all_converted();
     const bool ended_early = errors.take().find("WARNING: end-of-file") != std::string::npos;
 
     bool all_ok = true;

@@ -18,6 +18,7 @@
 #include "file_size_limit.h"
 #include "recording_host.h"
 #include "temp_dir.h"
+#include "took_message.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/stderr_capture.h"
@@ -31,7 +32,7 @@ struct Outcome {
     bool converted = false;
     std::string output;
     std::string messages;
-    std::vector<std::string> status;  // without the timing line
+    std::vector<std::string> status;  // the closing line's time as "T"
     int64_t last_progress = -1;
 };
 
@@ -47,12 +48,10 @@ Outcome convert(const TempDir& dir, const std::string& input, ConversionOptions 
     Outcome outcome;
     {
         StderrCapture err;
-        outcome.converted = run_conversion(options, list, status, progress);
+        outcome.converted = run_conversion(options, list, status, progress).all_converted();
         outcome.messages = err.take();
     }
-    for (const std::string& text : status.texts) {
-        if (text.rfind("took ", 0) != 0) outcome.status.push_back(text);
-    }
+    for (const std::string& text : status.texts) outcome.status.push_back(test::without_time(text));
     if (!progress.positions.empty()) outcome.last_progress = progress.positions.back();
     const std::string name = input.substr(0, input.size() - 3);
     for (const char* extension : {"txt", "pts", "ptx"}) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// A status line and a progress bar that remember every call, so that tests
-// can check what a run showed without any window or terminal.
+// A status line, a progress bar and a run observer that remember every call,
+// so that tests can check what a run showed without any window or terminal.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/run_observer.h"
 #include "app/status_line.h"
 
 namespace tavrine::test {
@@ -32,6 +33,22 @@ public:
     std::vector<int64_t> positions;
     std::vector<std::pair<int32_t, int32_t>> files;   // index, count
     std::vector<std::pair<int64_t, int64_t>> points;  // done, total
+};
+
+class RecordingObserver : public RunObserver {
+public:
+    struct File {
+        int32_t index;
+        std::string path;
+        FileOutcome outcome;
+        std::vector<std::string> messages;
+    };
+    void file_done(const FileReport& report) override {
+        files.push_back({report.index, std::string(report.path), report.outcome,
+                         std::vector<std::string>(report.messages.begin(), report.messages.end())});
+    }
+
+    std::vector<File> files;
 };
 
 }  // namespace tavrine::test

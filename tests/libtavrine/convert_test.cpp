@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_summary.h"
 #include "tavrine/convert.h"
 #include "tests/app/spawned_tavrine.h"
 #include "tests/app/temp_dir.h"
+#include "tests/app/took_message.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
@@ -62,19 +64,42 @@ const OptionCase kOptionCases[] = {
      {.precision = "cm", .separator = "tab", .threads = 3}},
 };
 
-// What the command line printed for each file, in order: the lines after
-// the file's "unzipping" line, without the run's closing "took" line.
-std::vector<std::string> lines_per_file(const std::string& printed) {
-    std::vector<std::string> files;
+std::vector<std::string> lines_of(const std::string& printed) {
+    std::vector<std::string> lines;
     std::istringstream in(printed);
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What the command line printed for each file, in order: the lines after
+// the file's "unzipping" line, without the run's closing line (its last).
+std::vector<std::string> lines_per_file(const std::string& printed) {
+    std::vector<std::string> lines = lines_of(printed);
+    if (!lines.empty()) lines.pop_back();
+    std::vector<std::string> files;
+    for (const std::string& line : lines) {
         if (line.starts_with("unzipping '")) {
             files.emplace_back();
-        } else if (!line.starts_with("took ") && !files.empty()) {
+        } else if (!files.empty()) {
             files.back() += line + "\n";
         }
     }
     return files;
+}
+
+// The closing line the command line prints for a run with these results.
+std::string closing_line_of(const std::vector<ConvertResult>& results) {
+    RunSummary summary;
+    summary.files = static_cast<int32_t>(results.size());
+    for (const ConvertResult& result : results) {
+        switch (result.outcome) {
+            case ConvertOutcome::converted: summary.count(FileOutcome::converted); break;
+            case ConvertOutcome::incomplete: summary.count(FileOutcome::incomplete); break;
+            case ConvertOutcome::failed: summary.count(FileOutcome::failed); break;
+            case ConvertOutcome::skipped: summary.count(FileOutcome::skipped); break;
+        }
+    }
+    return test::without_time(closing_line(summary));
 }
 
 class SameBytesAsTheCommandLine : public testing::TestWithParam<OptionCase> {};
@@ -118,6 +143,7 @@ TEST_P(SameBytesAsTheCommandLine, ForEveryFile) {
         EXPECT_EQ(written, test::read_file(dir.path() / "cli" / r.output->filename())) << r.output->filename();
     }
     EXPECT_EQ(all_ok, cli_status == 0);
+    EXPECT_EQ(closing_line_of(results), test::without_time(lines_of(test::read_file(dir.file("cli.err"))).back()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SameBytesAsTheCommandLine, testing::ValuesIn(kOptionCases),
@@ -152,6 +178,7 @@ TEST(Convert, AFileThatCannotBeReadFailsAloneAndWritesNothing) {
     };
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_FALSE(results[i].ok);
+        EXPECT_EQ(results[i].outcome, ConvertOutcome::failed);
         EXPECT_FALSE(results[i].output.has_value());
         EXPECT_EQ(results[i].messages, expected[i]);
     }
@@ -171,6 +198,7 @@ TEST(Convert, AnExistingOutputStaysUnlessOverwriteIsAsked) {
     const std::vector<ConvertResult> kept = convert(las);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_FALSE(kept[0].ok);
+    EXPECT_EQ(kept[0].outcome, ConvertOutcome::skipped);
     EXPECT_FALSE(kept[0].output.has_value());
     EXPECT_EQ(kept[0].messages, "WARNING: file exists, enable overwrite.\n");
     EXPECT_EQ(test::read_file(output), "earlier");
@@ -178,6 +206,7 @@ TEST(Convert, AnExistingOutputStaysUnlessOverwriteIsAsked) {
     const std::vector<ConvertResult> replaced = convert(las, {.overwrite = true});
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_TRUE(replaced[0].ok);
+    EXPECT_EQ(replaced[0].outcome, ConvertOutcome::converted);
     EXPECT_EQ(replaced[0].output, output);
     EXPECT_NE(test::read_file(output), "earlier");
 }
@@ -192,6 +221,48 @@ TEST(Convert, AFileNamedTwiceAndAFolderConvertOnce) {
     EXPECT_EQ(results[0].input, dir.path() / "small.kvr");
     EXPECT_EQ(results[1].input, dir.path() / "colour.las");
     EXPECT_EQ(results[2].input, dir.path() / "large.kvr");
+}
+
+// A batch of every outcome: the library's results count as the command
+// line's closing line does, file by file as it prints them.
+TEST(Convert, ClassifiesEachFileAsTheCommandLineCountsIt) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::vector<fs::path> inputs = write_inputs(dir.path());
+    LasFileBuilder cut(2, 0);
+    cut.points = test::varied_points(10, 0);
+    cut.truncate_at = cut.build().size() - 3 * 20 - 5;  // 6 whole points remain
+    ASSERT_TRUE(cut.write((dir.path() / "cut.las").string()));
+    test::write_file(dir.path() / "junk.las", "not a point cloud at all");
+    inputs.insert(inputs.begin() + 1, {dir.path() / "cut.las", dir.path() / "missing.las", dir.path() / "junk.las"});
+    for (const char* folder : {"cli", "library"}) {
+        fs::create_directory(dir.path() / folder);
+        test::write_file(dir.path() / folder / "small.pts", "earlier");
+    }
+
+    test::Spawn spawn;
+    spawn.dir = dir.path();
+    spawn.out_path = dir.file("cli.out");
+    spawn.err_path = dir.file("cli.err");
+    spawn.args = {"--quiet", "-o", dir.file("cli")};
+    for (const fs::path& input : inputs) spawn.args.push_back(input.string());
+    ASSERT_EQ(test::wait_for_exit_status(test::spawn_tavrine(spawn)), 1);
+    const std::vector<ConvertResult> results = convert(inputs, {.output_dir = dir.path() / "library"});
+
+    const ConvertOutcome expected[] = {ConvertOutcome::converted, ConvertOutcome::incomplete, ConvertOutcome::failed,
+                                       ConvertOutcome::failed,    ConvertOutcome::skipped,    ConvertOutcome::converted};
+    ASSERT_EQ(results.size(), std::size(expected));
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].outcome, expected[i]) << results[i].input;
+        EXPECT_EQ(results[i].ok, expected[i] == ConvertOutcome::converted) << results[i].input;
+    }
+    const std::string printed = test::read_file(dir.file("cli.err"));
+    EXPECT_EQ(closing_line_of(results), test::without_time(lines_of(printed).back()));
+    EXPECT_EQ(closing_line_of(results),
+              "2 of 6 files converted, 1 incomplete, 2 failed, 1 skipped (existing output) - took T secs.");
+    const std::vector<std::string> per_file = lines_per_file(printed);
+    ASSERT_EQ(per_file.size(), results.size());
+    for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].messages, per_file[i]) << results[i].input;
 }
 
 struct RefusedCase {

@@ -192,7 +192,7 @@ int convert(const CommandLine& command, const std::vector<InputFile>& files) {
     ProgressBar& progress = draw_bar ? static_cast<ProgressBar&>(terminal_bar) : no_bar;
 
     set_up_run_signals(draw_bar);
-    const bool all_converted = run_conversion(options, list, status, progress);
+    const bool all_converted = run_conversion(options, list, status, progress).all_converted();
     if (draw_bar) terminal_bar.end_line();
     if (command.to_stdout && !standard_output_written(command)) return kExitFailed;
     return all_converted ? kExitConverted : kExitFailed;

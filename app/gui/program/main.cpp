@@ -1,16 +1,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
-#include <QSocketNotifier>
-#include <unistd.h>
 
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/gui/app_icon.h"
 #include "app/gui/converter_app.h"
+#include "app/gui/file_arguments.h"
+#include "app/gui/interruption_watcher.h"
 #include "app/interruption.h"
 
 namespace {
@@ -21,7 +21,8 @@ struct CommandLine {
     bool start = false;
 };
 
-CommandLine parse(const QCoreApplication& application) {
+// `argc` and `argv` as QApplication left them, without the options it took.
+CommandLine parse(const QCoreApplication& application, int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Turns LAS and KVR point cloud files into PTS, PTX or TXT text files."));
@@ -35,9 +36,9 @@ CommandLine parse(const QCoreApplication& application) {
                                  QStringLiteral("[FILE...]"));
     parser.process(application);
     CommandLine command;
-    for (const QString& path : parser.positionalArguments()) {
-        command.inputs.push_back(QFile::encodeName(path).toStdString());
-    }
+    // The parser checked the options; the files are taken as the system gave
+    // them, since its QStrings lose a name that is not UTF-8.
+    command.inputs = tavrine::file_arguments(std::span<const char* const>(argv, static_cast<size_t>(argc)).subspan(1));
     command.start = parser.isSet(start);
     return command;
 }
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     if (asks_for_text_only(argc, argv)) {
         QCoreApplication application(argc, argv);
         describe();
-        parse(application);  // prints and exits
+        parse(application, argc, argv);  // prints and exits
         return 0;
     }
     // Before the window: a signal during a run removes its temporary output
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     const int signal_pipe = tavrine::forward_run_signals();
     QApplication application(argc, argv);
     describe();
-    const CommandLine command = parse(application);
+    const CommandLine command = parse(application, argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrine"));
     // Lets the window manager match the windows with the desktop entry and
     // draw the task bar and minimized icons from it.
@@ -80,16 +81,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(tavrine::app_icon());
 
     tavrine::ConverterApp converter;
-    int interrupted_by = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (signal_pipe >= 0) {
-        notifier = std::make_unique<QSocketNotifier>(signal_pipe, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
-            unsigned char signal_number = 0;
-            if (::read(signal_pipe, &signal_number, 1) == 1 && interrupted_by == 0) interrupted_by = signal_number;
-            converter.close();
-        });
-    }
+    std::optional<tavrine::InterruptionWatcher> interruption;
+    if (signal_pipe >= 0) interruption.emplace(signal_pipe, converter);
     const int status = converter.run({}, command.inputs, command.start);
-    return interrupted_by != 0 ? 128 + interrupted_by : status;
+    return interruption ? interruption->exit_status(status) : status;
 }

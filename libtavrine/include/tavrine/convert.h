@@ -33,6 +33,14 @@ struct ConvertOptions {
     bool recursive = false;
 };
 
+// How a file ended, as the programs count it in their closing line.
+enum class ConvertOutcome {
+    converted,   // every point is in the output
+    incomplete,  // the points ended early: the output holds those read
+    failed,
+    skipped,     // an output of its name existed and `overwrite` was off: it stays as it was
+};
+
 // What became of one input file.
 struct ConvertResult {
     std::filesystem::path input;
@@ -49,6 +57,7 @@ struct ConvertResult {
     // overwrite."); none go to standard error. Empty when it converted
     // without a word.
     std::string messages;
+    ConvertOutcome outcome = ConvertOutcome::failed;  // `ok` is outcome == converted
 };
 
 // Converts the files as `tavrine` with the same options does, into the same

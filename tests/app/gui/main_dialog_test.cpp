@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,8 @@
 #include <QUrl>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 #include <limits>
@@ -41,8 +44,12 @@
 #include "app/gui/about_dialog.h"
 #include "app/gui/converter_app.h"
 #include "app/gui/dialog_units.h"
+#include "app/gui/file_arguments.h"
+#include "app/gui/file_names.h"
+#include "app/gui/interruption_watcher.h"
 #include "app/gui/main_dialog.h"
 #include "app/gui/widget_progress_bar.h"
+#include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 
 namespace tavrine {
@@ -188,6 +195,79 @@ QStringList entries(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A temporary folder that may hold names that are not UTF-8, which
+// QTemporaryDir does not remove: it lists them as QStrings.
+struct ByteNamedDir {
+    QTemporaryDir dir;
+    ByteNamedDir() { dir.setAutoRemove(false); }
+    ~ByteNamedDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_of(dir.path()), ignored);
+    }
+};
+
+// The run's closing line with its time as T.
+QString without_time(QString text) {
+    return text.replace(QRegularExpression(QStringLiteral("took [0-9]+\\.[0-9] secs\\.")), QStringLiteral("took T secs."));
+}
+
+// An input as a batch meets it, by letter: w a whole LAS file, c a KVR file
+// cut short, m a missing file, n a file that is no LAS file, e a LAS file
+// whose output exists. Answers its path and the mark its line must get
+// (empty: none): the outcome, then the file's messages, a line each.
+std::pair<std::string, QString> make_input(const QTemporaryDir& dir, QChar kind, int index) {
+    const QString name = QStringLiteral("f%1.%2").arg(index).arg(kind == 'c' ? "kvr" : "las");
+    const std::string path = path_of(dir.filePath(name));
+    switch (kind.toLatin1()) {
+        case 'w':
+            write_las(dir.filePath(name), 3);
+            return {path, QString()};
+        case 'c': {
+            KvrFileBuilder kvr(1, 2);
+            kvr.las.points = KvrFileBuilder::walk_points(50, 77);
+            kvr.descriptor.chunk_size = 10;
+            const KvrLayout layout = kvr.build();
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            // Inside the raw first point of chunk 3: 30 points remain.
+            file.write(reinterpret_cast<const char*>(layout.bytes.data()), layout.chunk_starts[3] + 5);
+            return {path, QStringLiteral("incomplete\nWARNING: found no VLR with PTS or PTX info.\n"
+                                         "WARNING: end-of-file after 30 of 50 points")};
+        }
+        case 'm':
+            return {path, QStringLiteral("failed\nERROR: cannot open file '%1'\nERROR: cannot open file.").arg(q(path))};
+        case 'n': {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write("not a point cloud at all");
+            return {path, QStringLiteral("failed\nERROR: reading header.version_major\nERROR: cannot open file.")};
+        }
+        default: {
+            write_las(dir.filePath(name), 3);
+            QFile output(dir.filePath(QStringLiteral("f%1.pts").arg(index)));
+            output.open(QIODevice::WriteOnly);
+            output.write("keep me");
+            return {path, QStringLiteral("skipped (existing output)\nWARNING: file exists, enable overwrite.")};
+        }
+    }
+}
+
+// A line's mark as the tests compare it: empty, or the outcome and the
+// tooltip, which must come with an icon.
+QString mark_of(const QListWidgetItem& line) {
+    const QString outcome = line.data(MainDialog::kOutcomeRole).toString();
+    if (outcome.isEmpty() && line.toolTip().isEmpty() && line.icon().isNull()) return QString();
+    if (line.icon().isNull()) return QStringLiteral("(no icon) ") + line.toolTip();
+    if (!line.toolTip().startsWith(outcome + "\n")) return QStringLiteral("(outcome %1) ").arg(outcome) + line.toolTip();
+    return line.toolTip();
+}
+
+QStringList marks(QListWidget& box) {
+    QStringList result;
+    for (int i = 0; i < box.count(); ++i) result << mark_of(*box.item(i));
+    return result;
+}
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -216,7 +296,18 @@ private slots:
     void summary_of_focus_line();
     void unzip_converts_every_file_data();
     void unzip_converts_every_file();
-    void unzip_write_failure_shows_in_status_line();
+    void unzip_write_failure_marks_its_line();
+    void a_run_says_what_became_of_its_files_data();
+    void a_run_says_what_became_of_its_files();
+    void marks_go_when_a_run_starts_or_the_list_changes();
+    void file_arguments_are_taken_as_bytes_data();
+    void file_arguments_are_taken_as_bytes();
+    void names_that_are_not_utf8_are_kept_and_shown_escaped_data();
+    void names_that_are_not_utf8_are_kept_and_shown_escaped();
+    void a_program_started_on_such_a_name_converts_it_data();
+    void a_program_started_on_such_a_name_converts_it();
+    void a_signal_ends_the_program_whatever_window_is_open_data();
+    void a_signal_ends_the_program_whatever_window_is_open();
     void unzip_on_empty_list_changes_nothing();
     void escape_closes_dialog();
     void run_held_midway_leaves_the_window_answering();
@@ -601,9 +692,10 @@ void MainDialogTest::unzip_converts_every_file() {
     QCOMPARE(s.lines(), (QStringList{"small.las", "large.las"}));
 }
 
-// Files limited to 1000 bytes stand in for a full disk: the status line names
-// the output and the reason, and the earlier output of that name stays.
-void MainDialogTest::unzip_write_failure_shows_in_status_line() {
+// Files limited to 1000 bytes stand in for a full disk: the file's line is
+// marked with the output and the reason, the status line counts it, and the
+// earlier output of that name stays.
+void MainDialogTest::unzip_write_failure_marks_its_line() {
     Session& s = *session_;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -626,12 +718,306 @@ void MainDialogTest::unzip_write_failure_shows_in_status_line() {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previous_handler);
 
-    QCOMPARE(s.control<QLineEdit>("status_line").text(),
-             QStringLiteral("ERROR: cannot write '%1': File too large").arg(dir.filePath("large.pts")));
+    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()),
+             QStringLiteral("0 of 1 file converted, 1 failed - took T secs."));
+    QCOMPARE(marks(s.control<QListWidget>("file_list")),
+             QStringList{QStringLiteral("failed\nWARNING: found no VLR with PTS or PTX info.\n"
+                                        "ERROR: cannot write '%1': File too large")
+                             .arg(dir.filePath("large.pts"))});
     QFile output(dir.filePath("large.pts"));
     QVERIFY(output.open(QIODevice::ReadOnly));
     QCOMPARE(output.readAll(), QByteArray("earlier\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"large.las", "large.pts"}));
+}
+
+void MainDialogTest::a_run_says_what_became_of_its_files_data() {
+    QTest::addColumn<QString>("inputs");  // a letter each, see make_input
+    QTest::addColumn<QString>("status");  // the last status line, the time as T
+    QTest::newRow("every file converted") << "ww" << "took T secs.";
+    QTest::newRow("a missing file") << "m" << "0 of 1 file converted, 1 failed - took T secs.";
+    QTest::newRow("a KVR file cut short") << "wcw" << "2 of 3 files converted, 1 incomplete - took T secs.";
+    QTest::newRow("no LAS file") << "nw" << "1 of 2 files converted, 1 failed - took T secs.";
+    QTest::newRow("an existing output") << "we"
+                                        << "1 of 2 files converted, 1 skipped (existing output) - took T secs.";
+    QTest::newRow("every kind in a batch")
+        << "wcmwencw" << "3 of 8 files converted, 2 incomplete, 2 failed, 1 skipped (existing output) - took T secs.";
+}
+
+// A run in which files go wrong never ends as if all went well: the last
+// status line counts them, in full as its tooltip, and each of their lines
+// carries an icon and its messages, which the next file's status line
+// would otherwise have replaced.
+void MainDialogTest::a_run_says_what_became_of_its_files() {
+    QFETCH(QString, inputs);
+    QFETCH(QString, status);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::vector<std::string> paths;
+    QStringList expected;
+    for (int i = 0; i < inputs.size(); ++i) {
+        const auto [path, mark] = make_input(dir, inputs[i], i);
+        paths.push_back(path);
+        expected << mark;
+    }
+    s.browse(paths);
+    s.unzip_and_wait();
+
+    auto& status_line = s.control<QLineEdit>("status_line");
+    QCOMPARE(without_time(status_line.text()), status);
+    QCOMPARE(status_line.toolTip(), status_line.text());
+    QCOMPARE(marks(s.control<QListWidget>("file_list")), expected);
+}
+
+void MainDialogTest::marks_go_when_a_run_starts_or_the_list_changes() {
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto [missing, missing_mark] = make_input(dir, 'm', 0);
+    const auto [existing, existing_mark] = make_input(dir, 'e', 1);
+    auto& box = s.control<QListWidget>("file_list");
+    s.browse({missing, existing});
+    s.unzip_and_wait();
+    QCOMPARE(marks(box), (QStringList{missing_mark, existing_mark}));
+
+    // The next run starts afresh: both files convert now.
+    QVERIFY(write_las(dir.filePath("f0.las"), 3));
+    QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
+    s.unzip_and_wait();
+    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()), QStringLiteral("took T secs."));
+    QCOMPARE(marks(box), (QStringList{"", ""}));
+
+    // Lines that change lose their marks, also the lines that stay.
+    QVERIFY(QFile::remove(dir.filePath("f0.las")));
+    s.unzip_and_wait();
+    QCOMPARE(marks(box), (QStringList{missing_mark, ""}));
+    s.browse({path_of(dir.filePath("f2.las"))});
+    QCOMPARE(marks(box), (QStringList{"", "", ""}));
+    s.unzip_and_wait();
+    s.click_line(2, Qt::NoModifier);
+    QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+    QCOMPARE(marks(box), (QStringList{"", ""}));
+}
+
+void MainDialogTest::file_arguments_are_taken_as_bytes_data() {
+    QTest::addColumn<QByteArrayList>("arguments");  // after the program name
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::newRow("a name that is not UTF-8") << QByteArrayList{"--start", "\xff\xfe.las"}
+                                              << QByteArrayList{"\xff\xfe.las"};
+    QTest::newRow("UTF-8, a space, a dash alone")
+        << QByteArrayList{"t\xc3\xa4 le.las", "-", "--start"} << QByteArrayList{"t\xc3\xa4 le.las", "-"};
+    QTest::newRow("after --, options are names") << QByteArrayList{"a.las", "--", "--start", "-x.las", "--"}
+                                                 << QByteArrayList{"a.las", "--start", "-x.las", "--"};
+    QTest::newRow("no file") << QByteArrayList{"--start"} << QByteArrayList{};
+}
+
+// The dialog's command line keeps each name's bytes, whatever they are.
+void MainDialogTest::file_arguments_are_taken_as_bytes() {
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArrayList, files);
+    std::vector<const char*> argv;
+    for (const QByteArray& argument : arguments) argv.push_back(argument.constData());
+    QByteArrayList taken;
+    for (const std::string& file : file_arguments(argv)) taken << QByteArray::fromStdString(file);
+    QCOMPARE(taken, files);
+}
+
+void MainDialogTest::names_that_are_not_utf8_are_kept_and_shown_escaped_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("way");
+    const struct {
+        const char* what;
+        QByteArray name;
+        QString shown;
+    } names[] = {
+        {"not UTF-8", "\xff\xfe.las", QStringLiteral("\\xff\\xfe.las")},
+        {"UTF-8, a space, a percent sign", "t\xc3\xa4 l%e.las", QString::fromUtf8("t\xc3\xa4 l%e.las")},
+        {"a control character and a lone lead byte", "a\nb\xc3.las", QStringLiteral("a\\nb\\xc3.las")},
+    };
+    for (const auto& n : names) {
+        for (const char* way : {"command line", "drop", "file dialog"}) {
+            QTest::addRow("%s, %s", n.what, way) << n.name << n.shown << QString::fromLatin1(way);
+        }
+    }
+}
+
+// A name reaches the list as its bytes, by the command line's path (the
+// application object's), a drop (a file manager's URL), or a native file
+// dialog (a URL as well); its line shows it escaped, it converts, and the
+// information box shows its path.
+void MainDialogTest::names_that_are_not_utf8_are_kept_and_shown_escaped() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, way);
+    Session& s = *session_;
+    ByteNamedDir named;
+    QVERIFY(named.dir.isValid());
+    const std::string folder = path_of(named.dir.path());
+    const std::string path = folder + "/" + name.toStdString();
+    LasFileBuilder builder(2, 0);
+    builder.add_point({.x = 1});
+    QVERIFY(builder.write(path));
+    const QUrl url = QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(q(folder), "/") + "/" +
+                                       name.toPercentEncoding());
+
+    if (way == "command line") {
+        // As the program's main() takes them from argv.
+        s.dialog.add_inputs(file_arguments(std::vector<const char*>{"--start", path.c_str()}));
+    } else if (way == "drop") {
+        QMimeData data;
+        data.setUrls({url});
+        QWidget* viewport = s.control<QListWidget>("file_list").viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    } else {
+        s.browse({path_of_url(url)});
+    }
+    QCOMPARE(s.list.count(), 1);
+    QCOMPARE(QByteArray::fromStdString(std::string(s.list.get_path(0).value_or(""))), QByteArray::fromStdString(path));
+    QCOMPARE(s.lines(), QStringList{shown});
+
+    s.unzip_and_wait();
+    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()), QStringLiteral("took T secs."));
+    const std::string output = path.substr(0, path.size() - 3) + "pts";
+    QVERIFY(::access(output.c_str(), F_OK) == 0);
+    s.click_line(0, Qt::NoModifier);
+    QVERIFY2(s.info().startsWith(q(folder) + "/" + shown + "\n"), qPrintable(s.info()));
+}
+
+void MainDialogTest::a_program_started_on_such_a_name_converts_it_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("UTF-8 locale") << QByteArray("C.UTF-8");
+    QTest::newRow("C locale") << QByteArray("C");
+}
+
+// The program, started on a file whose name is not UTF-8 and told to convert
+// it at once, writes its output; then a signal ends it.
+void MainDialogTest::a_program_started_on_such_a_name_converts_it() {
+#ifdef TAVRINE_THREAD_SANITIZER
+    QSKIP("starts the program: not under ThreadSanitizer");
+#endif
+    QFETCH(QByteArray, locale);
+    ByteNamedDir named;
+    QVERIFY(named.dir.isValid());
+    const std::string input = path_of(named.dir.path()) + "/\xff\xfe.las";
+    const std::string output = path_of(named.dir.path()) + "/\xff\xfe.pts";
+    LasFileBuilder builder(2, 0);
+    for (int i = 0; i < 3; ++i) builder.add_point({.x = i});
+    QVERIFY(builder.write(input));
+
+    const std::string program = TAVRINE_BINARY_DIR "/tavrine-gui";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, SIG_DFL);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("LC_ALL", locale.constData(), 1);
+        ::execl(program.c_str(), program.c_str(), "--start", input.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QVERIFY(child > 0);
+    // The output takes its name once it is whole. The bound only keeps a
+    // broken build from hanging; the verdict never depends on it.
+    bool written = false;
+    for (int waited = 0; !written && waited < 60'000; ++waited) {
+        written = ::access(output.c_str(), F_OK) == 0;
+        int status = 0;
+        if (!written && ::waitpid(child, &status, WNOHANG) != 0) break;
+        if (!written) ::usleep(1000);  // polling; the verdict does not depend on it
+    }
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(written, "no output");
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 128 + SIGTERM);
+    const int fd = ::open(output.c_str(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    char head[16] = {};
+    const ssize_t n = ::read(fd, head, sizeof head - 1);
+    ::close(fd);
+    QVERIFY(n > 0);
+    QVERIFY2(QByteArray(head).startsWith("3 "), head);
+}
+
+void MainDialogTest::a_signal_ends_the_program_whatever_window_is_open_data() {
+    QTest::addColumn<QStringList>("windows");  // each opened over the one before
+    QTest::newRow("about box") << QStringList{"about"};
+    QTest::newRow("about box from its menu entry") << QStringList{"about_command"};
+    QTest::newRow("file dialog") << QStringList{"browse"};
+    QTest::newRow("a message box that will not close, over the about box") << QStringList{"about", "message box"};
+}
+
+// The signal arrives, through the pipe the program's handler writes to,
+// while the windows run their own event loops over the dialog's: the
+// application object's run() still returns at once, every window is gone,
+// and the exit status is 128 + the signal.
+void MainDialogTest::a_signal_ends_the_program_whatever_window_is_open() {
+    QFETCH(QStringList, windows);
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    // The ending tells every event loop of the thread to end, and no later
+    // loop runs until the application's own has run once more.
+    struct Restore {
+        int ends[2];
+        ~Restore() {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+    } restore{{ends[0], ends[1]}};
+
+    ConverterApp app;
+    InterruptionWatcher watcher(ends[0], app);
+    QStringList opened;
+    bool stuck = false;
+    std::function<void(int)> open = [&](int step) {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top == nullptr) return;
+        opened << QString::fromLatin1(top->metaObject()->className());
+        if (step == windows.size()) {
+            const unsigned char signal_number = SIGTERM;
+            QCOMPARE(::write(ends[1], &signal_number, 1), ssize_t{1});
+            return;
+        }
+        QTimer::singleShot(0, this, [&, step] { open(step + 1); });
+        const QString& window = windows[step];
+        if (window == "about") {
+            QTest::mouseClick(top->findChild<QPushButton*>("about"), Qt::LeftButton);
+        } else if (window == "about_command") {
+            top->findChild<QAction*>("about_command")->trigger();
+        } else if (window == "browse") {
+            QTest::mouseClick(top->findChild<QPushButton*>("browse"), Qt::LeftButton);
+        } else {
+            // No escape button: it ignores a close.
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Tavrine"), QStringLiteral("Go on?"),
+                            QMessageBox::Yes | QMessageBox::YesToAll, top);
+            box.exec();
+        }
+    };
+    QTimer::singleShot(0, this, [&] { open(0); });
+    // Only keeps a broken build from hanging: every window is hidden, which
+    // ends its loop; the verdict never depends on it.
+    QTimer rescue;
+    connect(&rescue, &QTimer::timeout, this, [&] {
+        stuck = true;
+        for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    });
+    rescue.start(30'000);
+    const int status = app.run();
+    rescue.stop();
+
+    QVERIFY2(!stuck, qPrintable(opened.join(' ')));
+    QCOMPARE(opened.size(), windows.size() + 1);
+    QCOMPARE(watcher.exit_status(status), 128 + SIGTERM);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY2(!window->isVisible(), window->metaObject()->className());
+    }
 }
 
 void MainDialogTest::unzip_on_empty_list_changes_nothing() {
