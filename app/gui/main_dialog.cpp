@@ -23,11 +23,25 @@
 #include "app/gui/file_names.h"
 #include "app/gui/widget_progress_bar.h"
 #include "app/gui/widget_status_line.h"
+#include "app/output_clash.h"
 #include "las/printable_text.h"
 
 namespace tavrine {
 
 namespace {
+
+// The message for two entries of the list whose outputs beside them would
+// take one name; none when each has its own.
+std::optional<std::string> output_clash_of(const PathList& list) {
+    std::vector<InputFile> files;
+    for (int32_t i = 0; i < list.count(); ++i) {
+        if (const auto path = list.get_path(i)) files.push_back({std::string(*path)});
+    }
+    const auto clash = find_output_clash(files, OutputPlace::beside_inputs);
+    if (!clash) return std::nullopt;
+    return "ERROR: '" + printable(clash->first->path) + "' and '" + printable(clash->second->path) +
+           "' would have the same output name in '" + printable(input_folder_shown(clash->first->path)) + "'.";
+}
 
 using namespace control_id;
 
@@ -393,6 +407,13 @@ void MainDialog::on_unzip_clicked() {
 void MainDialog::start_run() {
     if (list_.count() == 0) return;
     clear_marks();
+    // As the command line refuses them, before anything is written: one
+    // output would replace the other, or which one stays would depend on
+    // the order.
+    if (const std::optional<std::string> clash = output_clash_of(list_)) {
+        WidgetStatusLine(status_line_).set_text(*clash);
+        return;
+    }
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<Run>(options_, list_, [this] {
         QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection);

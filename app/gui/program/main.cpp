@@ -12,6 +12,8 @@
 #include "app/gui/file_arguments.h"
 #include "app/gui/interruption_watcher.h"
 #include "app/interruption.h"
+#include "app/standard_streams.h"
+#include "app/thread_footprint.h"
 
 namespace {
 
@@ -62,6 +64,10 @@ void describe() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is opened: no output may take a closed standard
+    // stream's number, where Qt's and the run's messages would go.
+    tavrine::open_closed_standard_streams();
+    tavrine::keep_threads_small();
     if (asks_for_text_only(argc, argv)) {
         QCoreApplication application(argc, argv);
         describe();

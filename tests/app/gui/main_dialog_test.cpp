@@ -309,6 +309,7 @@ private slots:
     void a_signal_ends_the_program_whatever_window_is_open_data();
     void a_signal_ends_the_program_whatever_window_is_open();
     void unzip_on_empty_list_changes_nothing();
+    void two_inputs_with_one_output_name_are_refused();
     void escape_closes_dialog();
     void run_held_midway_leaves_the_window_answering();
     void stopping_a_run_keeps_only_finished_outputs_data();
@@ -1027,6 +1028,26 @@ void MainDialogTest::unzip_on_empty_list_changes_nothing() {
     QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
     QCOMPARE(status.text(), QStringLiteral("earlier message"));
     QVERIFY(s.dialog.isVisible());
+}
+
+// a.las and a.kvr side by side would both become a.pts: the run is refused
+// before anything is written, as the command line refuses it, whatever the
+// overwrite box says.
+void MainDialogTest::two_inputs_with_one_output_name_are_refused() {
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(write_las(dir.filePath("a.las"), 3));
+    QVERIFY(write_las(dir.filePath("a.kvr"), 3));
+    s.browse({path_of(dir.filePath("a.las")), path_of(dir.filePath("a.kvr"))});
+    QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
+    QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+    QVERIFY(!s.dialog.running());
+    const std::string folder = path_of(dir.path());
+    QCOMPARE(s.control<QLineEdit>("status_line").text(),
+             QString::fromStdString("ERROR: '" + folder + "/a.las' and '" + folder +
+                                    "/a.kvr' would have the same output name in '" + folder + "'."));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"a.kvr", "a.las"}));
 }
 
 void MainDialogTest::escape_closes_dialog() {
