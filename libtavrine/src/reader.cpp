@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,9 @@ struct Reader::State {
 
     std::string path;
     size_t threads;
+    // Held for the whole of a read: the one reader, the unit readers and the
+    // message lines are the state of one read at a time.
+    std::mutex reading;
     CollectingSink messages;               // everything the one reader says
     LasFileReader one_reader{messages};    // the reader that reads as --threads 1 does
     HeaderSummary summary;
@@ -104,6 +108,7 @@ std::span<const ExtraAttribute> Reader::extra_attributes() const {
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
     expect_open(state_.get());
     State& s = *state_;
+    const std::lock_guard lock(s.reading);
     const uint64_t total = point_count();
     if (first > total || count > total - first)
         throw std::out_of_range("tavrine: points " + std::to_string(first) + " to " + std::to_string(first + count) +

@@ -50,7 +50,11 @@ _NAMES = {
 }
 
 class Reader:
-    """An open LAS or KVR file. Use `tavrine.open`."""
+    """An open LAS or KVR file. Use `tavrine.open`.
+
+    Threads may share a reader: its reads take turns, each getting exactly the
+    points it asks for, and other Python threads run while the points decode.
+    """
 
     def __init__(self, path, threads=None):
         self._path = os.fspath(path)

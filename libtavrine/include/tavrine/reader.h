@@ -25,8 +25,9 @@ struct ReadOptions {
 //     std::vector<int32_t> x(reader.point_count());
 //     reader.read(0, x.size(), {.x = x});
 //
-// One thread at a time may use a reader; reading takes no lock, so another
-// thread may run meanwhile whatever it likes, other readers included.
+// A reader may be shared by threads: its reads take turns, each under the
+// reader's own lock, so that every read gets exactly the points it asks for
+// while the others wait. Reads of different readers run side by side.
 class TAVRINE_API Reader {
 public:
     // Opens the file and reads its header. Throws OpenError when the file
