@@ -50,6 +50,9 @@ struct Reader::State {
     std::vector<ExtraAttribute> extra_attributes;
     std::optional<PointColumns> columns;   // set once the file is open
     std::optional<UnitWorkers> workers;    // the same
+    // The one reader's last read ended cleanly between two points, so that it
+    // reads on from where it stands without a seek.
+    bool one_reader_between_points = true;
 };
 
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -105,6 +108,20 @@ std::span<const ExtraAttribute> Reader::extra_attributes() const {
     return state_->extra_attributes;
 }
 
+namespace {
+
+// A stream that cannot seek (a pipe) is read forward only: its reader
+// stands at point `next` and is asked for `at`, before it, or for any point
+// once its last read stopped inside a point (where the points ended).
+Error cannot_go_back(int64_t next, int64_t at, bool between_points) {
+    std::string text = "ERROR: cannot go back to point " + std::to_string(at) +
+                       " of a stream that cannot seek (a pipe): ";
+    if (!between_points) return Error(text + "its last read stopped at point " + std::to_string(next));
+    return Error(text + "it reads on from point " + std::to_string(next) + " only");
+}
+
+}  // namespace
+
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
     expect_open(state_.get());
     State& s = *state_;
@@ -122,20 +139,34 @@ void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
     if (at >= end) return;
 
     // The one reader goes on from there, as it would have read the range
-    // alone: put at its first point by a seek, unless it stands at the
-    // file's start anyway, as --threads 1 reads it.
+    // alone. It stays put when it stands there already, its last read having
+    // ended cleanly between two points: a read in blocks goes on reading, as
+    // a stream that cannot seek (a pipe) needs, and as --threads 1 reads.
     LasFileReader& reader = s.one_reader;
     const size_t said_before = s.messages.lines().size();
     auto incomplete = [&](int64_t stored, const char* fallback) {
         std::string text = joined_lines(s.messages, said_before);
         return IncompleteFileError(text.empty() ? std::string(fallback) : text, static_cast<uint64_t>(stored));
     };
-    if (!(at == 0 && reader.points_read == 0) && !reader.seek(at))
-        throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
+    const bool between_points = s.one_reader_between_points;
+    const ByteStreamIn* stream = reader.get_stream();
+    if (stream != nullptr && !stream->can_seek()) {
+        // Forward by reading the points before `at`; never back. A read
+        // refused leaves the reader as it was.
+        if (!between_points || at < reader.points_read) throw cannot_go_back(reader.points_read, at, between_points);
+        s.one_reader_between_points = false;
+        while (reader.points_read < at)
+            if (!reader.read_point()) throw incomplete(0, "ERROR: the points end early");
+    } else {
+        s.one_reader_between_points = false;
+        if (!(between_points && reader.points_read == at) && !reader.seek(at))
+            throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
+    }
     for (; at < end; ++at) {
         if (!reader.read_point()) throw incomplete(at - begin, "ERROR: the points end early");
         s.columns->store(reader.point, buffers, static_cast<size_t>(at - begin));
     }
+    s.one_reader_between_points = true;
 }
 
 }  // namespace tavrine

@@ -89,7 +89,10 @@ class Reader:
         return self.header["point_data_format"]
 
     def read(self, start=0, count=None):
-        """Points [start, start + count) (to the end for None) as a structured array."""
+        """Points [start, start + count) (to the end for None) as a structured array.
+
+        A pipe is read forward only: points before those of the last read raise Error.
+        """
         first, count = self._range(start, count)
         records = np.empty(count, dtype=self.dtype)
         # The library writes every field straight into the records, on every

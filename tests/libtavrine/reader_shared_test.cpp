@@ -37,6 +37,8 @@ std::vector<uint8_t> las_of_runs() {
     return b.build();
 }
 
+void PrintTo(const SharedCase& file, std::ostream* out) { *out << file.name; }
+
 const SharedCase kSharedCases[] = {
     {"kvr_one_thread", "f.kvr", kvr_in_chunks, 1},
     {"kvr_four_threads", "f.kvr", kvr_in_chunks, 4},

@@ -53,6 +53,9 @@ public:
     // Throws IncompleteFileError when the file's points end before; throws
     // std::out_of_range for points beyond point_count(), and
     // std::invalid_argument for a column too short or one the file lacks.
+    // A file opened on a stream that cannot seek (a pipe, /dev/stdin) is read
+    // forward only: a read may start where the last one ended or further on,
+    // and throws Error for a point before that.
     void read(uint64_t first, uint64_t count, const PointBuffers& buffers);
 
 private:
