@@ -124,6 +124,7 @@ public:
 
     py::dict header() const { return header_dict(reader_.header()); }
     uint64_t point_count() const { return reader_.point_count(); }
+    bool compressed() const { return reader_.header().compressed; }
     size_t extra_bytes_per_point() const { return reader_.extra_bytes_per_point(); }
 
     // The attributes laid out in each point's extra bytes, as (name,
@@ -143,23 +144,6 @@ public:
             list.append(py::make_tuple(std::string(info.name), numpy_type(info.type), info.values_per_point));
         }
         return list;
-    }
-
-    // Fills `columns` (field name -> contiguous array of at least `count`
-    // values per point) with points [first, first + count). Answers the
-    // points read and, when the file's points ended before, its message.
-    std::pair<uint64_t, std::optional<std::string>> read_into(uint64_t first, uint64_t count, const py::dict& columns) {
-        tavrine::PointBuffers buffers;
-        for (const tavrine::FieldInfo& info : reader_.fields()) {
-            const py::str name(std::string(info.name));
-            if (!columns.contains(name)) continue;
-            auto array = py::reinterpret_borrow<py::array>(columns[name]);
-            if (!(array.flags() & py::array::c_style) || !array.writeable() ||
-                array.itemsize() != static_cast<py::ssize_t>(tavrine::value_size(info.type)))
-                throw py::value_error("the array for " + std::string(info.name) + " does not fit its values");
-            buffers.bind(info.field, array.mutable_data(), static_cast<size_t>(array.size()));
-        }
-        return read(first, count, buffers);
     }
 
     // Fills the fields of `records` (a one-dimensional structured array of
@@ -235,10 +219,10 @@ PYBIND11_MODULE(_tavrine, m) {
         .def(py::init<const std::string&, unsigned>(), py::arg("path"), py::arg("threads") = 0)
         .def_property_readonly("header", &PyReader::header)
         .def_property_readonly("point_count", &PyReader::point_count)
+        .def_property_readonly("compressed", &PyReader::compressed)
         .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
         .def("fields", &PyReader::fields)
         .def("extra_attributes", &PyReader::extra_attributes)
-        .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"))
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
              py::arg("offsets"), py::arg("scaled"));
     py::class_<ScaledAxis>(m, "ScaledAxis")

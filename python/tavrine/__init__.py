@@ -15,6 +15,7 @@ Every value equals what the command line prints for the same point.
 
 import dataclasses
 import os
+import stat
 
 import numpy as np
 
@@ -61,6 +62,7 @@ class Reader:
         self._reader = _Reader(self._path, 0 if threads is None else int(threads))
         self._fields = self._reader.fields()
         header = self._reader.header
+        self._points_backed = _points_backed(self._path, header, self._reader.compressed)
         self._scale = np.array([header["x_scale_factor"], header["y_scale_factor"], header["z_scale_factor"]])
         self._offset = np.array([header["x_offset"], header["y_offset"], header["z_offset"]])
         self.dtype = self._record_type()
@@ -94,7 +96,6 @@ class Reader:
         A pipe is read forward only: points before those of the last read raise Error.
         """
         first, count = self._range(start, count)
-        records = np.empty(count, dtype=self.dtype)
         # The library writes every field straight into the records, on every
         # core, with the interpreter released: no copy of the points.
         offsets = {name: self.dtype.fields[_NAMES.get(name, name)][1] for name, _, _ in self._fields}
@@ -102,7 +103,7 @@ class Reader:
         # computes them, on every core.
         scaled = [_ScaledAxis(self.dtype.fields[raw][1], self.dtype.fields[axis][1], self._scale[k], self._offset[k])
                   for k, (raw, axis) in enumerate(zip("XYZ", "xyz"))]
-        read, message = self._open().read_records(first, count, records, offsets, scaled)
+        records, read, message = self._read_records(first, count, self.dtype, offsets, scaled)
         done = records[:read]
         done["classification"] &= 0x1F  # the class alone: its flags are fields of their own
         if message is not None:
@@ -119,16 +120,37 @@ class Reader:
     def xyz(self, start=0, count=None):
         """(N, 3) float64 coordinates, scaled and offset."""
         first, count = self._range(start, count)
-        raw = {name: np.empty(count, dtype=np.int32) for name in ("x", "y", "z")}
-        read, message = self._open().read_into(first, count, raw)
-        xyz = np.empty((count, 3))
-        for axis, name in enumerate(("x", "y", "z")):
-            # Multiply, then add: the order the command line computes in.
-            np.multiply(raw[name], self._scale[axis], out=xyz[:, axis])
-            xyz[:, axis] += self._offset[axis]
+        # Each raw coordinate is read into the first bytes of the float64 that
+        # takes its world value, raw * scale + offset (multiplied, then added:
+        # the command line's order), on every core.
+        offsets = {axis: 8 * k for k, axis in enumerate("xyz")}
+        scaled = [_ScaledAxis(8 * k, 8 * k, self._scale[k], self._offset[k]) for k in range(3)]
+        slots, read, message = self._read_records(first, count, np.dtype("V24"), offsets, scaled)
+        xyz = slots.view("<f8").reshape(-1, 3)
         if message is not None:
             raise IncompleteFileError(message, xyz[:read])
         return xyz
+
+    def _read_records(self, first, count, dtype, offsets, scaled):
+        """Reads points [first, first + count) into records of `dtype`; answers
+        (the records, how many were read, the message when the points ended early).
+
+        The records are made for the points the file's size can hold, and
+        grow, twice as many each time, while the points go on: a header may
+        claim far more points than its file holds."""
+        reader = self._open()
+        room = min(count, max(_FIRST_ROOM, self._points_backed))
+        records = np.empty(room, dtype=dtype)
+        done = 0
+        while True:
+            read, message = reader.read_records(first + done, room - done, records[done:], offsets, scaled)
+            done += read
+            if message is not None or done == count:
+                return records, done, message
+            room = min(count, 2 * room)
+            grown = np.empty(room, dtype=dtype)
+            grown[:done] = records[:done]
+            records = grown
 
     def _open(self):
         if self._reader is None:
@@ -172,6 +194,23 @@ class Reader:
             layout["formats"].append(kind)
             layout["offsets"].append(start + offset)
         return np.dtype(layout)
+
+
+# Records made room for at first when the file's size tells nothing (a
+# pipe) or less: a header's count is only a claim.
+_FIRST_ROOM = 1 << 16
+
+
+def _points_backed(path, header, compressed):
+    """The most points the file's size can hold, as far as it tells: the
+    records that fit in it; for coded points, a byte each. 0 for a stream."""
+    try:
+        status = os.stat(path)
+    except OSError:
+        return 0
+    if not stat.S_ISREG(status.st_mode):
+        return 0
+    return status.st_size // (1 if compressed else max(header["point_data_record_length"], 1))
 
 
 _EXTRA_BASE_TYPES = ["u1", "i1", "<u2", "<i2", "<u4", "<i4", "<u8", "<i8", "<f4", "<f8"]

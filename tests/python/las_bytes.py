@@ -32,3 +32,12 @@ def records(count, first=0):
 def las_file(count, claimed=None):
     """A whole file of `count` points whose header claims `claimed` (default: `count`)."""
     return header(count if claimed is None else claimed) + records(count)
+
+
+def header_14(claimed_points):
+    """A 375-byte LAS 1.4 header without records whose 64-bit count claims `claimed_points`."""
+    legacy = bytearray(header(0))
+    legacy[25] = 4  # version 1.4
+    legacy[94:96] = (375).to_bytes(2, "little")    # header size
+    legacy[96:100] = (375).to_bytes(4, "little")   # offset to the points
+    return bytes(legacy) + struct.pack("<QQIQ120s", 0, 0, 0, claimed_points, bytes(120))

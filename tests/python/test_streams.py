@@ -2,6 +2,7 @@
 blocks go on where the last one ended, and a read back raises tavrine.Error."""
 import fcntl
 import os
+import threading
 
 import numpy as np
 import pytest
@@ -68,3 +69,27 @@ def test_a_read_back_raises_and_the_pipe_reads_on(piped):
             assert not isinstance(back.value, tavrine.IncompleteFileError)
             assert str(back.value).startswith(f"ERROR: cannot go back to point {start} of a stream that cannot seek")
         assert np.array_equal(reader.read(100, 50), whole[100:150])
+
+
+@pytest.mark.parametrize("call", ["read", "xyz"])
+def test_a_pipe_of_more_points_than_the_first_arrays_hold(tmp_path, call):
+    # A pipe tells no size: the arrays start small and grow with the points.
+    data = las_file(150_000)
+    (tmp_path / "f.las").write_bytes(data)
+    with tavrine.open(tmp_path / "f.las") as reader:
+        whole = getattr(reader, call)()
+    read_end, write_end = os.pipe()
+
+    def feed():
+        with os.fdopen(write_end, "wb") as pipe:
+            pipe.write(data)
+
+    feeder = threading.Thread(target=feed)
+    feeder.start()
+    try:
+        with tavrine.open(f"/proc/self/fd/{read_end}") as reader:
+            piped = getattr(reader, call)()
+    finally:
+        os.close(read_end)  # a writer left alone would wait for ever
+        feeder.join()
+    assert np.array_equal(piped, whole)

@@ -39,7 +39,11 @@ public:
     ~Reader();
 
     const HeaderSummary& header() const;
-    // The points there are to read: the header's count.
+    // The points there are to read: the header's count. Only a claim: a
+    // damaged file may claim far more points than it holds, up to 2^63 - 1.
+    // Arrays sized by it want a look at the file's size first (an
+    // uncompressed record takes header().point_data_record_length bytes), or
+    // reads in blocks, which end where the points end.
     uint64_t point_count() const;
     // The columns the file's points hold, in the order of Field.
     std::span<const FieldInfo> fields() const;
