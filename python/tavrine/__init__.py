@@ -38,6 +38,11 @@ class IncompleteFileError(Error):
         super().__init__(message)
         self.points = points
 
+    def __reduce__(self):
+        # As pickle (and multiprocessing) rebuild it: by the arguments of
+        # __init__, where the base rebuilds from the message alone.
+        return type(self), (self.args[0], self.points), self.__dict__
+
 
 # The library's column names and the names a structured array gives them.
 _NAMES = {
