@@ -39,8 +39,12 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
         results = tavrine::convert(inputs, options);
     } catch (const std::filesystem::filesystem_error& error) {
         // As Python's own os.makedirs says it: PermissionError, NotADirectoryError ...
+        const std::string& folder = error.path1().native();
+        const auto shown = py::reinterpret_steal<py::object>(
+            PyUnicode_DecodeFSDefaultAndSize(folder.data(), static_cast<py::ssize_t>(folder.size())));
+        if (!shown) throw py::error_already_set();
         const py::object raised = py::reinterpret_borrow<py::object>(PyExc_OSError)(
-            error.code().value(), error.code().message(), py::bytes(error.path1().string()));
+            error.code().value(), error.code().message(), shown);
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
         throw py::error_already_set();
     }

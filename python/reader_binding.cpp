@@ -120,7 +120,10 @@ void scale_in_parallel(unsigned char* base, size_t stride, size_t count, const s
 // values per point) and a read into a dict of one-dimensional arrays.
 class PyReader {
 public:
-    PyReader(const std::string& path, unsigned threads) : reader_(open_reader(path, threads)) {}
+    // `path` is the name's bytes; `shown` the path as the caller gave it,
+    // which an OSError names.
+    PyReader(const py::bytes& path, const py::object& shown, unsigned threads)
+        : reader_(open_reader(std::string(path), shown, threads)) {}
 
     py::dict header() const { return header_dict(reader_.header()); }
     uint64_t point_count() const { return reader_.point_count(); }
@@ -192,7 +195,7 @@ private:
 
     // A file that cannot be opened raises OSError(errno, reason, path), which
     // Python makes FileNotFoundError, IsADirectoryError ... as its open() does.
-    static tavrine::Reader open_reader(const std::string& path, unsigned threads) {
+    static tavrine::Reader open_reader(const std::string& path, const py::object& shown, unsigned threads) {
         try {
             // Opening reads the header and the records: the file may be a
             // pipe that another Python thread fills.
@@ -200,7 +203,7 @@ private:
             return tavrine::Reader::open(path, tavrine::ReadOptions{threads});
         } catch (const tavrine::OpenError& e) {
             const py::object raised =
-                py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.reason(), path);
+                py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.reason(), shown);
             PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
             throw py::error_already_set();
         }
@@ -216,7 +219,8 @@ PYBIND11_MODULE(_tavrine, m) {
     py::register_exception<tavrine::Error>(m, "Error", PyExc_RuntimeError);
 
     py::class_<PyReader>(m, "Reader")
-        .def(py::init<const std::string&, unsigned>(), py::arg("path"), py::arg("threads") = 0)
+        .def(py::init<const py::bytes&, const py::object&, unsigned>(), py::arg("path"), py::arg("shown"),
+             py::arg("threads") = 0)
         .def_property_readonly("header", &PyReader::header)
         .def_property_readonly("point_count", &PyReader::point_count)
         .def_property_readonly("compressed", &PyReader::compressed)

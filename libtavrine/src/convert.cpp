@@ -17,6 +17,7 @@
 #include "las/message_sink.h"
 #include "las/printable_text.h"
 #include "lasread/las_file_reader.h"
+#include "nul_free_path.h"
 
 namespace tavrine {
 
@@ -70,6 +71,8 @@ std::optional<std::filesystem::path> output_of(const ConversionOptions& options,
 }  // namespace
 
 std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
+    for (const std::filesystem::path& path : paths) expect_nul_free(path);
+    if (options.output_dir) expect_nul_free(*options.output_dir);
     ConversionOptions run = conversion_options_of(options);
     const Inputs inputs = expand(paths, options.recursive);
     prepare_output_dir(run, inputs.files);

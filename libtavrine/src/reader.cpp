@@ -16,6 +16,7 @@
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_unit_plan.h"
+#include "nul_free_path.h"
 #include "point_columns.h"
 #include "unit_workers.h"
 
@@ -61,6 +62,7 @@ Reader& Reader::operator=(Reader&&) noexcept = default;
 Reader::~Reader() = default;
 
 Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
+    expect_nul_free(path);
     auto state = std::make_unique<State>(path, options);
     open_or_throw(state->one_reader, state->messages, state->path);
     state->summary = header_summary_of(state->one_reader.header);

@@ -64,7 +64,7 @@ class Reader:
 
     def __init__(self, path, threads=None):
         self._path = os.fspath(path)
-        self._reader = _Reader(self._path, 0 if threads is None else int(threads))
+        self._reader = _Reader(_system_path(path), self._path, 0 if threads is None else int(threads))
         self._fields = self._reader.fields()
         header = self._reader.header
         self._points_backed = _points_backed(self._path, header, self._reader.compressed)
@@ -201,6 +201,17 @@ class Reader:
         return np.dtype(layout)
 
 
+def _system_path(path):
+    """The bytes the system takes for a path (str, bytes or os.PathLike), as
+    os.fsencode gives them: any name os.listdir answers comes back whole. A
+    NUL byte, where the system would end the name, is refused as open()
+    refuses it."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
 # Records made room for at first when the file's size tells nothing (a
 # pipe) or less: a header's count is only a claim.
 _FIRST_ROOM = 1 << 16
@@ -233,7 +244,11 @@ def _extra_attribute_type(data_type, size):
 
 
 def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open
-    """Opens a LAS or KVR file for reading; threads=None decodes on every core."""
+    """Opens a LAS or KVR file for reading; threads=None decodes on every core.
+
+    `path` is a str, bytes or os.PathLike, as for Python's own open: a NUL
+    byte in it raises ValueError, and names that are no UTF-8 open.
+    """
     return Reader(path, threads)
 
 
@@ -256,19 +271,21 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
     "mm", "0.1mm", "0.01mm", "0.001mm", "original"; `force` "pts" or "txt";
     `separator` a name such as "comma" or "tab"; `threads` None for every core.
     Answers one ConvertResult per file, in order; a file that fails does not
-    raise. Raises ValueError for an option value the command line refuses or
-    two inputs with one output name in `output_dir`, OSError when `output_dir`
-    cannot be made. The interpreter is released while the files convert. A
+    raise. Raises ValueError for an option value the command line refuses,
+    two inputs with one output name in `output_dir`, or a path holding a NUL
+    byte, OSError when `output_dir` cannot be made. Paths may be str (names
+    that are no UTF-8 as os.listdir gives them), bytes or os.PathLike; an
+    output keeps its input's bytes in its name. The interpreter is released while the files convert. A
     result's `messages` holds the lines the command line prints for the file.
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
     results = _convert(
-        [os.fsencode(p) for p in paths],
+        [_system_path(p) for p in paths],
         parse=str(parse),
         precision="original" if precision is None else str(precision),
         force=force,
-        output_dir=None if output_dir is None else os.fsencode(output_dir),
+        output_dir=None if output_dir is None else _system_path(output_dir),
         overwrite=bool(overwrite),
         separator=separator,
         threads=0 if threads is None else int(threads),

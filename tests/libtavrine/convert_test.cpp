@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "las/printable_text.h"
 #include "tavrine/convert.h"
 #include "tests/app/spawned_tavrine.h"
 #include "tests/app/temp_dir.h"
@@ -233,6 +234,41 @@ TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
                                                  (dir.path() / "out").string() + "'");
     }
     EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "other", "small.kvr"}));
+}
+
+// A NUL byte ends a name for the system: an input or an output folder
+// holding one is refused before anything is written, never cut there, where
+// "x/a.kvr\0.las" would have put its text over an existing y/a.kvr.
+TEST(Convert, RefusesPathsHoldingNulBeforeWriting) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    fs::create_directory(dir.path() / "y");
+    ASSERT_TRUE(test::write_bytes((dir.path() / "y" / "small.kvr").string(), {'k', 'e', 'e', 'p'}));
+    const fs::path nul_input = inputs[1].string() + std::string("\0.las", 5);
+    struct NulCase {
+        std::vector<fs::path> inputs;
+        ConvertOptions options;
+        fs::path refused;
+    };
+    const NulCase cases[] = {
+        {{inputs[0], nul_input}, {.output_dir = dir.path() / "y", .overwrite = true}, nul_input},
+        {{nul_input}, {.overwrite = true}, nul_input},
+        {{inputs[0]}, {.output_dir = (dir.path() / "y").string() + std::string("\0z", 2)},
+         (dir.path() / "y").string() + std::string("\0z", 2)},
+    };
+    for (const NulCase& c : cases) {
+        SCOPED_TRACE(c.refused.string());
+        try {
+            convert(c.inputs, c.options);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), "tavrine: the path '" + printable(c.refused.string()) + "' holds a NUL byte");
+        }
+    }
+    EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "small.kvr", "y"}));
+    EXPECT_EQ(test::files_in(dir.path() / "y"), std::vector<std::string>{"small.kvr"});
+    EXPECT_EQ(test::read_file(dir.path() / "y" / "small.kvr"), "keep");
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ struct ConvertResult {
 //
 // Throws std::invalid_argument, with the command line's message, for an
 // option value it refuses ("--precision: km not in {...}") and for two
-// inputs that would have one output name in the output folder, before
-// anything is converted; std::filesystem::filesystem_error when the output
+// inputs that would have one output name in the output folder, and for an
+// input or output folder whose path holds a NUL byte, before anything is
+// converted; std::filesystem::filesystem_error when the output
 // folder cannot be made. A file's own failure never throws: its result says it.
 TAVRINE_API std::vector<ConvertResult> convert(std::span<const std::filesystem::path> inputs,
                                                const ConvertOptions& options = {});

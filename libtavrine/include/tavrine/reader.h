@@ -31,7 +31,9 @@ struct ReadOptions {
 class TAVRINE_API Reader {
 public:
     // Opens the file and reads its header. Throws OpenError when the file
-    // cannot be opened, Error when it is no LAS or KVR file this library reads.
+    // cannot be opened, Error when it is no LAS or KVR file this library reads,
+    // std::invalid_argument for a path holding a NUL byte (which the system
+    // would take for the end of the name).
     [[nodiscard]] static Reader open(const std::filesystem::path& path, ReadOptions options = {});
 
     Reader(Reader&&) noexcept;
