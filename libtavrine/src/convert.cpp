@@ -18,6 +18,7 @@
 #include "las/printable_text.h"
 #include "lasread/las_file_reader.h"
 #include "nul_free_path.h"
+#include "tavrine/error.h"
 
 namespace tavrine {
 
@@ -70,7 +71,8 @@ std::optional<std::filesystem::path> output_of(const ConversionOptions& options,
 
 }  // namespace
 
-std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
+std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options,
+                                   std::stop_token stop) {
     for (const std::filesystem::path& path : paths) expect_nul_free(path);
     if (options.output_dir) expect_nul_free(*options.output_dir);
     ConversionOptions run = conversion_options_of(options);
@@ -84,9 +86,13 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
     NoProgress progress;
     ParallelWorkspace workspace;
     for (const InputFile& file : inputs.files) {
+        if (stop.stop_requested()) throw Cancelled();
+        const FileOutcome outcome =
+            convert_file_or_report(run, file.path, status, progress, file.output_name(), workspace, stop);
+        // The run removed the file's unfinished output.
+        if (outcome == FileOutcome::cancelled) throw Cancelled();
         ConvertResult& result = results.emplace_back();
         result.input = file.path;
-        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(), workspace);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
             result.output = output_of(run, file);

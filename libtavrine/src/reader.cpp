@@ -27,6 +27,9 @@ namespace {
 // The command line's unit sizes, so that a file is cut into the same units.
 constexpr int64_t kRunPoints = 4'096;
 constexpr int64_t kMaxUnitPoints = 1'000'000;
+// Points the one reader reads between two looks at the stop and the
+// progress: well under a millisecond.
+constexpr int64_t kPointsBetweenLooks = 4'096;
 
 size_t thread_count(unsigned asked) {
     if (asked != 0) return asked;
@@ -124,7 +127,7 @@ Error cannot_go_back(int64_t next, int64_t at, bool between_points) {
 
 }  // namespace
 
-void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
+void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control) {
     expect_open(state_.get());
     State& s = *state_;
     const std::lock_guard lock(s.reading);
@@ -134,11 +137,14 @@ void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
                                 " asked of a file of " + std::to_string(total));
     s.columns->check(buffers, count);
     if (count == 0) return;
+    if (control.stop.stop_requested()) throw Cancelled();
+    if (control.progress) control.progress(0);
     const int64_t begin = static_cast<int64_t>(first);
     const int64_t end = static_cast<int64_t>(first + count);
 
-    int64_t at = s.workers->read(s.one_reader, s.threads, begin, end, *s.columns, buffers);
+    int64_t at = s.workers->read(s.one_reader, s.threads, begin, end, *s.columns, buffers, control);
     if (at >= end) return;
+    if (control.stop.stop_requested()) throw Cancelled();
 
     // The one reader goes on from there, as it would have read the range
     // alone. It stays put when it stands there already, its last read having
@@ -150,6 +156,15 @@ void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
         std::string text = joined_lines(s.messages, said_before);
         return IncompleteFileError(text.empty() ? std::string(fallback) : text, static_cast<uint64_t>(stored));
     };
+    // Between two points, every few thousand: the stop and the progress.
+    // The reader stands cleanly between points while they are looked at.
+    const int64_t stored_before = at - begin;
+    auto look_up = [&](int64_t stored) {
+        s.one_reader_between_points = true;
+        if (control.stop.stop_requested()) throw Cancelled();
+        if (control.progress) control.progress(static_cast<uint64_t>(stored));
+        s.one_reader_between_points = false;
+    };
     const bool between_points = s.one_reader_between_points;
     const ByteStreamIn* stream = reader.get_stream();
     if (stream != nullptr && !stream->can_seek()) {
@@ -157,14 +172,17 @@ void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
         // refused leaves the reader as it was.
         if (!between_points || at < reader.points_read) throw cannot_go_back(reader.points_read, at, between_points);
         s.one_reader_between_points = false;
-        while (reader.points_read < at)
+        for (int64_t skipped = 0; reader.points_read < at; ++skipped) {
+            if (skipped % kPointsBetweenLooks == 0) look_up(stored_before);
             if (!reader.read_point()) throw incomplete(0, "ERROR: the points end early");
+        }
     } else {
         s.one_reader_between_points = false;
         if (!(between_points && reader.points_read == at) && !reader.seek(at))
             throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
     }
-    for (; at < end; ++at) {
+    for (int64_t read = 0; at < end; ++at, ++read) {
+        if (read % kPointsBetweenLooks == 0 && read > 0) look_up(at - begin);
         if (!reader.read_point()) throw incomplete(at - begin, "ERROR: the points end early");
         s.columns->store(reader.point, buffers, static_cast<size_t>(at - begin));
     }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 
 #include "tavrine/columns.h"
 #include "tavrine/error.h"
@@ -17,6 +19,22 @@ struct ReadOptions {
     // Threads decoding one read; 0: every core the machine offers. The values
     // read are the same whatever the count.
     unsigned threads = 0;
+};
+
+// Follows one read and may stop it. Either may be left empty.
+struct ReadControl {
+    // A stop requested through it, from any thread, ends the read within a
+    // unit of points (a KVR chunk, 4,096 LAS records) or 4,096 points of the
+    // one reader: read then throws Cancelled, and the arrays hold no points
+    // to rely on. A read that was done when the stop came returns as usual.
+    std::stop_token stop{};
+    // Called on the thread that called read, with the points of the range
+    // stored so far: once as the read starts (with 0), then after each unit
+    // that thread reads and every 4,096 points the one reader reads; not
+    // while a pipe blocks or the other threads finish their last units.
+    // What it throws ends the read (the other threads stop at their next
+    // unit) and comes out of read.
+    std::function<void(uint64_t points_stored)> progress{};
 };
 
 // An open LAS or KVR file whose points are read into the caller's arrays.
@@ -61,8 +79,10 @@ public:
     // std::invalid_argument for a column too short or one the file lacks.
     // A file opened on a stream that cannot seek (a pipe, /dev/stdin) is read
     // forward only: a read may start where the last one ended or further on,
-    // and throws Error for a point before that.
-    void read(uint64_t first, uint64_t count, const PointBuffers& buffers);
+    // and throws Error for a point before that. `control` may stop the read
+    // (throwing Cancelled) and hears how far it got; the reader reads on
+    // as usual afterwards.
+    void read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control = {});
 
 private:
     struct State;
