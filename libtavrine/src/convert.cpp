@@ -9,14 +9,11 @@
 
 #include "app/conversion_run.h"
 #include "app/input_expansion.h"
-#include "app/output_choice.h"
 #include "app/output_clash.h"
 #include "app/parallel_conversion.h"
 #include "collected_status.h"
 #include "conversion_options_of.h"
-#include "las/message_sink.h"
 #include "las/printable_text.h"
-#include "lasread/las_file_reader.h"
 #include "nul_free_path.h"
 #include "tavrine/error.h"
 
@@ -57,18 +54,6 @@ void prepare_output_dir(const ConversionOptions& options, const std::vector<Inpu
     std::filesystem::create_directories(*options.output_dir);
 }
 
-// The name the run gave the output of a file it wrote: chosen, as the run
-// chooses it, from the file's records. The header is read again in silence.
-std::optional<std::filesystem::path> output_of(const ConversionOptions& options, const InputFile& file) {
-    CollectingSink quiet;
-    LasFileReader reader(quiet);
-    if (!reader.open(file.path.c_str())) return std::nullopt;
-    const OutputChoice choice =
-        choose_output(options, output_base(options, file.path, file.output_name()), reader.header);
-    reader.close();
-    return std::filesystem::path(choice.file_name);
-}
-
 }  // namespace
 
 std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options,
@@ -83,10 +68,13 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
     results.reserve(inputs.files.size() + inputs.unreadable_folders.size());
     CollectedStatus status;
     run.messages = &status;
+    std::string chosen_output;
+    run.chosen_output = &chosen_output;
     NoProgress progress;
     ParallelWorkspace workspace;
     for (const InputFile& file : inputs.files) {
         if (stop.stop_requested()) throw Cancelled();
+        chosen_output.clear();
         const FileOutcome outcome =
             convert_file_or_report(run, file.path, status, progress, file.output_name(), workspace, stop);
         // The run removed the file's unfinished output.
@@ -95,7 +83,7 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
         result.input = file.path;
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
-            result.output = output_of(run, file);
+            result.output = std::filesystem::path(chosen_output);
         }
         result.messages = status.take();
     }

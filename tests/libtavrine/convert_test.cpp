@@ -1,11 +1,15 @@
 // tavrine::convert against the built command line: the same bytes for the
 // same options, and each file's outcome where the command line prints it.
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -234,6 +238,29 @@ TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
                                                  (dir.path() / "out").string() + "'");
     }
     EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "other", "small.kvr"}));
+}
+
+// An input that is a pipe (a FIFO) is read once: its result names the
+// output without the header being read a second time, which would wait for
+// a writer that never comes.
+TEST(Convert, APipeConvertsOnceAndNamesItsOutput) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    const fs::path fifo = dir.path() / "piped.las";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bytes = test::read_file(inputs[0]);
+    std::jthread writer([&] {
+        std::ofstream out(fifo, std::ios::binary);  // opens once the conversion opened the pipe
+        out << bytes;
+    });
+    const std::vector<ConvertResult> results = convert(std::vector<fs::path>{fifo}, {.output_dir = dir.path() / "out"});
+    writer.join();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok) << results[0].messages;
+    EXPECT_EQ(results[0].output, dir.path() / "out" / "piped.pts");
+    const std::vector<ConvertResult> plain = convert(std::vector<fs::path>{inputs[0]}, {.output_dir = dir.path() / "plain"});
+    EXPECT_EQ(test::read_file(dir.path() / "out" / "piped.pts"), test::read_file(dir.path() / "plain" / "colour.pts"));
 }
 
 // A NUL byte ends a name for the system: an input or an output folder
