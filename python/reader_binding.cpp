@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "convert_binding.h"
+#include "signal_watch.h"
 #include "tavrine/reader.h"
 
 namespace py = pybind11;
@@ -182,15 +183,27 @@ public:
     }
 
 private:
+    // Ctrl-C stops the read within a fraction of a second and raises
+    // KeyboardInterrupt: the reading thread looks at the signals as the
+    // read goes (see SignalWatch), with the reader's lock held, which is why
+    // no thread may wait for that lock while it holds the interpreter's. A
+    // signal handled in a read that ended anyway raises all the same.
     std::pair<uint64_t, std::optional<std::string>> read(uint64_t first, uint64_t count,
                                                          const tavrine::PointBuffers& buffers) {
+        SignalWatch watch;
+        const tavrine::ReadControl control{.stop = watch.token(), .progress = [&watch](uint64_t) { watch.poll(); }};
+        std::pair<uint64_t, std::optional<std::string>> outcome{count, std::nullopt};
         try {
             py::gil_scoped_release unlocked;
-            reader_.read(first, count, buffers);
+            reader_.read(first, count, buffers, control);
         } catch (const tavrine::IncompleteFileError& incomplete) {
-            return {incomplete.points_read(), std::string(incomplete.what())};
+            outcome = {incomplete.points_read(), std::string(incomplete.what())};
+        } catch (...) {
+            watch.raise_if_interrupted();
+            throw;
         }
-        return {count, std::nullopt};
+        watch.raise_if_interrupted();
+        return outcome;
     }
 
     // A file that cannot be opened raises OSError(errno, reason, path), which

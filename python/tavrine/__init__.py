@@ -10,7 +10,9 @@
     for result in tavrine.convert(["a.las", "b.kvr"], precision="mm"):
         print(result.input, result.output, result.ok, result.messages)
 
-Every value equals what the command line prints for the same point.
+Every value equals what the command line prints for the same point. The
+interpreter is released while points decode or files convert, and Ctrl-C
+stops such a call within a fraction of a second with KeyboardInterrupt.
 """
 
 import dataclasses
@@ -275,8 +277,10 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
     two inputs with one output name in `output_dir`, or a path holding a NUL
     byte, OSError when `output_dir` cannot be made. Paths may be str (names
     that are no UTF-8 as os.listdir gives them), bytes or os.PathLike; an
-    output keeps its input's bytes in its name. The interpreter is released while the files convert. A
-    result's `messages` holds the lines the command line prints for the file.
+    output keeps its input's bytes in its name. A result's `messages` holds the
+    lines the command line prints for the file. The interpreter is released
+    while the files convert; Ctrl-C stops the conversion with KeyboardInterrupt,
+    removing the unfinished output and keeping those finished before.
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
