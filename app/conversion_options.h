@@ -48,6 +48,10 @@ struct ConversionOptions {
     // Borrowed, for the whole run: where each file's reader and writer say
     // what went wrong with it. None: standard error, as the programs print it.
     MessageSink* messages = nullptr;
+    // Borrowed, for the whole run, when set: each file's output name once it
+    // is chosen, for a caller that reports it. Choosing it again would read
+    // the input's header again, which a pipe gives only once.
+    std::string* chosen_output = nullptr;
 
     void set_precision(double value) { precision = value; }
     void set_parse_string(std::string_view text) { parse_string = text; }

@@ -77,6 +77,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     }
 
     OutputChoice output = choose_output(options, output_base(options, input, output_name), reader->header);
+    if (options.chosen_output != nullptr) *options.chosen_output = output.file_name;
     const bool to_file = options.output_stream == nullptr;
     if (to_file && is_same_file(input, output.file_name)) {
         status.set_text("ERROR: output file would overwrite the input file.");

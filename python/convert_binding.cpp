@@ -5,17 +5,65 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "signal_watch.h"
 #include "tavrine/convert.h"
 
 namespace py = pybind11;
 
 namespace {
+
+// Converts on a thread of its own while this one, released, looks at the
+// signals every SignalWatch interval: Ctrl-C stops the conversion (which
+// removes its unfinished output) and raises KeyboardInterrupt. A thread the
+// system refuses leaves the conversion to this one, without the look.
+std::vector<tavrine::ConvertResult> convert_watching_signals(const std::vector<std::filesystem::path>& inputs,
+                                                             const tavrine::ConvertOptions& options) {
+    SignalWatch watch;
+    std::vector<tavrine::ConvertResult> results;
+    std::exception_ptr failure;
+    {
+        py::gil_scoped_release unlocked;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        auto work = [&] {
+            try {
+                results = tavrine::convert(inputs, options, watch.token());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard lock(mutex);
+            done = true;
+            finished.notify_one();
+        };
+        std::jthread worker;
+        try {
+            worker = std::jthread(work);
+        } catch (const std::system_error&) {
+            work();
+        }
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, SignalWatch::kInterval, [&] { return done; })) {
+            lock.unlock();
+            watch.poll();
+            lock.lock();
+        }
+    }  // the worker is joined before the interpreter is taken back
+    watch.raise_if_interrupted();
+    if (failure) std::rethrow_exception(failure);
+    return results;
+}
 
 // (input, output or None, ok, messages), the paths as bytes.
 py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, const std::string& precision,
@@ -35,12 +83,15 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
 
     std::vector<tavrine::ConvertResult> results;
     try {
-        py::gil_scoped_release unlocked;
-        results = tavrine::convert(inputs, options);
+        results = convert_watching_signals(inputs, options);
     } catch (const std::filesystem::filesystem_error& error) {
         // As Python's own os.makedirs says it: PermissionError, NotADirectoryError ...
+        const std::string& folder = error.path1().native();
+        const auto shown = py::reinterpret_steal<py::object>(
+            PyUnicode_DecodeFSDefaultAndSize(folder.data(), static_cast<py::ssize_t>(folder.size())));
+        if (!shown) throw py::error_already_set();
         const py::object raised = py::reinterpret_borrow<py::object>(PyExc_OSError)(
-            error.code().value(), error.code().message(), py::bytes(error.path1().string()));
+            error.code().value(), error.code().message(), shown);
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
         throw py::error_already_set();
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "convert_binding.h"
+#include "signal_watch.h"
 #include "tavrine/reader.h"
 
 namespace py = pybind11;
@@ -120,10 +121,14 @@ void scale_in_parallel(unsigned char* base, size_t stride, size_t count, const s
 // values per point) and a read into a dict of one-dimensional arrays.
 class PyReader {
 public:
-    PyReader(const std::string& path, unsigned threads) : reader_(open_reader(path, threads)) {}
+    // `path` is the name's bytes; `shown` the path as the caller gave it,
+    // which an OSError names.
+    PyReader(const py::bytes& path, const py::object& shown, unsigned threads)
+        : reader_(open_reader(std::string(path), shown, threads)) {}
 
     py::dict header() const { return header_dict(reader_.header()); }
     uint64_t point_count() const { return reader_.point_count(); }
+    bool compressed() const { return reader_.header().compressed; }
     size_t extra_bytes_per_point() const { return reader_.extra_bytes_per_point(); }
 
     // The attributes laid out in each point's extra bytes, as (name,
@@ -143,23 +148,6 @@ public:
             list.append(py::make_tuple(std::string(info.name), numpy_type(info.type), info.values_per_point));
         }
         return list;
-    }
-
-    // Fills `columns` (field name -> contiguous array of at least `count`
-    // values per point) with points [first, first + count). Answers the
-    // points read and, when the file's points ended before, its message.
-    std::pair<uint64_t, std::optional<std::string>> read_into(uint64_t first, uint64_t count, const py::dict& columns) {
-        tavrine::PointBuffers buffers;
-        for (const tavrine::FieldInfo& info : reader_.fields()) {
-            const py::str name(std::string(info.name));
-            if (!columns.contains(name)) continue;
-            auto array = py::reinterpret_borrow<py::array>(columns[name]);
-            if (!(array.flags() & py::array::c_style) || !array.writeable() ||
-                array.itemsize() != static_cast<py::ssize_t>(tavrine::value_size(info.type)))
-                throw py::value_error("the array for " + std::string(info.name) + " does not fit its values");
-            buffers.bind(info.field, array.mutable_data(), static_cast<size_t>(array.size()));
-        }
-        return read(first, count, buffers);
     }
 
     // Fills the fields of `records` (a one-dimensional structured array of
@@ -195,20 +183,32 @@ public:
     }
 
 private:
+    // Ctrl-C stops the read within a fraction of a second and raises
+    // KeyboardInterrupt: the reading thread looks at the signals as the
+    // read goes (see SignalWatch), with the reader's lock held, which is why
+    // no thread may wait for that lock while it holds the interpreter's. A
+    // signal handled in a read that ended anyway raises all the same.
     std::pair<uint64_t, std::optional<std::string>> read(uint64_t first, uint64_t count,
                                                          const tavrine::PointBuffers& buffers) {
+        SignalWatch watch;
+        const tavrine::ReadControl control{.stop = watch.token(), .progress = [&watch](uint64_t) { watch.poll(); }};
+        std::pair<uint64_t, std::optional<std::string>> outcome{count, std::nullopt};
         try {
             py::gil_scoped_release unlocked;
-            reader_.read(first, count, buffers);
+            reader_.read(first, count, buffers, control);
         } catch (const tavrine::IncompleteFileError& incomplete) {
-            return {incomplete.points_read(), std::string(incomplete.what())};
+            outcome = {incomplete.points_read(), std::string(incomplete.what())};
+        } catch (...) {
+            watch.raise_if_interrupted();
+            throw;
         }
-        return {count, std::nullopt};
+        watch.raise_if_interrupted();
+        return outcome;
     }
 
     // A file that cannot be opened raises OSError(errno, reason, path), which
     // Python makes FileNotFoundError, IsADirectoryError ... as its open() does.
-    static tavrine::Reader open_reader(const std::string& path, unsigned threads) {
+    static tavrine::Reader open_reader(const std::string& path, const py::object& shown, unsigned threads) {
         try {
             // Opening reads the header and the records: the file may be a
             // pipe that another Python thread fills.
@@ -216,7 +216,7 @@ private:
             return tavrine::Reader::open(path, tavrine::ReadOptions{threads});
         } catch (const tavrine::OpenError& e) {
             const py::object raised =
-                py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.reason(), path);
+                py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.reason(), shown);
             PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
             throw py::error_already_set();
         }
@@ -232,13 +232,14 @@ PYBIND11_MODULE(_tavrine, m) {
     py::register_exception<tavrine::Error>(m, "Error", PyExc_RuntimeError);
 
     py::class_<PyReader>(m, "Reader")
-        .def(py::init<const std::string&, unsigned>(), py::arg("path"), py::arg("threads") = 0)
+        .def(py::init<const py::bytes&, const py::object&, unsigned>(), py::arg("path"), py::arg("shown"),
+             py::arg("threads") = 0)
         .def_property_readonly("header", &PyReader::header)
         .def_property_readonly("point_count", &PyReader::point_count)
+        .def_property_readonly("compressed", &PyReader::compressed)
         .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
         .def("fields", &PyReader::fields)
         .def("extra_attributes", &PyReader::extra_attributes)
-        .def("read_into", &PyReader::read_into, py::arg("first"), py::arg("count"), py::arg("columns"))
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
              py::arg("offsets"), py::arg("scaled"));
     py::class_<ScaledAxis>(m, "ScaledAxis")

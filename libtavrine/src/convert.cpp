@@ -9,14 +9,13 @@
 
 #include "app/conversion_run.h"
 #include "app/input_expansion.h"
-#include "app/output_choice.h"
 #include "app/output_clash.h"
 #include "app/parallel_conversion.h"
 #include "collected_status.h"
 #include "conversion_options_of.h"
-#include "las/message_sink.h"
 #include "las/printable_text.h"
-#include "lasread/las_file_reader.h"
+#include "nul_free_path.h"
+#include "tavrine/error.h"
 
 namespace tavrine {
 
@@ -55,32 +54,23 @@ void prepare_output_dir(const ConversionOptions& options, const std::vector<Inpu
     if (options.output_dir) std::filesystem::create_directories(*options.output_dir);
 }
 
-// The name the run gave the output of a file it wrote: chosen, as the run
-// chooses it, from the file's records. The header is read again in silence.
-std::optional<std::filesystem::path> output_of(const ConversionOptions& options, const InputFile& file) {
-    CollectingSink quiet;
-    LasFileReader reader(quiet);
-    if (!reader.open(file.path.c_str())) return std::nullopt;
-    const OutputChoice choice =
-        choose_output(options, output_base(options, file.path, file.output_name()), reader.header);
-    reader.close();
-    return std::filesystem::path(choice.file_name);
-}
-
 ConvertOutcome outcome_of(FileOutcome outcome) {
     switch (outcome) {
         case FileOutcome::converted: return ConvertOutcome::converted;
         case FileOutcome::incomplete: return ConvertOutcome::incomplete;
         case FileOutcome::skipped: return ConvertOutcome::skipped;
         case FileOutcome::failed:
-        case FileOutcome::cancelled: break;  // no stop reaches these files
+        case FileOutcome::cancelled: break;  // thrown as Cancelled before a result is made
     }
     return ConvertOutcome::failed;
 }
 
 }  // namespace
 
-std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options) {
+std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options,
+                                   std::stop_token stop) {
+    for (const std::filesystem::path& path : paths) expect_nul_free(path);
+    if (options.output_dir) expect_nul_free(*options.output_dir);
     ConversionOptions run = conversion_options_of(options);
     const Inputs inputs = expand(paths, options.recursive);
     prepare_output_dir(run, inputs.files);
@@ -89,17 +79,23 @@ std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths,
     results.reserve(inputs.files.size() + inputs.unreadable_folders.size());
     CollectedStatus status;
     run.messages = &status;
+    std::string chosen_output;
+    run.chosen_output = &chosen_output;
     NoProgress progress;
     ParallelWorkspace workspace;
     for (const InputFile& file : inputs.files) {
+        if (stop.stop_requested()) throw Cancelled();
+        chosen_output.clear();
+        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(),
+                                                           workspace, stop, file.found_in_folder);
+        // The run removed the file's unfinished output.
+        if (outcome == FileOutcome::cancelled) throw Cancelled();
         ConvertResult& result = results.emplace_back();
         result.input = file.path;
-        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(),
-                                                           workspace, {}, file.found_in_folder);
         result.outcome = outcome_of(outcome);
         result.ok = outcome == FileOutcome::converted;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
-            result.output = output_of(run, file);
+            result.output = std::filesystem::path(chosen_output);
         }
         result.messages = status.take();
     }

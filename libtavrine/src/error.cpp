@@ -19,4 +19,7 @@ IncompleteFileError::IncompleteFileError(const std::string& message, uint64_t po
     : Error(message), points_read_(points_read) {}
 IncompleteFileError::~IncompleteFileError() = default;
 
+Cancelled::Cancelled() : std::runtime_error("tavrine: stopped on request") {}
+Cancelled::~Cancelled() = default;
+
 }  // namespace tavrine

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_unit_plan.h"
+#include "nul_free_path.h"
 #include "point_columns.h"
 #include "unit_workers.h"
 
@@ -25,6 +27,9 @@ namespace {
 // The command line's unit sizes, so that a file is cut into the same units.
 constexpr int64_t kRunPoints = 4'096;
 constexpr int64_t kMaxUnitPoints = 1'000'000;
+// Points the one reader reads between two looks at the stop and the
+// progress: well under a millisecond.
+constexpr int64_t kPointsBetweenLooks = 4'096;
 
 size_t thread_count(unsigned asked) {
     if (asked != 0) return asked;
@@ -40,12 +45,18 @@ struct Reader::State {
 
     std::string path;
     size_t threads;
+    // Held for the whole of a read: the one reader, the unit readers and the
+    // message lines are the state of one read at a time.
+    std::mutex reading;
     CollectingSink messages;               // everything the one reader says
     LasFileReader one_reader{messages};    // the reader that reads as --threads 1 does
     HeaderSummary summary;
     std::vector<ExtraAttribute> extra_attributes;
     std::optional<PointColumns> columns;   // set once the file is open
     std::optional<UnitWorkers> workers;    // the same
+    // The one reader's last read ended cleanly between two points, so that it
+    // reads on from where it stands without a seek.
+    bool one_reader_between_points = true;
 };
 
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -54,6 +65,7 @@ Reader& Reader::operator=(Reader&&) noexcept = default;
 Reader::~Reader() = default;
 
 Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
+    expect_nul_free(path);
     auto state = std::make_unique<State>(path, options);
     open_or_throw(state->one_reader, state->messages, state->path);
     state->summary = header_summary_of(state->one_reader.header);
@@ -101,36 +113,80 @@ std::span<const ExtraAttribute> Reader::extra_attributes() const {
     return state_->extra_attributes;
 }
 
-void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers) {
+namespace {
+
+// A stream that cannot seek (a pipe) is read forward only: its reader
+// stands at point `next` and is asked for `at`, before it, or for any point
+// once its last read stopped inside a point (where the points ended).
+Error cannot_go_back(int64_t next, int64_t at, bool between_points) {
+    std::string text = "ERROR: cannot go back to point " + std::to_string(at) +
+                       " of a stream that cannot seek (a pipe): ";
+    if (!between_points) return Error(text + "its last read stopped at point " + std::to_string(next));
+    return Error(text + "it reads on from point " + std::to_string(next) + " only");
+}
+
+}  // namespace
+
+void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control) {
     expect_open(state_.get());
     State& s = *state_;
+    const std::lock_guard lock(s.reading);
     const uint64_t total = point_count();
     if (first > total || count > total - first)
         throw std::out_of_range("tavrine: points " + std::to_string(first) + " to " + std::to_string(first + count) +
                                 " asked of a file of " + std::to_string(total));
     s.columns->check(buffers, count);
     if (count == 0) return;
+    if (control.stop.stop_requested()) throw Cancelled();
+    if (control.progress) control.progress(0);
     const int64_t begin = static_cast<int64_t>(first);
     const int64_t end = static_cast<int64_t>(first + count);
 
-    int64_t at = s.workers->read(s.one_reader, s.threads, begin, end, *s.columns, buffers);
+    int64_t at = s.workers->read(s.one_reader, s.threads, begin, end, *s.columns, buffers, control);
     if (at >= end) return;
+    if (control.stop.stop_requested()) throw Cancelled();
 
     // The one reader goes on from there, as it would have read the range
-    // alone: put at its first point by a seek, unless it stands at the
-    // file's start anyway, as --threads 1 reads it.
+    // alone. It stays put when it stands there already, its last read having
+    // ended cleanly between two points: a read in blocks goes on reading, as
+    // a stream that cannot seek (a pipe) needs, and as --threads 1 reads.
     LasFileReader& reader = s.one_reader;
     const size_t said_before = s.messages.lines().size();
     auto incomplete = [&](int64_t stored, const char* fallback) {
         std::string text = joined_lines(s.messages, said_before);
         return IncompleteFileError(text.empty() ? std::string(fallback) : text, static_cast<uint64_t>(stored));
     };
-    if (!(at == 0 && reader.points_read == 0) && !reader.seek(at))
-        throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
-    for (; at < end; ++at) {
+    // Between two points, every few thousand: the stop and the progress.
+    // The reader stands cleanly between points while they are looked at.
+    const int64_t stored_before = at - begin;
+    auto look_up = [&](int64_t stored) {
+        s.one_reader_between_points = true;
+        if (control.stop.stop_requested()) throw Cancelled();
+        if (control.progress) control.progress(static_cast<uint64_t>(stored));
+        s.one_reader_between_points = false;
+    };
+    const bool between_points = s.one_reader_between_points;
+    const ByteStreamIn* stream = reader.get_stream();
+    if (stream != nullptr && !stream->can_seek()) {
+        // Forward by reading the points before `at`; never back. A read
+        // refused leaves the reader as it was.
+        if (!between_points || at < reader.points_read) throw cannot_go_back(reader.points_read, at, between_points);
+        s.one_reader_between_points = false;
+        for (int64_t skipped = 0; reader.points_read < at; ++skipped) {
+            if (skipped % kPointsBetweenLooks == 0) look_up(stored_before);
+            if (!reader.read_point()) throw incomplete(0, "ERROR: the points end early");
+        }
+    } else {
+        s.one_reader_between_points = false;
+        if (!(between_points && reader.points_read == at) && !reader.seek(at))
+            throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
+    }
+    for (int64_t read = 0; at < end; ++at, ++read) {
+        if (read % kPointsBetweenLooks == 0 && read > 0) look_up(at - begin);
         if (!reader.read_point()) throw incomplete(at - begin, "ERROR: the points end early");
         s.columns->store(reader.point, buffers, static_cast<size_t>(at - begin));
     }
+    s.one_reader_between_points = true;
 }
 
 }  // namespace tavrine

@@ -11,6 +11,7 @@
 #include "lasread/unit_point_reader.h"
 #include "point_columns.h"
 #include "tavrine/columns.h"
+#include "tavrine/reader.h"
 
 namespace tavrine {
 
@@ -31,8 +32,12 @@ public:
     // first point of the first unit that did not read as it would, else where
     // the units stop (`end` when they cover the range, `first` when no two
     // units lie in it). `reader` is only looked at, on the calling thread.
+    // A stop requested through `control` ends the threads at their next
+    // unit, or within a unit, whose points then count as not read; the
+    // calling thread calls its progress after each unit it reads, and what
+    // that throws is rethrown once every thread has stopped.
     int64_t read(const LasFileReader& reader, size_t threads, int64_t first, int64_t end,
-                 const PointColumns& columns, const PointBuffers& buffers);
+                 const PointColumns& columns, const PointBuffers& buffers, const ReadControl& control);
 
 private:
     // Opens unit readers up to `wanted`; fewer when the system runs out of

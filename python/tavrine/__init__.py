@@ -10,11 +10,14 @@
     for result in tavrine.convert(["a.las", "b.kvr"], precision="mm"):
         print(result.input, result.output, result.ok, result.messages)
 
-Every value equals what the command line prints for the same point.
+Every value equals what the command line prints for the same point. The
+interpreter is released while points decode or files convert, and Ctrl-C
+stops such a call within a fraction of a second with KeyboardInterrupt.
 """
 
 import dataclasses
 import os
+import stat
 
 import numpy as np
 
@@ -37,6 +40,11 @@ class IncompleteFileError(Error):
         super().__init__(message)
         self.points = points
 
+    def __reduce__(self):
+        # As pickle (and multiprocessing) rebuild it: by the arguments of
+        # __init__, where the base rebuilds from the message alone.
+        return type(self), (self.args[0], self.points), self.__dict__
+
 
 # The library's column names and the names a structured array gives them.
 _NAMES = {
@@ -50,13 +58,18 @@ _NAMES = {
 }
 
 class Reader:
-    """An open LAS or KVR file. Use `tavrine.open`."""
+    """An open LAS or KVR file. Use `tavrine.open`.
+
+    Threads may share a reader: its reads take turns, each getting exactly the
+    points it asks for, and other Python threads run while the points decode.
+    """
 
     def __init__(self, path, threads=None):
         self._path = os.fspath(path)
-        self._reader = _Reader(self._path, 0 if threads is None else int(threads))
+        self._reader = _Reader(_system_path(path), self._path, 0 if threads is None else int(threads))
         self._fields = self._reader.fields()
         header = self._reader.header
+        self._points_backed = _points_backed(self._path, header, self._reader.compressed)
         self._scale = np.array([header["x_scale_factor"], header["y_scale_factor"], header["z_scale_factor"]])
         self._offset = np.array([header["x_offset"], header["y_offset"], header["z_offset"]])
         self.dtype = self._record_type()
@@ -85,9 +98,11 @@ class Reader:
         return self.header["point_data_format"]
 
     def read(self, start=0, count=None):
-        """Points [start, start + count) (to the end for None) as a structured array."""
+        """Points [start, start + count) (to the end for None) as a structured array.
+
+        A pipe is read forward only: points before those of the last read raise Error.
+        """
         first, count = self._range(start, count)
-        records = np.empty(count, dtype=self.dtype)
         # The library writes every field straight into the records, on every
         # core, with the interpreter released: no copy of the points.
         offsets = {name: self.dtype.fields[_NAMES.get(name, name)][1] for name, _, _ in self._fields}
@@ -95,7 +110,7 @@ class Reader:
         # computes them, on every core.
         scaled = [_ScaledAxis(self.dtype.fields[raw][1], self.dtype.fields[axis][1], self._scale[k], self._offset[k])
                   for k, (raw, axis) in enumerate(zip("XYZ", "xyz"))]
-        read, message = self._open().read_records(first, count, records, offsets, scaled)
+        records, read, message = self._read_records(first, count, self.dtype, offsets, scaled)
         done = records[:read]
         done["classification"] &= 0x1F  # the class alone: its flags are fields of their own
         if message is not None:
@@ -112,16 +127,37 @@ class Reader:
     def xyz(self, start=0, count=None):
         """(N, 3) float64 coordinates, scaled and offset."""
         first, count = self._range(start, count)
-        raw = {name: np.empty(count, dtype=np.int32) for name in ("x", "y", "z")}
-        read, message = self._open().read_into(first, count, raw)
-        xyz = np.empty((count, 3))
-        for axis, name in enumerate(("x", "y", "z")):
-            # Multiply, then add: the order the command line computes in.
-            np.multiply(raw[name], self._scale[axis], out=xyz[:, axis])
-            xyz[:, axis] += self._offset[axis]
+        # Each raw coordinate is read into the first bytes of the float64 that
+        # takes its world value, raw * scale + offset (multiplied, then added:
+        # the command line's order), on every core.
+        offsets = {axis: 8 * k for k, axis in enumerate("xyz")}
+        scaled = [_ScaledAxis(8 * k, 8 * k, self._scale[k], self._offset[k]) for k in range(3)]
+        slots, read, message = self._read_records(first, count, np.dtype("V24"), offsets, scaled)
+        xyz = slots.view("<f8").reshape(-1, 3)
         if message is not None:
             raise IncompleteFileError(message, xyz[:read])
         return xyz
+
+    def _read_records(self, first, count, dtype, offsets, scaled):
+        """Reads points [first, first + count) into records of `dtype`; answers
+        (the records, how many were read, the message when the points ended early).
+
+        The records are made for the points the file's size can hold, and
+        grow, twice as many each time, while the points go on: a header may
+        claim far more points than its file holds."""
+        reader = self._open()
+        room = min(count, max(_FIRST_ROOM, self._points_backed))
+        records = np.empty(room, dtype=dtype)
+        done = 0
+        while True:
+            read, message = reader.read_records(first + done, room - done, records[done:], offsets, scaled)
+            done += read
+            if message is not None or done == count:
+                return records, done, message
+            room = min(count, 2 * room)
+            grown = np.empty(room, dtype=dtype)
+            grown[:done] = records[:done]
+            records = grown
 
     def _open(self):
         if self._reader is None:
@@ -167,6 +203,34 @@ class Reader:
         return np.dtype(layout)
 
 
+def _system_path(path):
+    """The bytes the system takes for a path (str, bytes or os.PathLike), as
+    os.fsencode gives them: any name os.listdir answers comes back whole. A
+    NUL byte, where the system would end the name, is refused as open()
+    refuses it."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
+# Records made room for at first when the file's size tells nothing (a
+# pipe) or less: a header's count is only a claim.
+_FIRST_ROOM = 1 << 16
+
+
+def _points_backed(path, header, compressed):
+    """The most points the file's size can hold, as far as it tells: the
+    records that fit in it; for coded points, a byte each. 0 for a stream."""
+    try:
+        status = os.stat(path)
+    except OSError:
+        return 0
+    if not stat.S_ISREG(status.st_mode):
+        return 0
+    return status.st_size // (1 if compressed else max(header["point_data_record_length"], 1))
+
+
 _EXTRA_BASE_TYPES = ["u1", "i1", "<u2", "<i2", "<u4", "<i4", "<u8", "<i8", "<f4", "<f8"]
 
 
@@ -182,7 +246,11 @@ def _extra_attribute_type(data_type, size):
 
 
 def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open
-    """Opens a LAS or KVR file for reading; threads=None decodes on every core."""
+    """Opens a LAS or KVR file for reading; threads=None decodes on every core.
+
+    `path` is a str, bytes or os.PathLike, as for Python's own open: a NUL
+    byte in it raises ValueError, and names that are no UTF-8 open.
+    """
     return Reader(path, threads)
 
 
@@ -205,19 +273,23 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
     "mm", "0.1mm", "0.01mm", "0.001mm", "original"; `force` "pts" or "txt";
     `separator` a name such as "comma" or "tab"; `threads` None for every core.
     Answers one ConvertResult per file, in order; a file that fails does not
-    raise. Raises ValueError for an option value the command line refuses or
-    two inputs with one output name in `output_dir`, OSError when `output_dir`
-    cannot be made. The interpreter is released while the files convert. A
-    result's `messages` holds the lines the command line prints for the file.
+    raise. Raises ValueError for an option value the command line refuses,
+    two inputs with one output name in `output_dir`, or a path holding a NUL
+    byte, OSError when `output_dir` cannot be made. Paths may be str (names
+    that are no UTF-8 as os.listdir gives them), bytes or os.PathLike; an
+    output keeps its input's bytes in its name. A result's `messages` holds the
+    lines the command line prints for the file. The interpreter is released
+    while the files convert; Ctrl-C stops the conversion with KeyboardInterrupt,
+    removing the unfinished output and keeping those finished before.
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
     results = _convert(
-        [os.fsencode(p) for p in paths],
+        [_system_path(p) for p in paths],
         parse=str(parse),
         precision="original" if precision is None else str(precision),
         force=force,
-        output_dir=None if output_dir is None else os.fsencode(output_dir),
+        output_dir=None if output_dir is None else _system_path(output_dir),
         overwrite=bool(overwrite),
         separator=separator,
         threads=0 if threads is None else int(threads),

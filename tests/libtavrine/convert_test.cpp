@@ -1,16 +1,21 @@
 // tavrine::convert against the built command line: the same bytes for the
 // same options, and each file's outcome where the command line prints it.
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/run_summary.h"
+#include "las/printable_text.h"
 #include "tavrine/convert.h"
 #include "tests/app/spawned_tavrine.h"
 #include "tests/app/temp_dir.h"
@@ -304,6 +309,72 @@ TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
                                                  (dir.path() / "out").string() + "'");
     }
     EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "other", "small.kvr"}));
+}
+
+// An input that is a pipe (a FIFO) is read once: its result names the
+// output without the header being read a second time, which would wait for
+// a writer that never comes.
+TEST(Convert, APipeConvertsOnceAndNamesItsOutput) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    const fs::path fifo = dir.path() / "piped.las";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string bytes = test::read_file(inputs[0]);
+    // Open for writing before the conversion opens the pipe, which it does
+    // without waiting for a writer: a pipe nobody writes to reads as empty.
+    const int pipe_in = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(pipe_in, 0);
+    std::jthread writer([&] {
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(pipe_in, bytes.data() + at, bytes.size() - at);
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        ::close(pipe_in);
+    });
+    const std::vector<ConvertResult> results = convert(std::vector<fs::path>{fifo}, {.output_dir = dir.path() / "out"});
+    writer.join();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok) << results[0].messages;
+    EXPECT_EQ(results[0].output, dir.path() / "out" / "piped.pts");
+    const std::vector<ConvertResult> plain = convert(std::vector<fs::path>{inputs[0]}, {.output_dir = dir.path() / "plain"});
+    EXPECT_EQ(test::read_file(dir.path() / "out" / "piped.pts"), test::read_file(dir.path() / "plain" / "colour.pts"));
+}
+
+// A NUL byte ends a name for the system: an input or an output folder
+// holding one is refused before anything is written, never cut there, where
+// "x/a.kvr\0.las" would have put its text over an existing y/a.kvr.
+TEST(Convert, RefusesPathsHoldingNulBeforeWriting) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<fs::path> inputs = write_inputs(dir.path());
+    fs::create_directory(dir.path() / "y");
+    ASSERT_TRUE(test::write_bytes((dir.path() / "y" / "small.kvr").string(), {'k', 'e', 'e', 'p'}));
+    const fs::path nul_input = inputs[1].string() + std::string("\0.las", 5);
+    struct NulCase {
+        std::vector<fs::path> inputs;
+        ConvertOptions options;
+        fs::path refused;
+    };
+    const NulCase cases[] = {
+        {{inputs[0], nul_input}, {.output_dir = dir.path() / "y", .overwrite = true}, nul_input},
+        {{nul_input}, {.overwrite = true}, nul_input},
+        {{inputs[0]}, {.output_dir = (dir.path() / "y").string() + std::string("\0z", 2)},
+         (dir.path() / "y").string() + std::string("\0z", 2)},
+    };
+    for (const NulCase& c : cases) {
+        SCOPED_TRACE(c.refused.string());
+        try {
+            convert(c.inputs, c.options);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), "tavrine: the path '" + printable(c.refused.string()) + "' holds a NUL byte");
+        }
+    }
+    EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "small.kvr", "y"}));
+    EXPECT_EQ(test::files_in(dir.path() / "y"), std::vector<std::string>{"small.kvr"});
+    EXPECT_EQ(test::read_file(dir.path() / "y" / "small.kvr"), "keep");
 }
 
 }  // namespace

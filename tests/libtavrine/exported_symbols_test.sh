@@ -5,10 +5,11 @@ set -euo pipefail
 library=$1
 exported=$(nm -DC --defined-only "$library" | cut -c20- | sed 's/^[A-Za-z] //')
 [ -n "$exported" ] || { echo "no symbol exported"; exit 1; }
-public='^(typeinfo (name )?for |vtable for )?tavrine::(Reader|Error|OpenError|IncompleteFileError|PointBuffers|value_size|convert)\b'
+public='^(typeinfo (name )?for |vtable for )?tavrine::(Reader|Error|OpenError|IncompleteFileError|Cancelled|PointBuffers|value_size|convert)\b'
 # Instances of the standard library's templates that the compiler emits as
-# unique symbols stay visible whatever the visibility.
-stray=$(printf '%s\n' "$exported" | grep -Ev "$public" | grep -Ev '^std::' || true)
+# unique symbols stay visible whatever the visibility; a function template's
+# instance is shown after its return type ("void std::__detail::...").
+stray=$(printf '%s\n' "$exported" | grep -Ev "$public" | grep -Ev '^([^(]* )?std::' || true)
 if [ -n "$stray" ]; then
   echo "exported beyond the public interface:"
   printf '%s\n' "$stray"

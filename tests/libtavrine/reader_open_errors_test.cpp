@@ -65,6 +65,22 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
     }
 }
 
+// A NUL byte ends a name for the system: a path holding one is refused,
+// never cut there. "a.kvr\0.las" would otherwise open a.kvr.
+TEST(ReaderOpen, RefusesAPathHoldingNul) {
+    TempDir dir;
+    ASSERT_TRUE(test::write_bytes(dir.file("a.kvr"), LasFileBuilder(2, 0).build()));
+    for (const std::string& tail : {std::string("\0.las", 5), std::string("\0", 1)}) {
+        try {
+            static_cast<void>(Reader::open(dir.file("a.kvr") + tail));
+            ADD_FAILURE() << "opened a path cut at its NUL";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "tavrine: the path '" + dir.file("a.kvr") + "\\x00" + tail.substr(1) + "' holds a NUL byte");
+        }
+    }
+}
+
 // The exception classes are those the library throws, caught by their base.
 TEST(ReaderOpen, ErrorsAreCaughtAsTheirBases) {
     EXPECT_THROW(static_cast<void>(Reader::open("/nonexistent/tavrine/missing.las")), Error);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,17 @@ struct ConvertResult {
 //
 // Throws std::invalid_argument, with the command line's message, for an
 // option value it refuses ("--precision: km not in {...}") and for two
-// inputs that would have one output name in the output folder, before
-// anything is converted; std::filesystem::filesystem_error when the output
+// inputs that would have one output name in the output folder, and for an
+// input or output folder whose path holds a NUL byte, before anything is
+// converted; std::filesystem::filesystem_error when the output
 // folder cannot be made. A file's own failure never throws: its result says it.
+//
+// A stop requested through `stop`, from any thread, ends the file in
+// progress within a few thousand points and removes its unfinished output;
+// convert then throws Cancelled. The outputs of the files before it stay
+// (their names are the ones the command line gives), the files after it are
+// not converted.
 TAVRINE_API std::vector<ConvertResult> convert(std::span<const std::filesystem::path> inputs,
-                                               const ConvertOptions& options = {});
+                                               const ConvertOptions& options = {}, std::stop_token stop = {});
 
 }  // namespace tavrine

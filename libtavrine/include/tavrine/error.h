@@ -49,4 +49,13 @@ private:
     uint64_t points_read_;
 };
 
+// A call stopped on request, through the std::stop_token it was given:
+// no fault of the file, so no Error. What a stopped call leaves is said
+// where the call is declared.
+class TAVRINE_API Cancelled : public std::runtime_error {
+public:
+    Cancelled();
+    ~Cancelled() override;
+};
+
 }  // namespace tavrine

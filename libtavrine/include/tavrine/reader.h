@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
+#include <stop_token>
 
 #include "tavrine/columns.h"
 #include "tavrine/error.h"
@@ -19,18 +21,37 @@ struct ReadOptions {
     unsigned threads = 0;
 };
 
+// Follows one read and may stop it. Either may be left empty.
+struct ReadControl {
+    // A stop requested through it, from any thread, ends the read within a
+    // unit of points (a KVR chunk, 4,096 LAS records) or 4,096 points of the
+    // one reader: read then throws Cancelled, and the arrays hold no points
+    // to rely on. A read that was done when the stop came returns as usual.
+    std::stop_token stop{};
+    // Called on the thread that called read, with the points of the range
+    // stored so far: once as the read starts (with 0), then after each unit
+    // that thread reads and every 4,096 points the one reader reads; not
+    // while a pipe blocks or the other threads finish their last units.
+    // What it throws ends the read (the other threads stop at their next
+    // unit) and comes out of read.
+    std::function<void(uint64_t points_stored)> progress{};
+};
+
 // An open LAS or KVR file whose points are read into the caller's arrays.
 //
 //     tavrine::Reader reader = tavrine::Reader::open("tile.kvr");
-//     std::vector<int32_t> x(reader.point_count());
+//     std::vector<int32_t> x(std::min<uint64_t>(reader.point_count(), 1'000'000));
 //     reader.read(0, x.size(), {.x = x});
 //
-// One thread at a time may use a reader; reading takes no lock, so another
-// thread may run meanwhile whatever it likes, other readers included.
+// A reader may be shared by threads: its reads take turns, each under the
+// reader's own lock, so that every read gets exactly the points it asks for
+// while the others wait. Reads of different readers run side by side.
 class TAVRINE_API Reader {
 public:
     // Opens the file and reads its header. Throws OpenError when the file
-    // cannot be opened, Error when it is no LAS or KVR file this library reads.
+    // cannot be opened, Error when it is no LAS or KVR file this library reads,
+    // std::invalid_argument for a path holding a NUL byte (which the system
+    // would take for the end of the name).
     [[nodiscard]] static Reader open(const std::filesystem::path& path, ReadOptions options = {});
 
     Reader(Reader&&) noexcept;
@@ -38,7 +59,11 @@ public:
     ~Reader();
 
     const HeaderSummary& header() const;
-    // The points there are to read: the header's count.
+    // The points there are to read: the header's count. Only a claim: a
+    // damaged file may claim far more points than it holds, up to 2^63 - 1.
+    // Arrays sized by it want a look at the file's size first (an
+    // uncompressed record takes header().point_data_record_length bytes), or
+    // reads in blocks, which end where the points end.
     uint64_t point_count() const;
     // The columns the file's points hold, in the order of Field.
     std::span<const FieldInfo> fields() const;
@@ -52,7 +77,12 @@ public:
     // Throws IncompleteFileError when the file's points end before; throws
     // std::out_of_range for points beyond point_count(), and
     // std::invalid_argument for a column too short or one the file lacks.
-    void read(uint64_t first, uint64_t count, const PointBuffers& buffers);
+    // A file opened on a stream that cannot seek (a pipe, /dev/stdin) is read
+    // forward only: a read may start where the last one ended or further on,
+    // and throws Error for a point before that. `control` may stop the read
+    // (throwing Cancelled) and hears how far it got; the reader reads on
+    // as usual afterwards.
+    void read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control = {});
 
 private:
     struct State;
