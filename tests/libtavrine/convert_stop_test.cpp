@@ -43,7 +43,7 @@ TEST(ConvertStop, AStopRequestedBeforeConvertsNothing) {
 }
 
 // The file in progress comes through a pipe (a FIFO) whose writer asks for
-// the stop once the conversion has opened it, and then goes on writing
+// the stop once the conversion is reading it, and then goes on writing
 // points for as long as anyone reads them: the conversion can only end by
 // the stop. The writer gives up after far more points than a stop lets
 // through, so that a conversion that ignores it ends, and fails the test.
@@ -65,18 +65,35 @@ TEST(ConvertStop, AStopMidFileRemovesItsOutputAndConvertsNoMore) {
 
     std::stop_source stop;
     size_t written = 0;
+    // A writer before the conversion opens the pipe, which it does without
+    // waiting for one; opened for reading too, so that this open does not
+    // wait for the conversion either.
+    const int holder = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
     std::jthread writer([&] {
         // A write to a pipe nobody reads fails with EPIPE instead of ending the process.
         sigset_t pipe_signal;
         sigemptyset(&pipe_signal);
         sigaddset(&pipe_signal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // returns once the conversion opened it
+        auto write_all = [&](int fd, const std::vector<uint8_t>& part) {
+            return ::write(fd, part.data(), part.size()) == static_cast<ssize_t>(part.size());
+        };
+        bool ok = write_all(holder, head);
+        // Far more than the pipe holds: once these are written, the
+        // conversion is reading the file.
+        for (int i = 0; ok && i < 16; ++i) {
+            ok = write_all(holder, records);
+            written += records.size();
+        }
+        // A writer alone, opened before the holder goes so that the pipe never
+        // lacks one: it breaks when the conversion stops reading.
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ::close(holder);
         if (fd < 0) return;
         stop.request_stop();
-        bool ok = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
         while (ok && written < (size_t{200} << 20)) {
-            ok = ::write(fd, records.data(), records.size()) == static_cast<ssize_t>(records.size());
+            ok = write_all(fd, records);
             written += records.size();
         }
         ::close(fd);
@@ -85,9 +102,6 @@ TEST(ConvertStop, AStopMidFileRemovesItsOutputAndConvertsNoMore) {
     const std::vector<fs::path> inputs{dir.file("first.las"), fifo, dir.file("later.las")};
     const fs::path out = dir.path() / "out";
     EXPECT_THROW(convert(inputs, {.output_dir = out}, stop.get_token()), Cancelled);
-    // A writer still waiting for a reader (the conversion failed before it
-    // opened the pipe) gets one that leaves at once, and gives up.
-    if (const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) ::close(fd);
     writer.join();
     EXPECT_LT(written, size_t{200} << 20);
     // first.pts stays; no piped.pts, no hidden temporary file, no later.pts.
