@@ -323,7 +323,12 @@ TEST(Convert, APipeConvertsOnceAndNamesItsOutput) {
     const std::string bytes = test::read_file(inputs[0]);
     // Open for writing before the conversion opens the pipe, which it does
     // without waiting for a writer: a pipe nobody writes to reads as empty.
-    const int pipe_in = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    // A pipe's bytes live only while one of its ends is open: a reader held
+    // here keeps what the writer wrote and closed before the conversion
+    // opened its own end, whichever thread runs first.
+    const int holder = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const int pipe_in = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(pipe_in, 0);
     std::jthread writer([&] {
         for (size_t at = 0; at < bytes.size();) {
@@ -335,6 +340,7 @@ TEST(Convert, APipeConvertsOnceAndNamesItsOutput) {
     });
     const std::vector<ConvertResult> results = convert(std::vector<fs::path>{fifo}, {.output_dir = dir.path() / "out"});
     writer.join();
+    ::close(holder);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results[0].ok) << results[0].messages;
     EXPECT_EQ(results[0].output, dir.path() / "out" / "piped.pts");
