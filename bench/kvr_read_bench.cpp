@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/conversion_options.h"
-#include "app/conversion_run.h"
-#include "app/status_line.h"
+#include "convert/conversion_options.h"
+#include "convert/conversion_run.h"
+#include "convert/status_line.h"
 #include "lasread/las_file_reader.h"
 #include "tests/support/kvr_file_builder.h"
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/parallel_conversion.h"
+#include "convert/parallel_conversion.h"
 #include "fuzz/fuzz_limits.h"
 #include "lasread/las_file_reader.h"
 #include "textwrite/text_point_writer.h"

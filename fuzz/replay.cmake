@@ -12,7 +12,7 @@ set_tests_properties(fuzz_seeds_generate PROPERTIES FIXTURES_SETUP fuzz_seeds)
 
 foreach(target IN ITEMS read_points write_text item_decoder chunk_table parallel_conversion)
   add_executable(fuzz_replay_${target} ${TAVRINE_FUZZ_DIR}/${target}_fuzzer.cpp ${TAVRINE_FUZZ_DIR}/replay_main.cpp)
-  target_link_libraries(fuzz_replay_${target} PRIVATE tavrine_lasread tavrine_textwrite tavrine_app)
+  target_link_libraries(fuzz_replay_${target} PRIVATE tavrine_lasread tavrine_textwrite tavrine_convert)
   set(inputs ${TAVRINE_FUZZ_SEEDS}/${target})
   if(IS_DIRECTORY ${TAVRINE_FUZZ_DIR}/regressions/${target})
     list(APPEND inputs ${TAVRINE_FUZZ_DIR}/regressions/${target})

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/status_line.h"
+#include "convert/status_line.h"
 #include "las/message_sink.h"
 
 namespace tavrine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/option_values.h"
+#include "convert/option_values.h"
 
 namespace tavrine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/conversion_options.h"
+#include "convert/conversion_options.h"
 #include "tavrine/convert.h"
 
 namespace tavrine {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/conversion_run.h"
-#include "app/input_expansion.h"
-#include "app/output_clash.h"
-#include "app/parallel_conversion.h"
+#include "convert/conversion_run.h"
+#include "convert/input_expansion.h"
+#include "convert/output_clash.h"
+#include "convert/parallel_conversion.h"
 #include "collected_status.h"
 #include "conversion_options_of.h"
 #include "las/printable_text.h"

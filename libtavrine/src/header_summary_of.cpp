@@ -1,6 +1,6 @@
 #include "header_summary_of.h"
 
-#include "app/file_summary.h"
+#include "convert/file_summary.h"
 
 namespace tavrine {
 

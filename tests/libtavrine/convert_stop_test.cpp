@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tavrine/convert.h"
-#include "tests/app/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/las_file_builder.h"
 

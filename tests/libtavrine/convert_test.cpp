@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_summary.h"
+#include "convert/run_summary.h"
 #include "las/printable_text.h"
 #include "tavrine/convert.h"
-#include "tests/app/spawned_tavrine.h"
-#include "tests/app/temp_dir.h"
-#include "tests/app/took_message.h"
+#include "tests/cli/spawned_tavrine.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/took_message.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"

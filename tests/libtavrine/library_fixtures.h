@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_run.h"
+#include "convert/conversion_run.h"
 #include "tavrine/reader.h"
-#include "tests/app/recording_host.h"
-#include "tests/app/temp_dir.h"
+#include "tests/convert/recording_host.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/stderr_capture.h"

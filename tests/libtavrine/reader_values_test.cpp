@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/file_summary.h"
+#include "convert/file_summary.h"
 #include "library_fixtures.h"
 
 namespace tavrine {

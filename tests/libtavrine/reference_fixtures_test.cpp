@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "library_fixtures.h"
-#include "tests/app/json_value.h"
-#include "tests/app/fixture_cases.h"
+#include "tests/convert/json_value.h"
+#include "tests/convert/fixture_cases.h"
 
 namespace tavrine {
 namespace {

@@ -1,0 +1,286 @@
+#include "convert/conversion_run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "convert/atomic_output_file.h"
+#include "convert/output_choice.h"
+#include "convert/parallel_conversion.h"
+#include "las/printable_text.h"
+#include "lasread/las_file_reader.h"
+#include "lasread/rescaling_las_file_reader.h"
+#include "textwrite/text_point_writer.h"
+
+namespace tavrine {
+
+namespace {
+
+std::unique_ptr<LasFileReader> make_reader(double precision, MessageSink& messages) {
+    if (precision == 0.0) return std::make_unique<LasFileReader>(messages);
+    return std::make_unique<RescalingLasFileReader>(precision, precision, precision, messages);
+}
+
+MessageSink& messages_of(const ConversionOptions& options) {
+    return options.messages != nullptr ? *options.messages : standard_error_sink();
+}
+
+// The finished output replaces a file of its name; if that is the input
+// itself, the input would be gone. Two different strings can name one file.
+bool is_same_file(const std::string& input, const std::string& output) {
+    if (input == output) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(input, output, error) && !error;
+}
+
+// Also a dangling link or an unreadable file: anything the rename would replace.
+bool name_taken(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
+}
+
+bool is_folder(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_directory(name, error);
+}
+
+// An output below a sub-folder of the output folder needs that sub-folder;
+// when it cannot be made, opening the output says so.
+void make_parent_folders(const std::string& file_name) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(file_name).parent_path(), ignored);
+}
+
+constexpr const char* kStandardOutputName = "standard output";
+constexpr const char* kFileExists = "WARNING: file exists, enable overwrite.";
+// A few milliseconds of points at most: a cancelled run stops at once.
+constexpr uint32_t kPointsBetweenStopChecks = 4096;
+
+}  // namespace
+
+FileOutcome convert_file(const ConversionOptions& options, std::string_view input_path, StatusLine& status,
+                         ProgressBar& progress, std::string_view output_name, ParallelWorkspace* workspace,
+                         std::stop_token stop, bool found_in_folder) {
+    const std::string input(input_path);
+    std::unique_ptr<LasFileReader> reader = make_reader(options.precision, messages_of(options));
+    if (!reader->open_input(input, found_in_folder)) {
+        status.set_text("ERROR: cannot open file.");
+        return FileOutcome::failed;
+    }
+
+    OutputChoice output = choose_output(options, output_base(options, input, output_name), reader->header);
+    if (options.chosen_output != nullptr) *options.chosen_output = output.file_name;
+    const bool to_file = options.output_stream == nullptr;
+    if (to_file && is_same_file(input, output.file_name)) {
+        status.set_text("ERROR: output file would overwrite the input file.");
+        return FileOutcome::failed;
+    }
+    // Known by its name alone: opening it to find out would wait for ever on
+    // a named pipe.
+    if (to_file && !options.overwrite && name_taken(output.file_name)) {
+        status.set_text(kFileExists);
+        return FileOutcome::skipped;
+    }
+    // No file can replace a folder: said now, not after the whole conversion.
+    if (to_file && options.overwrite && is_folder(output.file_name)) {
+        status.set_text(cannot_write_message(output.file_name, EISDIR));
+        return FileOutcome::failed;
+    }
+
+    // Declared before the writer, so that it outlives the writer's use of its
+    // stream, also when an exception unwinds this function: the writer's
+    // destructor flushes into it. Standard output is written as it goes: it
+    // has no other name.
+    std::optional<AtomicOutputFile> file;
+    auto writer = std::make_unique<TextPointWriter>(messages_of(options));
+    const char mode = output.file_name.back();
+    if (mode == 's') writer->set_pts(true);
+    if (mode == 'x') writer->set_ptx(true);
+
+    std::string parse_string;
+    if (output.parse_string) {
+        parse_string = *output.parse_string;
+    } else if (options.parse_string != "original") {
+        parse_string = options.parse_string;
+    } else if (output.has_information_record) {
+        parse_string = "original";  // the writer reads it from the record
+    } else {
+        parse_string = reader->point.has_rgb ? "xyziRGB" : "xyzi";
+    }
+
+    const int64_t point_count = reader->point_count;
+    progress.set_position(0);
+    progress.set_range(0, point_count / 1000);
+    progress.set_points(0, point_count);
+    const int64_t step = point_count / 200;  // every 0.5 %; 0 below 200 points
+    int64_t threshold = step;
+
+    std::optional<std::string_view> separator;
+    if (options.separator) separator = *options.separator;
+    if (to_file && options.output_dir) make_parent_folders(output.file_name);
+    if (to_file) {
+        file.emplace(output.file_name);
+        if (!file->create()) {
+            status.set_text(file->error_message());
+            return FileOutcome::failed;
+        }
+    }
+    const std::string& output_name_shown = to_file ? file->final_name() : kStandardOutputName;
+    if (!writer->open(to_file ? file->stream() : options.output_stream, &reader->header, parse_string, separator)) {
+        // The header lines written before the rejection are this case's
+        // known result; they never take the place of an earlier output.
+        if (writer->close() < 0) {
+            status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
+        } else if (to_file && !name_taken(file->final_name()) &&
+                   !file->commit(AtomicOutputFile::Existing::keep)) {
+            status.set_text(file->error_message());
+        } else {
+            status.set_text("ERROR: cannot open writer.");
+        }
+        return FileOutcome::failed;
+    }
+
+    auto report = [&](int64_t written) {
+        if (written >= threshold) {
+            progress.set_points(written, point_count);
+            progress.set_position(written / 1000);
+            threshold = step > 0 ? written - written % step + step : written + 1;
+        }
+    };
+    ParallelWorkspace own_workspace;
+    const ParallelOutcome parallel =
+        convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
+                            {options.run_points, options.max_unit_points, options.min_parallel_points,
+                             options.text_in_flight_bytes},
+                            workspace != nullptr ? *workspace : own_workspace, report, stop);
+    // The writer, then the temporary file, go as this function returns.
+    if (parallel.cancelled) return FileOutcome::cancelled;
+    if (parallel.write_failed || parallel.reader_lost) {
+        reader->close();
+        if (writer->close() < 0) status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
+        return FileOutcome::failed;
+    }
+    for (uint32_t batch = 0; reader->read_point(); ++batch) {
+        if (!writer->write_point(reader->point)) break;
+        report(writer->points_written());
+        if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return FileOutcome::cancelled;
+    }
+    // The thresholds stop short of the last few points of most counts.
+    progress.set_points(writer->points_written(), point_count);
+
+    reader->close();
+    if (writer->close() < 0) {
+        status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
+        return FileOutcome::failed;
+    }
+    if (file && !file->commit(options.overwrite ? AtomicOutputFile::Existing::replace
+                                                 : AtomicOutputFile::Existing::keep)) {
+        // A file that appeared under the name during the run stays.
+        if (file->error_number() == EEXIST && !options.overwrite) {
+            status.set_text(kFileExists);
+            return FileOutcome::skipped;
+        }
+        status.set_text(file->error_message());
+        return FileOutcome::failed;
+    }
+    // The end-of-file warning and the re-quantizing error stop the reading
+    // early; the points read are valid output, but not the whole file.
+    return writer->points_of_last_output() < point_count ? FileOutcome::incomplete : FileOutcome::converted;
+}
+
+FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
+                                   StatusLine& status, ProgressBar& progress, std::string_view output_name,
+                                   ParallelWorkspace& workspace, std::stop_token stop, bool found_in_folder) {
+    try {
+        return convert_file(options, input_path, status, progress, output_name, &workspace, std::move(stop),
+                            found_in_folder);
+    } catch (const std::bad_alloc&) {
+        status.set_text("ERROR: out of memory.");
+    } catch (const std::exception& error) {
+        status.set_text("ERROR: " + printable(error.what()));
+    } catch (...) {
+        status.set_text("ERROR: unexpected failure.");
+    }
+    // Text held for the units, or the workers, may be what exhausted memory.
+    workspace.release();
+    return FileOutcome::failed;
+}
+
+namespace {
+
+// What is said about the file in progress, passed on to the host and kept
+// for the run's observer: the status lines but the "unzipping" one and the
+// empty text that clears the line, and the reader's and writer's lines.
+class FileMessages final : public StatusLine, public MessageSink {
+public:
+    FileMessages(StatusLine& status, MessageSink& messages) : status_(status), messages_(messages) {}
+
+    void set_text(std::string_view text) override {
+        status_.set_text(text);
+        if (!text.empty()) lines_.emplace_back(text);
+    }
+    void line(std::string_view text) override {
+        messages_.line(text);
+        lines_.emplace_back(text);
+    }
+    // Says which file begins, without keeping it among the file's messages.
+    void begin(std::string_view file_name) {
+        lines_.clear();
+        std::string text = "unzipping '";
+        text += printable(file_name);
+        text += "' ...";
+        status_.set_text(text);
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    StatusLine& status_;
+    MessageSink& messages_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+RunSummary run_conversion(const ConversionOptions& options, PathList& list, StatusLine& status,
+                          ProgressBar& progress, std::stop_token stop, RunObserver* observer) {
+    const auto start = std::chrono::steady_clock::now();
+    RunSummary summary;
+    list.reset_walk();
+    if (!list.current_path()) return summary;
+    summary.files = list.count();
+
+    FileMessages said(status, messages_of(options));
+    ConversionOptions file_options = options;
+    file_options.messages = &said;
+    ParallelWorkspace workspace;
+    for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
+        if (stop.stop_requested()) {
+            summary.cancelled = true;
+            break;
+        }
+        progress.begin_file(index, list.count());
+        said.begin(*list.current_file_name());
+        const FileOutcome outcome = convert_file_or_report(file_options, *list.current_path(), said, progress,
+                                                           *list.current_output_name(), workspace, stop,
+                                                           list.current_found_in_folder());
+        summary.count(outcome);
+        if (observer != nullptr) observer->file_done({index, *list.current_path(), outcome, said.lines()});
+        if (outcome == FileOutcome::cancelled) break;
+        if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) status.set_text("");
+    }
+
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    summary.seconds = elapsed.count();
+    status.set_text(closing_line(summary));
+    return summary;
+}
+
+}  // namespace tavrine

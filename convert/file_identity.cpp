@@ -1,0 +1,14 @@
+#include "convert/file_identity.h"
+
+#include <sys/stat.h>
+
+namespace tavrine {
+
+std::optional<FileIdentity> identity_of(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace tavrine

@@ -1,0 +1,102 @@
+#include "convert/input_expansion.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "las/printable_text.h"
+
+namespace tavrine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                      [](char a, char b) { return lower(a) == lower(b); });
+}
+
+struct FolderEntry {
+    std::string name;
+    bool is_folder = false;
+};
+
+}  // namespace
+
+bool has_input_extension(std::string_view name) {
+    return ends_with_ignoring_case(name, ".las") || ends_with_ignoring_case(name, ".kvr");
+}
+
+bool InputExpansion::add(std::string_view path) {
+    std::error_code error;
+    const std::string named(path);
+    // A name cut at a NUL byte would be another file's or folder's: such a
+    // path is taken as it is, and opening it says that it names nothing.
+    const bool holds_nul = named.find('\0') != std::string::npos;
+    if (!named.empty() && !holds_nul && fs::is_directory(named, error)) {
+        std::string prefix = named;
+        if (prefix.back() != '/') prefix += '/';
+        size_t found = 0;
+        const bool read = add_folder(prefix, named, prefix.size(), found);
+        if (read && found == 0) {
+            std::fprintf(stderr, "WARNING: found no .las or .kvr file in folder '%s'\n", printable(named).c_str());
+        }
+        return read;
+    }
+    // The file name, also for a path that ends in '/' (then empty).
+    const size_t slash = named.rfind('/');
+    add_file(named, slash == std::string::npos ? 0 : slash + 1, false);
+    return true;
+}
+
+bool InputExpansion::add_list(std::FILE* list, std::string_view shown, ListSeparator separator) {
+    return read_list_entries(list, shown, separator, [this](std::string_view path) { return add(path); });
+}
+
+bool InputExpansion::add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start,
+                                size_t& found) {
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(prefix, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;  // an entry that cannot be examined counts as a file, and fails when opened
+        FolderEntry entry{it->path().filename().string(), false};
+        entry.is_folder = it->is_directory(ignored) && !it->is_symlink(ignored);
+        if (entry.is_folder || has_input_extension(entry.name)) entries.push_back(std::move(entry));
+    }
+    if (error) {
+        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(shown).c_str(), error.message().c_str());
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+
+    bool all_read = true;
+    for (const FolderEntry& entry : entries) {
+        if (!entry.is_folder) {
+            add_file(prefix + entry.name, output_name_start, true);
+            ++found;
+        } else if (recursive_) {
+            all_read = add_folder(prefix + entry.name + '/', prefix + entry.name, output_name_start, found) && all_read;
+        }
+    }
+    return all_read;
+}
+
+// One file under two spellings (dup/x.kvr and ./dup/x.kvr, or a link to it)
+// is one input: the first spelling stays for the messages.
+void InputExpansion::add_file(std::string path, size_t output_name_start, bool found_in_folder) {
+    if (const std::optional<FileIdentity> identity = identity_of(path)) {
+        if (!identities_.insert(*identity).second) return;
+    } else if (!listed_.insert(path).second) {
+        return;  // a path that names nothing yet is known by its spelling
+    }
+    files_.push_back({std::move(path), output_name_start, found_in_folder});
+}
+
+}  // namespace tavrine

@@ -1,0 +1,100 @@
+// Renders the dialog, as a user sees it during a run, into an image file:
+// files of the given names are written into a temporary folder, listed, and
+// converted until the second is under way, when the picture is taken; the run
+// is then cancelled. Usage: tavrine-gui-screenshot OUTPUT.png NAME...
+// Meant for the offscreen platform, so it needs no display.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gui/app_icon.h"
+#include "gui/main_dialog.h"
+#include "tests/support/las_file_builder.h"
+
+namespace {
+
+constexpr int kPointsPerFile = 200'000;
+
+bool write_survey_tile(const std::string& path, int seed) {
+    tavrine::LasFileBuilder builder(2, 2);
+    for (int i = 0; i < kPointsPerFile; ++i) {
+        builder.add_point({.x = seed * 100000 + i % 7919, .y = i / 7919, .z = (i * 37) % 500,
+                           .intensity = static_cast<uint16_t>(i % 4096), .red = 30000, .green = 32000, .blue = 28000});
+    }
+    return builder.write(path);
+}
+
+// Holds the run in the second file, a good way in, until the picture is taken.
+struct Hold {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    bool arrived = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3) {
+        std::fputs("usage: tavrine-gui-screenshot OUTPUT.png NAME...\n", stderr);
+        return 2;
+    }
+    QApplication::setWindowIcon(tavrine::app_icon());
+
+    QTemporaryDir folder;
+    std::vector<std::string> inputs;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const std::string path = QFile::encodeName(folder.filePath(QFileInfo(arguments[i]).fileName())).toStdString();
+        if (!write_survey_tile(path, static_cast<int>(i))) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        inputs.push_back(path);
+    }
+
+    tavrine::ConversionOptions options;
+    tavrine::PathList list;
+    tavrine::MainDialog dialog(options, list);
+    // The browse button goes through the same path as a user's choice.
+    dialog.set_file_chooser([&inputs](QWidget&, const QString&) { return inputs; });
+    if (auto* browse = dialog.findChild<QPushButton*>(QStringLiteral("browse"))) browse->click();
+    Hold hold;
+    const int held_file = inputs.size() > 1 ? 1 : 0;
+    dialog.set_progress_hook([&hold, held_file](int32_t file, int64_t done, std::stop_token stop) {
+        if (file != held_file || done < kPointsPerFile * 2 / 5) return;
+        std::unique_lock lock(hold.mutex);
+        if (hold.arrived) return;
+        hold.arrived = true;
+        hold.changed.notify_all();
+        hold.changed.wait(lock, stop, [] { return false; });
+    });
+    dialog.show();
+    if (auto* unzip = dialog.findChild<QPushButton*>(QStringLiteral("unzip"))) unzip->click();
+    {
+        std::unique_lock lock(hold.mutex);
+        hold.changed.wait(lock, [&] { return hold.arrived || !dialog.running(); });
+    }
+    // What the run reported before it was held reaches the widgets.
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+
+    const bool saved = dialog.grab().save(arguments[1]);
+    QSignalSpy ended(&dialog, &tavrine::MainDialog::run_finished);
+    dialog.cancel_run();
+    if (dialog.running()) ended.wait(60'000);
+    if (!saved) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments[1]));
+        return 1;
+    }
+    return 0;
+}

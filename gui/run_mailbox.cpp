@@ -1,0 +1,86 @@
+#include "gui/run_mailbox.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace tavrine {
+
+namespace {
+
+// Counts come from file headers, which may claim up to 2^64 points each.
+int64_t saturated_sum(int64_t a, int64_t b) {
+    return a > std::numeric_limits<int64_t>::max() - b ? std::numeric_limits<int64_t>::max() : a + b;
+}
+
+int64_t saturated_product(int64_t a, int64_t b) {
+    return b != 0 && a > std::numeric_limits<int64_t>::max() / b ? std::numeric_limits<int64_t>::max() : a * b;
+}
+
+}  // namespace
+
+template <typename Change>
+void RunMailbox::post(Change&& change) {
+    bool was_empty = false;
+    {
+        std::lock_guard lock(mutex_);
+        change(contents_);
+        was_empty = empty_;
+        empty_ = false;
+    }
+    if (was_empty && notify_) notify_();
+}
+
+// The run names each file as it begins; with several files the dialog adds
+// its place in the run, as the command line's progress line does.
+void RunMailbox::set_text(std::string_view text) {
+    std::string shown(text);
+    if (file_count_ > 1 && shown.starts_with("unzipping ")) {
+        shown += " (" + std::to_string(file_index_ + 1) + " of " + std::to_string(file_count_) + ")";
+    }
+    post([&](Contents& c) { c.texts.push_back(std::move(shown)); });
+}
+
+void RunMailbox::begin_file(int32_t index, int32_t count) {
+    if (index > file_index_) points_before_ = saturated_sum(points_before_, file_total_);
+    file_index_ = index;
+    file_count_ = count;
+    file_total_ = 0;
+}
+
+// The files not yet opened are taken to hold as many points as the average
+// file so far: the bar follows the points of the whole run and settles on
+// the true total once the last file is open.
+void RunMailbox::set_points(int64_t done, int64_t total) {
+    if (hook_) hook_(file_index_, done);
+    file_total_ = std::max<int64_t>(total, 0);
+    const int64_t known = saturated_sum(points_before_, file_total_);
+    const int64_t opened = file_index_ + 1;
+    const int64_t rest = std::max<int64_t>(file_count_ - opened, 0);
+    const int64_t run_total = saturated_sum(known, saturated_product(known / opened, rest));
+    const int64_t run_done = saturated_sum(points_before_, std::clamp<int64_t>(done, 0, file_total_));
+    post([&](Contents& c) {
+        c.progress = true;
+        c.run_done = run_done;
+        c.run_total = run_total;
+    });
+}
+
+void RunMailbox::file_done(const FileReport& report) {
+    FileEnd end{report.index, report.outcome, {report.messages.begin(), report.messages.end()}};
+    post([&](Contents& c) { c.files.push_back(std::move(end)); });
+}
+
+void RunMailbox::finish() {
+    post([](Contents& c) { c.finished = true; });
+}
+
+RunMailbox::Contents RunMailbox::take() {
+    std::lock_guard lock(mutex_);
+    Contents taken = std::move(contents_);
+    contents_ = Contents{};
+    empty_ = true;
+    return taken;
+}
+
+}  // namespace tavrine

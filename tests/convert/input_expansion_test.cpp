@@ -1,0 +1,207 @@
+#include "convert/input_expansion.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/stderr_capture.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// Each path, with "|" where its output name begins.
+std::vector<std::string> marked(const InputExpansion& expansion) {
+    std::vector<std::string> paths;
+    for (const InputFile& file : expansion.files()) {
+        paths.push_back(file.path.substr(0, file.output_name_start) + "|" + std::string(file.output_name()));
+    }
+    return paths;
+}
+
+void touch(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    test::write_file(path, "");
+}
+
+// A folder with inputs at two depths, other files, and names whose order
+// differs between bytes and letters.
+class InputFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"b.las", "A.LAS", "c.Kvr", "a.las", "notes.txt", "las", "x.las.bak", "d/e.las",
+                                 "d/f/g.kvr", "d.e/h.las", "z/i.las"}) {
+            touch(dir.path() / "tiles" / name);
+        }
+        fs::create_directories(dir.path() / "tiles" / "empty");
+        fs::create_directories(dir.path() / "tiles" / "folder.las");  // a folder, whatever its name
+        fs::current_path(dir.path());
+    }
+    void TearDown() override { fs::current_path(fs::temp_directory_path()); }
+
+    TempDir dir;
+};
+
+TEST_F(InputFolder, StandsForItsInputsInNameOrder) {
+    for (const char* argument : {"tiles", "tiles/"}) {
+        SCOPED_TRACE(argument);
+        InputExpansion expansion(false);
+        EXPECT_TRUE(expansion.add(argument));
+        EXPECT_EQ(marked(expansion),
+                  (std::vector<std::string>{"tiles/|A.LAS", "tiles/|a.las", "tiles/|b.las", "tiles/|c.Kvr"}));
+    }
+}
+
+TEST_F(InputFolder, RecursionVisitsEachSubFolderAtItsNameAndKeepsItsPath) {
+    InputExpansion expansion(true);
+    EXPECT_TRUE(expansion.add("./tiles"));
+    EXPECT_EQ(marked(expansion),
+              (std::vector<std::string>{"./tiles/|A.LAS", "./tiles/|a.las", "./tiles/|b.las", "./tiles/|c.Kvr",
+                                        "./tiles/|d/e.las", "./tiles/|d/f/g.kvr", "./tiles/|d.e/h.las",
+                                        "./tiles/|z/i.las"}));
+}
+
+TEST_F(InputFolder, SymbolicLinkToAFolderIsNotEnteredOnTheWay) {
+    fs::create_directory_symlink(dir.path() / "tiles", dir.path() / "tiles" / "z" / "loop");
+    fs::create_directory_symlink(dir.path() / "tiles" / "d" / "f", dir.path() / "named");
+    InputExpansion expansion(true);
+    EXPECT_TRUE(expansion.add("tiles/z"));
+    EXPECT_TRUE(expansion.add("named"));  // named itself, it is followed
+    EXPECT_EQ(marked(expansion), (std::vector<std::string>{"tiles/z/|i.las", "named/|g.kvr"}));
+}
+
+TEST_F(InputFolder, FilesAreTakenAsNamedAndEachPathOnce) {
+    InputExpansion expansion(false);
+    EXPECT_TRUE(expansion.add("tiles/b.las"));
+    EXPECT_TRUE(expansion.add("tiles/notes.txt"));  // named: converting it decides
+    EXPECT_TRUE(expansion.add("missing.las"));
+    EXPECT_TRUE(expansion.add("/abs/missing.kvr"));
+    EXPECT_TRUE(expansion.add("tiles"));
+    EXPECT_TRUE(expansion.add("tiles/a.las"));
+    EXPECT_EQ(marked(expansion),
+              (std::vector<std::string>{"tiles/|b.las", "tiles/|notes.txt", "|missing.las", "/abs/|missing.kvr",
+                                        "tiles/|A.LAS", "tiles/|a.las", "tiles/|c.Kvr"}));
+}
+
+// Sameness is the file's identity, not its spelling: the first spelling
+// stays, whatever names the same file later (another path, a symbolic or a
+// hard link, a folder that holds it).
+TEST_F(InputFolder, OneFileUnderSeveralSpellingsIsTakenOnce) {
+    fs::create_symlink("tiles/a.las", "link.las");
+    fs::create_hard_link("tiles/c.Kvr", "hard.kvr");
+    InputExpansion expansion(false);
+    for (const char* path : {"./tiles/a.las", "tiles/a.las", "tiles/../tiles/a.las", "link.las", "hard.kvr", "tiles",
+                             "missing.las", "./missing.las"}) {
+        EXPECT_TRUE(expansion.add(path)) << path;
+    }
+    EXPECT_EQ(marked(expansion),
+              (std::vector<std::string>{"./tiles/|a.las", "|hard.kvr", "tiles/|A.LAS", "tiles/|b.las",
+                                        "|missing.las", "./|missing.las"}));
+}
+
+TEST_F(InputFolder, FolderWithoutInputsIsReported) {
+    InputExpansion expansion(true);
+    {
+        StderrCapture capture;
+        EXPECT_TRUE(expansion.add("tiles/empty"));
+        EXPECT_TRUE(expansion.files().empty());
+        EXPECT_EQ(capture.take(), "WARNING: found no .las or .kvr file in folder 'tiles/empty'\n");
+    }
+    // A folder whose inputs were all listed before is not empty.
+    StderrCapture capture;
+    EXPECT_TRUE(expansion.add("tiles/d/e.las"));
+    EXPECT_TRUE(expansion.add("tiles/d/"));
+    EXPECT_TRUE(expansion.add("tiles/d"));
+    EXPECT_EQ(capture.take(), "");
+}
+
+// What a user without the right to read the folder sees, run in a child
+// process as such a user when the tests run as root (root reads every folder).
+std::string message_for_unreadable(const std::string& named) {
+    int ends[2];
+    if (::pipe(ends) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDERR_FILENO);
+        constexpr uid_t kUnusedUser = 47017;
+        if (::geteuid() == 0 && (::setgid(kUnusedUser) != 0 || ::setuid(kUnusedUser) != 0)) ::_exit(3);
+        InputExpansion expansion(true);
+        ::_exit(expansion.add(named) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string text;
+    char block[256];
+    for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1 ? text : "status " + std::to_string(status);
+}
+
+TEST_F(InputFolder, AnUnreadableFolderIsNamedAsGiven) {
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::create_directories("unread");
+    fs::create_directories("tiles/unread");
+    for (const char* folder : {"unread", "tiles/unread"}) {
+        fs::permissions(folder, fs::perms::owner_exec | fs::perms::others_exec);
+    }
+    const struct {
+        const char* named;
+        const char* shown;
+    } cases[] = {
+        {"unread/", "unread/"},
+        {"unread", "unread"},
+        {"./unread", "./unread"},
+        {"tiles", "tiles/unread"},  // a sub-folder met on the way, recursively
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const std::string text = message_for_unreadable(c.named);
+        EXPECT_EQ(text.substr(0, text.find(':', 7)), std::string("ERROR: cannot read folder '") + c.shown + "'");
+    }
+    for (const char* folder : {"unread", "tiles/unread"}) fs::permissions(folder, fs::perms::owner_all);
+}
+
+// A list's bytes as a stream, as a list file or standard input gives them.
+class ListStream {
+public:
+    explicit ListStream(std::string bytes) : bytes_(std::move(bytes)) {
+        file_ = ::fmemopen(bytes_.data(), bytes_.size(), "rb");
+    }
+    ~ListStream() { std::fclose(file_); }
+    std::FILE* get() const { return file_; }
+
+private:
+    std::string bytes_;
+    std::FILE* file_;
+};
+
+TEST_F(InputFolder, ListLinesAreArgumentsWithoutEmptyLinesOrCarriageReturns) {
+    const ListStream list("tiles/b.las\r\n\n  spaced name.las\ntiles/d\r\n\r\nlast.kvr");
+    InputExpansion expansion(false);
+    EXPECT_TRUE(expansion.add_list(list.get(), "list"));
+    EXPECT_EQ(marked(expansion),
+              (std::vector<std::string>{"tiles/|b.las", "|  spaced name.las", "tiles/d/|e.las", "|last.kvr"}));
+}
+
+TEST(InputExtension, AnyLetterCaseOfLasAndKvr) {
+    for (const char* name : {"a.las", "a.LAS", "a.LaS", "a.kvr", "a.KVR", ".las", "x.y.kvr"}) {
+        EXPECT_TRUE(has_input_extension(name)) << name;
+    }
+    for (const char* name : {"las", "a.la", "a.lasx", "a_las", "a.pts", "a.las.gz", ""}) {
+        EXPECT_FALSE(has_input_extension(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace tavrine
