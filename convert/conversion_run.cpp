@@ -18,6 +18,7 @@
 #include "las/printable_text.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
+#include "textwrite/output_forms.h"
 #include "textwrite/text_point_writer.h"
 
 namespace tavrine {
@@ -101,9 +102,8 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     // has no other name.
     std::optional<AtomicOutputFile> file;
     auto writer = std::make_unique<TextPointWriter>(messages_of(options));
-    const char mode = output.file_name.back();
-    if (mode == 's') writer->set_pts(true);
-    if (mode == 'x') writer->set_ptx(true);
+    const OutputForm& form = output_form_of(output.file_name);
+    form.set_up(*writer);
 
     std::string parse_string;
     if (output.parse_string) {
@@ -157,7 +157,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     };
     ParallelWorkspace own_workspace;
     const ParallelOutcome parallel =
-        convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
+        convert_in_parallel(input.c_str(), *reader, *writer, form.parallel_units ? options.worker_threads() : 1,
                             {options.run_points, options.max_unit_points, options.min_parallel_points,
                              options.text_in_flight_bytes},
                             workspace != nullptr ? *workspace : own_workspace, report, stop);

@@ -1,34 +1,9 @@
 #include "convert/output_choice.h"
 
-#include <algorithm>
+#include "las/information_record.h"
+#include "textwrite/output_forms.h"
 
 namespace tavrine {
-
-namespace {
-
-// Bytes 16 to 31 of a PTS or PTX record's payload hold its parse string.
-constexpr size_t kParseStringOffset = 16;
-constexpr size_t kParseStringField = 16;
-constexpr size_t kMinimumUsablePayload = kParseStringOffset + kParseStringField;
-
-const LasVlr* usable_for_parse_string(const LasVlr* record) {
-    return record && record->data.size() >= kMinimumUsablePayload ? record : nullptr;
-}
-
-std::string parse_string_of(const LasVlr& record) {
-    const auto* field = reinterpret_cast<const char*>(record.data.data() + kParseStringOffset);
-    const auto* end = std::find(field, field + kParseStringField, '\0');
-    return std::string(field, end);
-}
-
-}  // namespace
-
-const LasVlr* find_information_record(const LasHeader& header, uint16_t record_id) {
-    for (const LasVlr& vlr : header.vlrs) {
-        if (vlr.record_id == record_id && user_id_text(vlr.user_id) == "Vellorin") return &vlr;
-    }
-    return nullptr;
-}
 
 std::string output_file_name(std::string_view input_path, std::string_view extension) {
     std::string name(input_path);
@@ -65,20 +40,24 @@ OutputChoice choose_output(const ConversionOptions& options, std::string_view ba
     OutputChoice choice;
     const LasVlr* pts = find_information_record(header, kPtsRecordId);
     const LasVlr* ptx = find_information_record(header, kPtxRecordId);
+    auto extension = [](std::string_view form) { return output_form_named(form)->extension; };
     if (!options.forced_format) {
-        choice.file_name = output_file_name(base, ptx ? "ptx" : "pts");
+        choice.file_name = output_file_name(base, extension(ptx ? "ptx" : "pts"));
         choice.has_information_record = ptx || pts;
     } else if (*options.forced_format == "pts") {
-        choice.file_name = output_file_name(base, "pts");
+        choice.file_name = output_file_name(base, extension("pts"));
         choice.has_information_record = pts || ptx;
     } else {
-        choice.file_name = output_file_name(base, "txt");
+        choice.file_name = output_file_name(base, extension("txt"));
         if (options.parse_string == "original") {
             // A record too short to hold the field counts as absent, as it
             // does for the writer; reading it would run past its payload.
-            const LasVlr* source = usable_for_parse_string(pts);
-            if (!source) source = usable_for_parse_string(ptx);
-            if (source) choice.parse_string = parse_string_of(*source);
+            auto usable = [](const LasVlr* record) {
+                return record && information_payload_size(*record) >= kInformationMinimumPayload ? record : nullptr;
+            };
+            const LasVlr* source = usable(pts);
+            if (!source) source = usable(ptx);
+            if (source) choice.parse_string = information_parse_string(*source);
         }
     }
     return choice;

@@ -6,12 +6,8 @@
 
 #include "convert/conversion_options.h"
 #include "las/las_header.h"
-#include "las/las_vlr.h"
 
 namespace tavrine {
-
-inline constexpr uint16_t kPtsRecordId = 2000;
-inline constexpr uint16_t kPtxRecordId = 2001;
 
 // Where and how one input file is written.
 struct OutputChoice {
@@ -21,9 +17,6 @@ struct OutputChoice {
     // string of the file's own PTS or PTX record, for this file alone.
     std::optional<std::string> parse_string;
 };
-
-// The first variable length record of user "Vellorin" with that id, or null.
-const LasVlr* find_information_record(const LasHeader& header, uint16_t record_id);
 
 // The input path with its three-letter extension replaced by `extension`;
 // a path too short to carry one gets ".extension" appended instead.

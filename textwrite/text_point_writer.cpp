@@ -7,57 +7,15 @@
 #include <cstring>
 #include <type_traits>
 
+#include "las/information_record.h"
 #include "las/las_vlr.h"
 #include "las/printable_text.h"
 #include "textwrite/parse_string.h"
+#include "textwrite/separators.h"
 
 namespace tavrine {
 
 namespace {
-
-constexpr std::string_view kInfoUserId = "Vellorin";
-constexpr uint16_t kPtsRecordId = 2000;
-constexpr uint16_t kPtxRecordId = 2001;
-constexpr size_t kRecordParseStringStart = 16;
-constexpr size_t kRecordParseStringSize = 16;
-constexpr size_t kRecordMinimumPayload = 32;
-constexpr size_t kPtxRecordPayload = 272;
-
-struct SeparatorName {
-    std::string_view name;
-    char separator;
-};
-
-constexpr SeparatorName kSeparators[] = {
-    {"comma", ','}, {"tab", '\t'},   {"dot", '.'},    {"period", '.'}, {"colon", ':'},
-    {"semicolon", ';'}, {"hyphen", '-'}, {"minus", '-'}, {"space", ' '},
-};
-
-bool is_pts_form(std::string_view parse_string) {
-    return parse_string == "xyz" || parse_string == "xyzi" || parse_string == "xyziRGB" || parse_string == "xyzRGB";
-}
-
-// A record whose data holds fewer bytes than its header states (possible only
-// for a header built in memory) counts as that much shorter, so that nothing
-// is read beyond its buffer.
-size_t payload_size(const LasVlr& record) {
-    return std::min<size_t>(record.record_length_after_header, record.data.size());
-}
-
-const LasVlr* find_info_record(const LasHeader& header, uint16_t record_id) {
-    for (const LasVlr& record : header.vlrs) {
-        if (record.record_id == record_id && user_id_text(record.user_id) == kInfoUserId) return &record;
-    }
-    return nullptr;
-}
-
-// The field holds at most 16 characters and need not end in a NUL.
-std::string record_parse_string(const LasVlr& record) {
-    const char* field = reinterpret_cast<const char*>(record.data.data()) + kRecordParseStringStart;
-    size_t length = 0;
-    while (length < kRecordParseStringSize && field[length] != '\0') ++length;
-    return std::string(field, length);
-}
 
 template <typename T>
 T load(const uint8_t* bytes) {
@@ -157,15 +115,12 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
     if (parse_string) parse_string_.emplace(*parse_string);
 
     if (separator_name) {
-        const SeparatorName* found = nullptr;
-        for (const SeparatorName& entry : kSeparators) {
-            if (entry.name == *separator_name) found = &entry;
-        }
+        const Separator* found = separator_named(*separator_name);
         if (found == nullptr) {
             messages_->format_line("ERROR: unknown seperator '%s'", printable(*separator_name).c_str());
             return false;
         }
-        separator_ = found->separator;
+        separator_ = found->character;
         separator_name_ = found->name;
     }
 
@@ -188,18 +143,18 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
 
 void TextPointWriter::open_pts() {
     const char* record_name = "PTS";
-    const LasVlr* record = find_info_record(*header_, kPtsRecordId);
+    const LasVlr* record = find_information_record(*header_, kPtsRecordId);
     if (record == nullptr) {
         record_name = "PTX";
-        record = find_info_record(*header_, kPtxRecordId);
+        record = find_information_record(*header_, kPtxRecordId);
     }
     if (record == nullptr) {
         messages_->line("WARNING: found no VLR with PTS or PTX info.");
     } else if (!parse_string_ || *parse_string_ == "original") {
         parse_string_.reset();
-        const size_t size = payload_size(*record);
-        if (size >= kRecordMinimumPayload) {
-            parse_string_.emplace(record_parse_string(*record));
+        const size_t size = information_payload_size(*record);
+        if (size >= kInformationMinimumPayload) {
+            parse_string_.emplace(information_parse_string(*record));
         } else {
             messages_->format_line("WARNING: found VLR for %s with wrong payload size of %d.", record_name,
                                    static_cast<int>(size));
@@ -210,16 +165,16 @@ void TextPointWriter::open_pts() {
 }
 
 void TextPointWriter::open_ptx() {
-    const LasVlr* record = find_info_record(*header_, kPtxRecordId);
-    if (record != nullptr && payload_size(*record) == kPtxRecordPayload) {
-        if (!parse_string_ || *parse_string_ == "original") parse_string_.emplace(record_parse_string(*record));
+    const LasVlr* record = find_information_record(*header_, kPtxRecordId);
+    if (record != nullptr && information_payload_size(*record) == kPtxRecordPayload) {
+        if (!parse_string_ || *parse_string_ == "original") parse_string_.emplace(information_parse_string(*record));
         write_ptx_header(record->data);
     } else {
         if (record == nullptr) {
             messages_->line("WARNING: found no VLR with PTX info.");
         } else {
             messages_->format_line("WARNING: found VLR for PTX with wrong payload size of %d.",
-                                   static_cast<int>(payload_size(*record)));
+                                   static_cast<int>(information_payload_size(*record)));
         }
         messages_->line("         outputting PTS instead ...");
         write_count_line();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "las/information_record.h"
 #include "convert/output_choice.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/took_message.h"

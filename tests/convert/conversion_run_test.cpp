@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/output_choice.h"
+#include "las/information_record.h"
 #include "recording_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/took_message.h"

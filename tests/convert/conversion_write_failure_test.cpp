@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "las/information_record.h"
 #include "convert/conversion_run.h"
 #include "convert/output_choice.h"
 #include "file_size_limit.h"

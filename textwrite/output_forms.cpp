@@ -1,0 +1,39 @@
+#include "textwrite/output_forms.h"
+
+#include "textwrite/text_point_writer.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr OutputForm kForms[] = {
+    {"pts", "pts", "PTS", "a first line with the point count, then one line per point", "Force unzipping to PTS.", 1,
+     true, true, [](TextPointWriter& writer) { writer.set_pts(true); }},
+    {"ptx", "ptx", "PTX", "ten lines of the scan's header from the file's PTX record, then one line per point", {},
+     10, false, true, [](TextPointWriter& writer) { writer.set_ptx(true); }},
+    {"txt", "txt", "TXT", "one line per point and nothing else", "Force unzipping to TXT.", 0, true, true,
+     [](TextPointWriter&) {}},
+};
+
+constexpr const OutputForm& kPts = kForms[0];
+constexpr const OutputForm& kPtx = kForms[1];
+constexpr const OutputForm& kTxt = kForms[2];
+
+}  // namespace
+
+std::span<const OutputForm> output_forms() { return kForms; }
+
+const OutputForm* output_form_named(std::string_view name) {
+    for (const OutputForm& form : kForms) {
+        if (form.name == name) return &form;
+    }
+    return nullptr;
+}
+
+const OutputForm& output_form_of(std::string_view output_name) {
+    if (output_name.ends_with('s')) return kPts;
+    if (output_name.ends_with('x')) return kPtx;
+    return kTxt;
+}
+
+}  // namespace tavrine
