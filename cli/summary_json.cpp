@@ -1,19 +1,21 @@
 #include "cli/summary_json.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "convert/file_summary.h"
-#include "las/message_sink.h"
+#include "tavrine/header_summary.h"
 
 namespace tavrine {
 
 namespace {
 
-nlohmann::ordered_json summary_object(const FileSummary& s) {
+constexpr std::string_view kError = "ERROR: ";
+
+nlohmann::ordered_json summary_object(const HeaderSummary& s) {
     return {
         {"version_major", s.version_major},
         {"version_minor", s.version_minor},
@@ -44,18 +46,22 @@ nlohmann::ordered_json summary_object(const FileSummary& s) {
 
 std::string summary_json_line(std::string_view path, bool found_in_folder, bool& ok) {
     nlohmann::ordered_json line = {{"path", std::string(path)}};
-    // The reader's lines reach standard error as they come, as for any other
-    // reader; the first error among them is also the JSON's.
-    CollectingSink messages(&standard_error_sink());
-    std::string open_error;
-    const std::optional<FileSummary> summary = read_file_summary(path, messages, found_in_folder, &open_error);
-    ok = summary.has_value();
-    if (summary) {
-        line.update(summary_object(*summary));
-    } else if (!open_error.empty()) {
-        line["error"] = "cannot open file: " + open_error;
+    // The reader's lines reach standard error, as for any other reader; the
+    // first error among them is also the JSON's.
+    const HeaderReading reading = read_header_summary(path, found_in_folder);
+    std::optional<std::string_view> first_error;
+    for (const std::string& message : reading.messages) {
+        const std::string text = message + '\n';
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        if (!first_error && message.starts_with(kError)) first_error = std::string_view(message).substr(kError.size());
+    }
+    ok = reading.summary.has_value();
+    if (reading.summary) {
+        line.update(summary_object(*reading.summary));
+    } else if (!reading.open_failure.empty()) {
+        line["error"] = "cannot open file: " + reading.open_failure;
     } else {
-        line["error"] = std::string(messages.first_error().value_or("cannot read file"));
+        line["error"] = std::string(first_error.value_or("cannot read file"));
     }
     // Paths and header texts are bytes, not necessarily UTF-8: a stray byte
     // becomes U+FFFD instead of an exception.

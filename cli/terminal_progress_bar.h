@@ -7,7 +7,6 @@
 #include <string>
 
 #include "cli/progress_line.h"
-#include "convert/status_line.h"
 
 namespace tavrine {
 
@@ -16,7 +15,7 @@ namespace tavrine {
 // percentage changes, and otherwise at most four times a second to move the
 // rate and the time left on. Nothing is drawn before the first point is done
 // or for a file without points.
-class TerminalProgressBar : public ProgressBar {
+class TerminalProgressBar {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Width = std::function<int()>;
@@ -25,10 +24,10 @@ public:
     // terminal's columns of `out` (80 when it has none).
     explicit TerminalProgressBar(std::FILE* out, Clock clock = {}, Width width = {});
 
-    void set_range(int64_t low, int64_t high) override;
-    void set_position(int64_t position) override;
-    void begin_file(int32_t index, int32_t count) override;
-    void set_points(int64_t done, int64_t total) override;
+    void set_range(int64_t low, int64_t high);
+    void set_position(int64_t position);
+    void begin_file(int32_t index, int32_t count);
+    void set_points(int64_t done, int64_t total);
 
     // Ends a bar line left open, so that the next text starts on its own line.
     void end_line();

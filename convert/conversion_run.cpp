@@ -260,6 +260,8 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
     FileMessages said(status, messages_of(options));
     ConversionOptions file_options = options;
     file_options.messages = &said;
+    std::string chosen_output;
+    if (options.output_stream == nullptr) file_options.chosen_output = &chosen_output;
     ParallelWorkspace workspace;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         if (stop.stop_requested()) {
@@ -268,11 +270,14 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
         }
         progress.begin_file(index, list.count());
         said.begin(*list.current_file_name());
+        chosen_output.clear();
         const FileOutcome outcome = convert_file_or_report(file_options, *list.current_path(), said, progress,
                                                            *list.current_output_name(), workspace, stop,
                                                            list.current_found_in_folder());
         summary.count(outcome);
-        if (observer != nullptr) observer->file_done({index, *list.current_path(), outcome, said.lines()});
+        if (observer != nullptr) {
+            observer->file_done({index, *list.current_path(), outcome, chosen_output, said.lines()});
+        }
         if (outcome == FileOutcome::cancelled) break;
         if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) status.set_text("");
     }

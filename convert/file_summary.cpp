@@ -31,6 +31,8 @@ void append_summary_coordinate(std::string& text, double value, double scale_fac
     text.append(number, format_summary_coordinate(NumberText(number), value, scale_factor));
 }
 
+}  // namespace
+
 void append_report(const FileSummary& h, std::string& text) {
     append_format(text, "LAS version: %d.%d\r\n", h.version_major, h.version_minor);
     append_format(text, "global encoding: %d\r\n", h.global_encoding);
@@ -71,8 +73,6 @@ void append_report(const FileSummary& h, std::string& text) {
     append_summary_coordinate(text, h.max_z, h.z_scale_factor);
     text += "\r\n";
 }
-
-}  // namespace
 
 std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages, bool found_in_folder,
                                              std::string* reason) {

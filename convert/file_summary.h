@@ -28,6 +28,7 @@ struct FileSummary {
     double x_offset = 0, y_offset = 0, z_offset = 0;
     double min_x = 0, min_y = 0, min_z = 0;
     double max_x = 0, max_y = 0, max_z = 0;
+    bool compressed = false;  // the points are arithmetic-coded
 };
 
 // Sets the members a summary shows from the header, for any struct that has
@@ -57,6 +58,36 @@ void fill_header_values(Summary& summary, const LasHeader& h) {
     summary.max_x = h.max_x;
     summary.max_y = h.max_y;
     summary.max_z = h.max_z;
+    summary.compressed = h.compression && h.compression->compressor != 0;
+}
+
+// Copies every member of one summary into another struct of the same
+// members (the library's summary and this one).
+template <typename To, typename From>
+void copy_summary(To& to, const From& from) {
+    to.version_major = from.version_major;
+    to.version_minor = from.version_minor;
+    to.global_encoding = from.global_encoding;
+    to.system_identifier = from.system_identifier;
+    to.generating_software = from.generating_software;
+    to.file_creation_day = from.file_creation_day;
+    to.file_creation_year = from.file_creation_year;
+    to.point_data_format = from.point_data_format;
+    to.point_data_record_length = from.point_data_record_length;
+    to.number_of_point_records = from.number_of_point_records;
+    to.x_scale_factor = from.x_scale_factor;
+    to.y_scale_factor = from.y_scale_factor;
+    to.z_scale_factor = from.z_scale_factor;
+    to.x_offset = from.x_offset;
+    to.y_offset = from.y_offset;
+    to.z_offset = from.z_offset;
+    to.min_x = from.min_x;
+    to.min_y = from.min_y;
+    to.min_z = from.min_z;
+    to.max_x = from.max_x;
+    to.max_y = from.max_y;
+    to.max_z = from.max_z;
+    to.compressed = from.compressed;
 }
 
 // Opens the file and reads its header only, never waiting on a named pipe;
@@ -66,6 +97,9 @@ void fill_header_values(Summary& summary, const LasHeader& h) {
 // opened but did not read as a LAS file.
 std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages = standard_error_sink(),
                                              bool found_in_folder = false, std::string* reason = nullptr);
+
+// Appends the report on a header: twelve lines, each ending in CR LF.
+void append_report(const FileSummary& summary, std::string& text);
 
 // Appends a short report on the header of entry `index` to `text`; every
 // line ends in CR LF. Reads the header only. On failure a single error line

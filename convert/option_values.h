@@ -1,23 +1,26 @@
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 namespace tavrine {
 
-// The values the front ends accept for the conversion options, shared so that
-// the command line and the library refuse the same texts.
+// The values the conversion options take, each defined once: the precisions
+// here, the forms, separators and parse strings in the text-writing layer.
+// The faces read them through the public library, for their help texts,
+// controls and checks.
 
-// Each precision name with the grid x, y and z are re-quantized to; 0 for
-// "original": the file's own scale factors.
-const std::map<std::string, double>& precision_values();
+// A grid x, y and z are re-quantized to, by the name the options give it.
+struct Precision {
+    std::string_view name;   // "0.1mm"
+    std::string_view label;  // as a dialog shows it: "0.1 mm"
+    double scale;            // the new scale factor; 0 keeps the file's own
+    std::string_view description;  // a few words for a help text
+    std::string_view help;  // what a dialog says of it; its lines end in CR LF
+};
 
-// The separator names the text writer accepts; anything else is a usage
-// error rather than one failed file per input.
-const std::vector<std::string>& separator_names();
-
-// The formats a conversion may be forced to.
-const std::vector<std::string>& forced_format_names();
+// cm to 0.001mm, then "original".
+std::span<const Precision> precisions();
+const Precision* precision_named(std::string_view name);
 
 }  // namespace tavrine

@@ -101,6 +101,18 @@ std::optional<std::string_view> PathList::get_path(int32_t index) const {
     return std::string_view(*path_names_[index]);
 }
 
+std::optional<std::string_view> PathList::get_file_name(int32_t index) const {
+    const auto path = get_path(index);
+    if (!path) return std::nullopt;
+    return path->substr(*file_names_[index]);
+}
+
+std::optional<std::string_view> PathList::get_output_name(int32_t index) const {
+    const auto path = get_path(index);
+    if (!path) return std::nullopt;
+    return path->substr(*output_names_[index]);
+}
+
 bool PathList::found_in_folder(int32_t index) const {
     return index >= 0 && index < count_ && path_names_[index] && found_in_folder_[index] != 0;
 }
@@ -113,17 +125,9 @@ std::optional<std::string_view> PathList::current_path() const {
     return get_path(walk_position_);
 }
 
-std::optional<std::string_view> PathList::current_file_name() const {
-    const auto path = get_path(walk_position_);
-    if (!path) return std::nullopt;
-    return path->substr(*file_names_[walk_position_]);
-}
+std::optional<std::string_view> PathList::current_file_name() const { return get_file_name(walk_position_); }
 
-std::optional<std::string_view> PathList::current_output_name() const {
-    const auto path = get_path(walk_position_);
-    if (!path) return std::nullopt;
-    return path->substr(*output_names_[walk_position_]);
-}
+std::optional<std::string_view> PathList::current_output_name() const { return get_output_name(walk_position_); }
 
 void PathList::advance() {
     if (walk_position_ >= count_) return;

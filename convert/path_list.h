@@ -26,6 +26,10 @@ public:
     int32_t count() const { return count_; }
     int32_t capacity() const { return capacity_; }
     std::optional<std::string_view> get_path(int32_t index) const;
+    // The part of entry `index`'s path where its file name begins.
+    std::optional<std::string_view> get_file_name(int32_t index) const;
+    // The part of entry `index`'s path that an output folder keeps.
+    std::optional<std::string_view> get_output_name(int32_t index) const;
     bool is_marked(int32_t index) const;
     // What opening the entry's file must insist on.
     bool found_in_folder(int32_t index) const;

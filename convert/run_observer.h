@@ -14,6 +14,9 @@ struct FileReport {
     int32_t index = 0;      // the file's place in the run's list, from 0
     std::string_view path;  // as listed
     FileOutcome outcome = FileOutcome::converted;
+    // The output the file was given, once the run chose it; empty before
+    // that, and with an output stream.
+    std::string_view output;
     // What was said about the file, in order and as the command line prints
     // it: the reader's and writer's own lines and the run's status lines
     // ("ERROR: cannot open file.", "WARNING: file exists, enable

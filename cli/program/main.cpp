@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <new>
 #include <string>
 #include <system_error>
@@ -17,21 +17,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/help_text.h"
 #include "cli/summary_json.h"
+#include "cli/terminal_observer.h"
 #include "cli/terminal_progress_bar.h"
-#include "cli/terminal_status_line.h"
-#include "convert/conversion_options.h"
-#include "convert/conversion_run.h"
-#include "convert/file_summary.h"
-#include "convert/input_expansion.h"
-#include "convert/interruption.h"
-#include "convert/option_values.h"
-#include "convert/output_clash.h"
-#include "convert/path_list.h"
-#include "convert/standard_streams.h"
-#include "convert/thread_footprint.h"
-#include "convert/unfinished_outputs.h"
-#include "las/printable_text.h"
+#include "tavrine/convert.h"
+#include "tavrine/header_summary.h"
+#include "tavrine/input_list.h"
+#include "tavrine/option_values.h"
+#include "tavrine/printable_text.h"
+#include "tavrine/program.h"
+#include "tavrine/version.h"
 
 namespace tavrine {
 namespace {
@@ -39,64 +35,6 @@ namespace {
 constexpr int kExitConverted = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage =
-    "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
-    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
-    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
-    "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
-    "       tavrine --help | --version\n";
-
-constexpr const char* kHelp =
-    "Converts LAS and KVR point cloud files to text, each written beside its\n"
-    "input (or into DIR) with the extension .pts, .ptx or .txt. A FILE that is a\n"
-    "folder stands for the .las and .kvr files in it, in name order.\n"
-    "\n"
-    "%s"
-    "\n"
-    "Options:\n"
-    "  --parse STRING     columns of a line, one symbol each (for example xyz, xyzi,\n"
-    "                     xyziRGB, xyzRGB), or original: as the file records it (default)\n"
-    "  --precision VALUE  cm, mm, 0.1mm, 0.01mm, 0.001mm, or original: the file's own\n"
-    "                     scale factors (default)\n"
-    "  --force pts|txt    write PTS or plain TXT instead of the form the file records\n"
-    "  --overwrite        replace output files that exist\n"
-    "  --separator NAME   between columns: comma, tab, dot, period, colon, semicolon,\n"
-    "                     hyphen, minus or space (default)\n"
-    "  --threads N        threads converting each file, 1 to 4096 (default: every\n"
-    "                     core); more than the cores share them and gain nothing;\n"
-    "                     1 converts with one thread\n"
-    "  --quiet            no progress bar\n"
-    "  -o, --output-dir DIR\n"
-    "                     write the outputs into DIR (made when missing); two inputs\n"
-    "                     that would give one output name there are refused\n"
-    "  --stdout           write the text of the one input file to standard output\n"
-    "  --recursive        a folder FILE also stands for the files in its sub-folders,\n"
-    "                     whose outputs keep their path below DIR\n"
-    "  --files-from LIST  also convert the files LIST names, one per line\n"
-    "                     (- : standard input)\n"
-    "  -0, --null         the names in LIST end in a NUL byte instead of a line end\n"
-    "                     (as find -print0 writes them)\n"
-    "  --info             print a summary of each file's header; convert nothing\n"
-    "  --json             with --info: one JSON object per file and line\n"
-    "  --help             print this help\n"
-    "  --version          print the version\n"
-    "\n"
-    "Each output is written under a temporary name beside it and takes its name\n"
-    "only when whole: a failed or interrupted conversion leaves an earlier output\n"
-    "as it was.\n"
-    "\n"
-    "Exit status: 0 when every file converted completely; 1 when a file failed\n"
-    "or its points ended early (its output keeps the points read); 2 for a usage\n"
-    "error or an output name clash; 128 + the signal number when interrupted (130\n"
-    "for Ctrl-C). With --stdout, a reader that goes away ends tavrine at once by\n"
-    "the signal SIGPIPE, as it ends other filters.\n";
-
-class NoProgressBar : public ProgressBar {
-public:
-    void set_range(int64_t, int64_t) override {}
-    void set_position(int64_t) override {}
-};
 
 struct CommandLine {
     std::string parse_string = "original";
@@ -114,14 +52,9 @@ struct CommandLine {
     std::string files_from;
     bool null_separated = false;
     std::vector<std::string> files;
-    ClosedStandardStreams closed;  // at the start
+    program::ClosedStandardStreams closed;  // at the start
+    std::string values_of;  // --values: an option whose values to list
 };
-
-std::vector<std::string> keys_of(const std::map<std::string, double>& table) {
-    std::vector<std::string> keys;
-    for (const auto& entry : table) keys.push_back(entry.first);
-    return keys;
-}
 
 constexpr const char* kStandardInput = "standard input";
 
@@ -139,14 +72,12 @@ bool standard_output_written(const CommandLine& command) {
     return true;
 }
 
-int print_summaries(const CommandLine& command, const std::vector<InputFile>& files) {
-    PathList list;
-    for (const InputFile& file : files) list.add(file.path, file.output_name_start, file.found_in_folder);
+int print_summaries(const CommandLine& command, const InputList& files) {
     bool all_read = true;
-    for (int32_t i = 0; i < list.count(); ++i) {
+    for (size_t i = 0; i < files.size(); ++i) {
         std::string report;
-        all_read = summarize(list, i, report) && all_read;
-        std::string text = printable(*list.get_path(i));
+        all_read = summarize(files, i, report) && all_read;
+        std::string text = printable_text(files.path(i));
         text += '\n';
         for (char c : report) {
             if (c != '\r') text += c;
@@ -158,11 +89,11 @@ int print_summaries(const CommandLine& command, const std::vector<InputFile>& fi
     return all_read ? kExitConverted : kExitFailed;
 }
 
-int print_json_summaries(const CommandLine& command, const std::vector<InputFile>& files) {
+int print_json_summaries(const CommandLine& command, const InputList& files) {
     bool all_read = true;
-    for (const InputFile& file : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
         bool read = false;
-        std::string line = summary_json_line(file.path, file.found_in_folder, read);
+        std::string line = summary_json_line(files.path(i), files.found_in_folder(i), read);
         all_read = read && all_read;
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
@@ -171,46 +102,43 @@ int print_json_summaries(const CommandLine& command, const std::vector<InputFile
     return all_read ? kExitConverted : kExitFailed;
 }
 
-int convert(const CommandLine& command, const std::vector<InputFile>& files) {
-    ConversionOptions options;
-    options.set_parse_string(command.parse_string);
-    options.set_precision(precision_values().at(command.precision));
-    if (!command.force.empty()) options.set_forced_format(command.force);
-    if (!command.separator.empty()) options.set_separator(command.separator);
-    options.set_overwrite(command.overwrite);
-    options.set_threads(command.threads);
-    if (!command.output_dir.empty()) options.set_output_dir(command.output_dir);
-    if (command.to_stdout) options.set_output_stream(stdout);
+ConvertOptions convert_options_of(const CommandLine& command) {
+    ConvertOptions options;
+    options.parse = command.parse_string;
+    options.precision = command.precision;
+    if (!command.force.empty()) options.force = command.force;
+    if (!command.separator.empty()) options.separator = command.separator;
+    options.overwrite = command.overwrite;
+    options.threads = command.threads;
+    if (!command.output_dir.empty()) options.output_dir = std::filesystem::path(command.output_dir);
+    if (command.to_stdout) options.output_stream = stdout;
+    return options;
+}
 
-    PathList list;
-    for (const InputFile& file : files) list.add(file.path, file.output_name_start, file.found_in_folder);
-
+int convert(const CommandLine& command, const InputList& files, const ConvertOptions& options) {
     TerminalProgressBar terminal_bar(stderr);
-    NoProgressBar no_bar;
     const bool draw_bar = !command.quiet && isatty(fileno(stderr));
-    TerminalStatusLine status(stderr, draw_bar ? &terminal_bar : nullptr);
-    ProgressBar& progress = draw_bar ? static_cast<ProgressBar&>(terminal_bar) : no_bar;
+    TerminalObserver observer(stderr, draw_bar ? &terminal_bar : nullptr);
 
-    set_up_run_signals(draw_bar);
-    const bool all_converted = run_conversion(options, list, status, progress).all_converted();
+    program::remove_outputs_on_interruption(draw_bar);
+    const bool all_converted = tavrine::convert(files, options, &observer).summary.all_converted();
     if (draw_bar) terminal_bar.end_line();
     if (command.to_stdout && !standard_output_written(command)) return kExitFailed;
     return all_converted ? kExitConverted : kExitFailed;
 }
 
-// Takes the list's entries into `expansion`. False, with the exit status,
-// when the list cannot be opened; a list that breaks off, an entry that names
-// no file or a folder that cannot be read only clears `all_listed`: the files
+// Takes the list's entries into `finder`. False, with the exit status, when
+// the list cannot be opened; a list that breaks off, an entry that names no
+// file or a folder that cannot be read only clears `all_listed`: the files
 // listed are converted, and the run's status says the batch was not whole.
-bool add_list(const CommandLine& command, InputExpansion& expansion, bool& all_listed, int& exit_status) {
-    const ListSeparator separator = command.null_separated ? ListSeparator::nul : ListSeparator::line;
+bool add_list(const CommandLine& command, InputFinder& finder, bool& all_listed, int& exit_status) {
     if (command.files_from == "-") {
         if (command.closed.input) {
             std::fprintf(stderr, "ERROR: cannot read the list '%s': %s\n", kStandardInput, std::strerror(EBADF));
             all_listed = false;
             return true;
         }
-        all_listed = expansion.add_list(stdin, kStandardInput, separator) && all_listed;
+        all_listed = finder.add_list(stdin, kStandardInput, command.null_separated) && all_listed;
         return true;
     }
     std::error_code error;
@@ -218,44 +146,40 @@ bool add_list(const CommandLine& command, InputExpansion& expansion, bool& all_l
     const int open_error = std::filesystem::is_directory(command.files_from, error) ? EISDIR : 0;
     std::FILE* list = open_error == 0 ? std::fopen(command.files_from.c_str(), "rb") : nullptr;
     if (list == nullptr) {
-        std::fprintf(stderr, "tavrine: cannot read the list '%s': %s\n", printable(command.files_from).c_str(),
+        std::fprintf(stderr, "tavrine: cannot read the list '%s': %s\n", printable_text(command.files_from).c_str(),
                      std::strerror(open_error != 0 ? open_error : errno));
         exit_status = kExitUsage;
         return false;
     }
-    all_listed = expansion.add_list(list, command.files_from, separator) && all_listed;
+    all_listed = finder.add_list(list, command.files_from, command.null_separated) && all_listed;
     std::fclose(list);
     return true;
 }
 
 // The input files the arguments and the list name. False, with the exit
 // status, when the list cannot be opened.
-bool expand_inputs(const CommandLine& command, std::vector<InputFile>& files, bool& all_listed, int& exit_status) {
-    InputExpansion expansion(command.recursive);
+bool expand_inputs(const CommandLine& command, InputList& files, bool& all_listed, int& exit_status) {
+    InputFinder finder(files, command.recursive);
     all_listed = true;
-    for (const std::string& file : command.files) all_listed = expansion.add(file) && all_listed;
-    if (!command.files_from.empty() && !add_list(command, expansion, all_listed, exit_status)) return false;
-    files = expansion.files();
+    for (const std::string& file : command.files) all_listed = finder.add(file) && all_listed;
+    if (!command.files_from.empty() && !add_list(command, finder, all_listed, exit_status)) return false;
     return true;
 }
 
 // Refuses, before anything is written, two inputs whose outputs would take
 // one name, in the output folder or beside them, and makes the output folder.
-bool outputs_usable(const std::string& output_dir, const std::vector<InputFile>& files, int& exit_status) {
-    const OutputPlace place = output_dir.empty() ? OutputPlace::beside_inputs : OutputPlace::output_folder;
-    if (const auto clash = find_output_clash(files, place)) {
-        const std::string folder = output_dir.empty() ? input_folder_shown(clash->first->path) : output_dir;
-        std::fprintf(stderr, "tavrine: '%s' and '%s' would have the same output name in '%s'\n",
-                     printable(clash->first->path).c_str(), printable(clash->second->path).c_str(),
-                     printable(folder).c_str());
+bool outputs_usable(const CommandLine& command, const InputList& files, const ConvertOptions& options,
+                    int& exit_status) {
+    if (const std::optional<std::string> clash = output_name_clash(files, options)) {
+        std::fprintf(stderr, "tavrine: %s\n", clash->c_str());
         exit_status = kExitUsage;
         return false;
     }
-    if (output_dir.empty()) return true;
+    if (command.output_dir.empty()) return true;
     std::error_code error;
-    std::filesystem::create_directories(output_dir, error);
+    std::filesystem::create_directories(command.output_dir, error);
     if (error) {
-        std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable(output_dir).c_str(),
+        std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable_text(command.output_dir).c_str(),
                      error.message().c_str());
         exit_status = kExitFailed;
         return false;
@@ -263,20 +187,41 @@ bool outputs_usable(const std::string& output_dir, const std::vector<InputFile>&
     return true;
 }
 
-int run(int argc, char** argv, ClosedStandardStreams closed) {
+// A check of CLI11's in the library's words, which the library's own
+// conversion gives for the same value: "km not in {...}".
+CLI::Validator refused_unless_taken_by(std::string option) {
+    return CLI::Validator(
+        [option](const std::string& value) { return option_value_refusal(option, value).value_or(std::string()); },
+        "");
+}
+
+// The thread count is read as CLI11 reads the number itself, so that every
+// text it would not take is refused here, in the library's words.
+CLI::Validator thread_count() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            unsigned count = 0;
+            const bool number = CLI::detail::lexical_cast(value, count);
+            return number && count >= 1 && count <= kMostThreads ? std::string() : threads_refusal(value);
+        },
+        "");
+}
+
+int run(int argc, char** argv, program::ClosedStandardStreams closed) {
     CommandLine command;
     command.closed = closed;
     CLI::App app("", "tavrine");
-    app.set_version_flag("--version", "tavrine 1.0");
+    const std::string version = std::string("tavrine ") + tavrine::version();
+    app.set_version_flag("--version", version);
+    const std::string usage = usage_text();
 
-    // The help text is written out in full above; the options carry none.
+    // The help text is written out in full elsewhere; the options carry none.
     auto* parse = app.add_option("--parse", command.parse_string);
-    auto* precision =
-        app.add_option("--precision", command.precision)->check(CLI::IsMember(keys_of(precision_values())));
-    auto* force = app.add_option("--force", command.force)->check(CLI::IsMember(forced_format_names()));
+    auto* precision = app.add_option("--precision", command.precision)->check(refused_unless_taken_by("precision"));
+    auto* force = app.add_option("--force", command.force)->check(refused_unless_taken_by("force"));
     auto* overwrite = app.add_flag("--overwrite", command.overwrite);
-    auto* separator = app.add_option("--separator", command.separator)->check(CLI::IsMember(separator_names()));
-    auto* threads = app.add_option("--threads", command.threads)->check(CLI::Range(1u, 4096u));
+    auto* separator = app.add_option("--separator", command.separator)->check(refused_unless_taken_by("separator"));
+    auto* threads = app.add_option("--threads", command.threads)->check(thread_count());
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
     app.add_flag("--json", command.json)->needs(info);
@@ -287,6 +232,9 @@ int run(int argc, char** argv, ClosedStandardStreams closed) {
     app.add_flag("--recursive", command.recursive);
     auto* files_from = app.add_option("--files-from", command.files_from);
     app.add_flag("-0,--null", command.null_separated)->needs(files_from);
+    // For the shell's completion and the manual page's check: not a user's
+    // option, so the help leaves it out.
+    app.add_option("--values", command.values_of)->group("");
     app.add_option("FILE", command.files);
     to_stdout->excludes(output_dir);
     for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout}) {
@@ -296,22 +244,29 @@ int run(int argc, char** argv, ClosedStandardStreams closed) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::printf(kHelp, kUsage);
+        const std::string help = help_text();
+        std::fwrite(help.data(), 1, help.size(), stdout);
         return standard_output_written(command) ? kExitConverted : kExitFailed;
     } catch (const CLI::CallForVersion&) {
-        std::puts("tavrine 1.0");
+        std::puts(version.c_str());
         return standard_output_written(command) ? kExitConverted : kExitFailed;
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "tavrine: %s\n%s", error.what(), kUsage);
+        std::fprintf(stderr, "tavrine: %s\n%s", error.what(), usage.c_str());
         return kExitUsage;
     }
 
+    if (!command.values_of.empty()) {
+        const std::string values = option_values_text(command.values_of);
+        std::fwrite(values.data(), 1, values.size(), stdout);
+        if (!standard_output_written(command)) return kExitFailed;
+        return values.empty() ? kExitUsage : kExitConverted;
+    }
     if (command.files.empty() && command.files_from.empty()) {
-        std::fprintf(stderr, "tavrine: FILE is required\n%s", kUsage);
+        std::fprintf(stderr, "tavrine: FILE is required\n%s", usage.c_str());
         return kExitUsage;
     }
 
-    std::vector<InputFile> files;
+    InputList files;
     bool all_listed = true;
     int exit_status = kExitConverted;
     if (!expand_inputs(command, files, all_listed, exit_status)) return exit_status;
@@ -323,7 +278,7 @@ int run(int argc, char** argv, ClosedStandardStreams closed) {
         if (command.to_stdout) {
             if (files.size() != 1) {
                 std::fprintf(stderr, "tavrine: --stdout needs exactly one input file, not %zu\n%s", files.size(),
-                             kUsage);
+                             usage.c_str());
                 return kExitUsage;
             }
             // Nothing would reach the reader: the text would go nowhere.
@@ -333,8 +288,9 @@ int run(int argc, char** argv, ClosedStandardStreams closed) {
             // nothing.
             std::signal(SIGPIPE, SIG_DFL);
         }
-        if (!command.to_stdout && !outputs_usable(command.output_dir, files, exit_status)) return exit_status;
-        result = convert(command, files);
+        const ConvertOptions options = convert_options_of(command);
+        if (!outputs_usable(command, files, options, exit_status)) return exit_status;
+        result = convert(command, files, options);
     }
     return all_listed ? result : kExitFailed;
 }
@@ -346,15 +302,15 @@ int run(int argc, char** argv, ClosedStandardStreams closed) {
 // out while the inputs are listed, say) ends the program with one line and
 // the status of a failed run, never with an abort.
 int main(int argc, char** argv) {
-    const tavrine::ClosedStandardStreams closed = tavrine::open_closed_standard_streams();
-    tavrine::keep_threads_small();
+    const tavrine::program::ClosedStandardStreams closed = tavrine::program::open_closed_standard_streams();
+    tavrine::program::keep_threads_small();
     try {
         return tavrine::run(argc, argv, closed);
     } catch (const std::bad_alloc&) {
         std::fputs("tavrine: out of memory\n", stderr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tavrine: %s\n", tavrine::printable(error.what()).c_str());
+        std::fprintf(stderr, "tavrine: %s\n", tavrine::printable_text(error.what()).c_str());
     }
-    tavrine::remove_unfinished_outputs();
+    tavrine::program::remove_unfinished_outputs();
     return tavrine::kExitFailed;
 }

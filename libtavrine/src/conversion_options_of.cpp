@@ -1,48 +1,33 @@
 #include "conversion_options_of.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "convert/option_values.h"
+#include "tavrine/option_values.h"
+#include "engine_path.h"
 
 namespace tavrine {
 
 namespace {
 
-constexpr unsigned kMaxThreads = 4096;
-
-// The command line's refusal: "--force: xyz not in {pts,txt}".
-[[noreturn]] void refuse(const char* option, const std::string& value, const std::vector<std::string>& allowed) {
-    std::string message = std::string(option) + ": " + value + " not in {";
-    for (size_t i = 0; i < allowed.size(); ++i) {
-        if (i > 0) message += ',';
-        message += allowed[i];
+// In the command line's words: "--force: xyz not in {pts,txt}".
+void check_value(const char* option, std::string_view value) {
+    if (const auto refusal = option_value_refusal(option, value)) {
+        throw std::invalid_argument("--" + std::string(option) + ": " + *refusal);
     }
-    throw std::invalid_argument(message + "}");
-}
-
-void check_member(const char* option, const std::string& value, const std::vector<std::string>& allowed) {
-    if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) refuse(option, value, allowed);
 }
 
 }  // namespace
 
 ConversionOptions conversion_options_of(const ConvertOptions& options) {
-    const auto precision = precision_values().find(options.precision);
-    if (precision == precision_values().end()) {
-        std::vector<std::string> names;
-        for (const auto& entry : precision_values()) names.push_back(entry.first);
-        refuse("--precision", options.precision, names);
-    }
-    if (options.force) check_member("--force", *options.force, forced_format_names());
-    if (options.separator) check_member("--separator", *options.separator, separator_names());
+    check_value("precision", options.precision);
+    if (options.force) check_value("force", *options.force);
+    if (options.separator) check_value("separator", *options.separator);
     // 0 is the library's "every core", which the command line says by leaving
     // the option out.
-    if (options.threads > kMaxThreads) {
-        throw std::invalid_argument("--threads: Value " + std::to_string(options.threads) +
-                                    " not in range 1 to " + std::to_string(kMaxThreads));
+    if (options.threads > kMostThreads) {
+        throw std::invalid_argument("--threads: " + threads_refusal(std::to_string(options.threads)));
     }
     if (options.output_dir && options.output_dir->empty()) {
         throw std::invalid_argument("--output-dir: the folder name is empty");
@@ -50,12 +35,13 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
 
     ConversionOptions run;
     run.set_parse_string(options.parse);
-    run.set_precision(precision->second);
+    run.set_precision(precision_named(options.precision)->scale);
     if (options.force) run.set_forced_format(*options.force);
     if (options.separator) run.set_separator(*options.separator);
     run.set_overwrite(options.overwrite);
     run.set_threads(options.threads);
-    if (options.output_dir) run.set_output_dir(options.output_dir->string());
+    if (options.output_dir) run.set_output_dir(engine_path(*options.output_dir));
+    run.set_output_stream(options.output_stream);
     return run;
 }
 

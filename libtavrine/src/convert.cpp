@@ -7,102 +7,109 @@
 #include <utility>
 #include <vector>
 
+#include "conversion_options_of.h"
 #include "convert/conversion_run.h"
 #include "convert/input_expansion.h"
 #include "convert/output_clash.h"
-#include "convert/parallel_conversion.h"
-#include "collected_status.h"
-#include "conversion_options_of.h"
+#include "convert/path_list.h"
+#include "engine_path.h"
+#include "input_list_access.h"
 #include "las/printable_text.h"
 #include "nul_free_path.h"
+#include "observer_bridge.h"
 #include "tavrine/error.h"
 
 namespace tavrine {
 
 namespace {
 
-struct Inputs {
+std::vector<InputFile> input_files_of(const PathList& paths) {
     std::vector<InputFile> files;
-    std::vector<std::string> unreadable_folders;
-};
-
-Inputs expand(std::span<const std::filesystem::path> paths, bool recursive) {
-    InputExpansion expansion(recursive);
-    Inputs inputs;
-    for (const std::filesystem::path& path : paths) {
-        if (!expansion.add(path.string())) inputs.unreadable_folders.push_back(path.string());
+    files.reserve(static_cast<size_t>(paths.count()));
+    for (int32_t i = 0; i < paths.count(); ++i) {
+        const std::string_view path = paths.get_path(i).value_or(std::string_view());
+        const std::string_view kept = paths.get_output_name(i).value_or(path);
+        files.push_back({std::string(path), path.size() - kept.size(), paths.found_in_folder(i)});
     }
-    inputs.files = expansion.files();
-    return inputs;
+    return files;
 }
 
-// As the command line refuses them: before anything is written.
-void prepare_output_dir(const ConversionOptions& options, const std::vector<InputFile>& files) {
-    const OutputPlace place = options.output_dir ? OutputPlace::output_folder : OutputPlace::beside_inputs;
-    if (const auto clash = find_output_clash(files, place)) {
-        // Appended piece by piece: GCC 12 takes a one-character literal in
-        // front of a string for an overlapping copy and warns.
-        std::string message(1, '\'');
-        message += printable(clash->first->path);
-        message += "' and '";
-        message += printable(clash->second->path);
-        message += "' would have the same output name in '";
-        message += printable(options.output_dir ? *options.output_dir : input_folder_shown(clash->first->path));
-        message += '\'';
-        throw std::invalid_argument(message);
-    }
-    if (options.output_dir) std::filesystem::create_directories(*options.output_dir);
-}
-
-ConvertOutcome outcome_of(FileOutcome outcome) {
-    switch (outcome) {
-        case FileOutcome::converted: return ConvertOutcome::converted;
-        case FileOutcome::incomplete: return ConvertOutcome::incomplete;
-        case FileOutcome::skipped: return ConvertOutcome::skipped;
-        case FileOutcome::failed:
-        case FileOutcome::cancelled: break;  // thrown as Cancelled before a result is made
-    }
-    return ConvertOutcome::failed;
+ConvertSummary summary_of(const RunSummary& run) {
+    return {.files = static_cast<size_t>(run.files),
+            .converted = static_cast<size_t>(run.converted),
+            .incomplete = static_cast<size_t>(run.incomplete),
+            .failed = static_cast<size_t>(run.failed),
+            .skipped = static_cast<size_t>(run.skipped),
+            .cancelled = run.cancelled,
+            .seconds = run.seconds};
 }
 
 }  // namespace
+
+std::optional<std::string> output_name_clash(const InputList& inputs, const ConvertOptions& options) {
+    if (options.output_stream != nullptr) return std::nullopt;
+    const std::vector<InputFile> files = input_files_of(InputListAccess::paths(inputs));
+    const OutputPlace place = options.output_dir ? OutputPlace::output_folder : OutputPlace::beside_inputs;
+    const auto clash = find_output_clash(files, place);
+    if (!clash) return std::nullopt;
+    // Appended piece by piece: GCC 12 takes a one-character literal in
+    // front of a string for an overlapping copy and warns.
+    std::string message(1, '\'');
+    message += printable(clash->first->path);
+    message += "' and '";
+    message += printable(clash->second->path);
+    message += "' would have the same output name in '";
+    message += printable(options.output_dir ? engine_path(*options.output_dir) : input_folder_shown(clash->first->path));
+    message += '\'';
+    return message;
+}
+
+ConvertReport convert(const InputList& inputs, const ConvertOptions& options, ConvertObserver* observer,
+                      std::stop_token stop) {
+    ConversionOptions run = conversion_options_of(options);
+    // As the command line refuses them: before anything is written.
+    if (const std::optional<std::string> clash = output_name_clash(inputs, options)) {
+        throw std::invalid_argument(*clash);
+    }
+    if (options.output_dir && options.output_stream == nullptr) {
+        std::filesystem::create_directories(*options.output_dir);
+    }
+
+    // The caller's stop, or the observer's failure, ends the run.
+    std::stop_source halt;
+    const std::stop_callback forward(stop, [&halt] { halt.request_stop(); });
+    ObserverBridge bridge(observer, halt);
+    run.messages = &bridge;
+    // The run walks a list of its own: the caller's stays as it is.
+    PathList list = InputListAccess::paths(inputs);
+    const RunSummary summary = run_conversion(run, list, bridge, bridge, halt.get_token(), &bridge);
+    bridge.rethrow_if_failed();
+    return {bridge.take_results(), summary_of(summary)};
+}
 
 std::vector<ConvertResult> convert(std::span<const std::filesystem::path> paths, const ConvertOptions& options,
                                    std::stop_token stop) {
     for (const std::filesystem::path& path : paths) expect_nul_free(path);
     if (options.output_dir) expect_nul_free(*options.output_dir);
-    ConversionOptions run = conversion_options_of(options);
-    const Inputs inputs = expand(paths, options.recursive);
-    prepare_output_dir(run, inputs.files);
+    conversion_options_of(options);  // a refused value says so before any folder is read
 
-    std::vector<ConvertResult> results;
-    results.reserve(inputs.files.size() + inputs.unreadable_folders.size());
-    CollectedStatus status;
-    run.messages = &status;
-    std::string chosen_output;
-    run.chosen_output = &chosen_output;
-    NoProgress progress;
-    ParallelWorkspace workspace;
-    for (const InputFile& file : inputs.files) {
-        if (stop.stop_requested()) throw Cancelled();
-        chosen_output.clear();
-        const FileOutcome outcome = convert_file_or_report(run, file.path, status, progress, file.output_name(),
-                                                           workspace, stop, file.found_in_folder);
-        // The run removed the file's unfinished output.
-        if (outcome == FileOutcome::cancelled) throw Cancelled();
-        ConvertResult& result = results.emplace_back();
-        result.input = file.path;
-        result.outcome = outcome_of(outcome);
-        result.ok = outcome == FileOutcome::converted;
-        if (outcome == FileOutcome::converted || outcome == FileOutcome::incomplete) {
-            result.output = std::filesystem::path(chosen_output);
+    InputList list;
+    std::vector<std::filesystem::path> unreadable_folders;
+    {
+        InputFinder finder(list, options.recursive);
+        for (const std::filesystem::path& path : paths) {
+            if (!finder.add(engine_path(path))) unreadable_folders.push_back(path);
         }
-        result.messages = status.take();
     }
-    for (const std::string& folder : inputs.unreadable_folders) {
+    ConvertReport report = convert(list, options, nullptr, std::move(stop));
+    // The run removed the file's unfinished output.
+    if (report.summary.cancelled) throw Cancelled();
+
+    std::vector<ConvertResult> results = std::move(report.files);
+    for (const std::filesystem::path& folder : unreadable_folders) {
         ConvertResult& result = results.emplace_back();
         result.input = folder;
-        result.messages = "ERROR: cannot read folder '" + printable(folder) + "'\n";
+        result.messages = "ERROR: cannot read folder '" + printable(engine_path(folder)) + "'\n";
     }
     return results;
 }

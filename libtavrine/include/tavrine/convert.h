@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavrine/export.h"
+#include "tavrine/input_list.h"
 
 namespace tavrine {
 
@@ -32,6 +37,10 @@ struct ConvertOptions {
     unsigned threads = 0;
     // A folder input also stands for the files of its sub-folders.
     bool recursive = false;
+    // Borrowed, open for the whole conversion. Set: the text of its one
+    // input goes there, in the form its file would have (the command line's
+    // --stdout), and no output file is named, checked or made.
+    std::FILE* output_stream = nullptr;
 };
 
 // How a file ended, as the programs count it in their closing line.
@@ -40,6 +49,7 @@ enum class ConvertOutcome {
     incomplete,  // the points ended early: the output holds those read
     failed,
     skipped,     // an output of its name existed and `overwrite` was off: it stays as it was
+    cancelled,   // stopped on request; its unfinished output was removed
 };
 
 // What became of one input file.
@@ -60,6 +70,76 @@ struct ConvertResult {
     std::string messages;
     ConvertOutcome outcome = ConvertOutcome::failed;  // `ok` is outcome == converted
 };
+
+// What a conversion made of its files: the counts of its closing line.
+struct ConvertSummary {
+    size_t files = 0;  // the inputs
+    size_t converted = 0;
+    size_t incomplete = 0;
+    size_t failed = 0;
+    size_t skipped = 0;
+    bool cancelled = false;  // stopped on request: the files after the one in progress were not begun
+    double seconds = 0.0;    // from the start to the last file's end
+
+    // True also for no input at all: nothing went wrong.
+    bool all_converted() const { return !cancelled && converted == files; }
+};
+
+struct ConvertReport {
+    // One per file the conversion began, in order: a cancelled one last.
+    std::vector<ConvertResult> files;
+    ConvertSummary summary;
+};
+
+// Hears what a conversion has to say as it goes, on the thread that called
+// convert, exactly as the command line says it. Each call is over quickly
+// or it holds the conversion up; what one throws ends the conversion (its
+// unfinished output removed) and comes out of convert.
+class ConvertObserver {
+public:
+    virtual ~ConvertObserver() = default;
+    // A status line, as the command line prints it on standard error and a
+    // dialog shows it: "unzipping 'a.las' ...", "ERROR: cannot open file.",
+    // and last the closing line ("took 0.4 secs.", or the counts first
+    // when not every file converted). An empty text clears a dialog's
+    // line; a terminal prints nothing for it.
+    virtual void status(std::string_view /*text*/) {}
+    // A line the reader or the writer says about the file in progress, as
+    // the command line prints it ("WARNING: end-of-file after 10 of 1000
+    // points"), without line end.
+    virtual void message(std::string_view /*line*/) {}
+    // File `index` (from 0) of the `count` inputs begins.
+    virtual void file_started(size_t /*index*/, size_t /*count*/) {}
+    // `done` of the `total` points its header claims are written: as the
+    // file starts (0), every 0.5 % of its points and at its end.
+    virtual void progress(uint64_t /*done*/, uint64_t /*total*/) {}
+    // The conversion is done with file `index`: its result, as
+    // ConvertReport::files will hold it.
+    virtual void file_finished(size_t /*index*/, const ConvertResult& /*result*/) {}
+};
+
+// The first two inputs whose outputs would take one name, as the command
+// line refuses them before converting anything: "'x/a.las' and 'y/a.las'
+// would have the same output name in 'out'" (in the output folder, or
+// beside them in one folder however it is spelled; the extension each file
+// would get does not count). None when every output has its own name, and
+// always with an output stream.
+TAVRINE_API std::optional<std::string> output_name_clash(const InputList& inputs, const ConvertOptions& options);
+
+// Converts the inputs in order, as the command line does, into the same
+// bytes: the status lines, messages, outcomes and closing line are the
+// command line's, told to `observer` (may be null) as they come. Throws,
+// before anything is converted: std::invalid_argument
+// for an option value it refuses and for an output name clash
+// (output_name_clash), std::filesystem::filesystem_error when the output
+// folder cannot be made. A file's own failure never throws.
+//
+// A stop requested through `stop` ends the file in progress within a few
+// thousand points, removes its unfinished output and converts no more: the
+// report says so (summary.cancelled, that file's outcome cancelled), and
+// the closing line is "run cancelled after N of M files.".
+TAVRINE_API ConvertReport convert(const InputList& inputs, const ConvertOptions& options,
+                                  ConvertObserver* observer = nullptr, std::stop_token stop = {});
 
 // Converts the files as `tavrine` with the same options does, into the same
 // bytes, and answers one result per file in order. A folder stands for its

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrine/export.h"
+#include "tavrine/input_list.h"
 
 namespace tavrine {
 
@@ -24,5 +31,33 @@ struct HeaderSummary {
     double max_x = 0, max_y = 0, max_z = 0;
     bool compressed = false;  // a KVR file: the points are arithmetic-coded
 };
+
+// What reading the header of a file came to.
+struct HeaderReading {
+    std::optional<HeaderSummary> summary;  // none when the file could not be read
+    // Why it did not open, in the system's words ("No such file or
+    // directory", or "not a regular file"); empty when it opened.
+    std::string open_failure;
+    // What the reader said, line by line, as the command line prints it
+    // ("ERROR: wrong file signature 'LASX'").
+    std::vector<std::string> messages;
+};
+
+// Reads the file's header and records only, never waiting on a named pipe
+// (one nobody writes to reads as empty); with `found_in_folder` anything but
+// a regular file is refused. Its lines are not printed.
+TAVRINE_API HeaderReading read_header_summary(std::string_view path, bool found_in_folder = false);
+
+// The short report on a header that the dialog's information box and
+// `tavrine --info` show: version, encoding, the two identification texts
+// (control characters escaped), creation date, point format and count,
+// scale factors, offsets and bounding box, every line ending in CR LF.
+TAVRINE_API std::string summary_report(const HeaderSummary& summary);
+
+// Appends the report on entry `position` of the list to `text`, reading its
+// header only; the reader's lines go to standard error. When the file
+// cannot be read, a single line without line end is appended instead
+// ("ERROR: cannot open file.") and the answer is false.
+TAVRINE_API bool summarize(const InputList& list, size_t position, std::string& text);
 
 }  // namespace tavrine

@@ -1,0 +1,154 @@
+#include "cli/help_text.h"
+
+#include <span>
+#include <vector>
+
+#include "tavrine/option_values.h"
+
+namespace tavrine {
+
+namespace {
+
+// The column where the help of an option begins, and the last one it fills.
+constexpr size_t kHelpColumn = 21;
+constexpr size_t kLastColumn = 84;
+
+std::string joined(std::span<const OptionValue> values, std::string_view between) {
+    std::string text;
+    for (const OptionValue& value : values) {
+        if (!text.empty()) text += between;
+        text += value.name;
+    }
+    return text;
+}
+
+// "a, b, c or d": every value but the last, then `last_joint` and the last.
+std::string listed(std::span<const OptionValue> values, std::string_view last_joint) {
+    if (values.empty()) return {};
+    std::string text = joined(values.first(values.size() - 1), ", ");
+    text += last_joint;
+    text += values.back().name;
+    return text;
+}
+
+// One option of the help: its name, then its text from kHelpColumn on (on a
+// line of its own below a long name), the text's words filling each line.
+std::string option_entry(std::string_view name, std::string_view text) {
+    std::string entry = "  ";
+    entry += name;
+    if (entry.size() + 2 > kHelpColumn) {
+        entry += '\n';
+        entry.append(kHelpColumn, ' ');
+    } else {
+        entry.append(kHelpColumn - entry.size(), ' ');
+    }
+    size_t line_start = entry.rfind('\n') + 1;  // npos + 1 is 0
+    bool first_word = true;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (!first_word && entry.size() - line_start + 1 + word.size() > kLastColumn) {
+            entry += '\n';
+            line_start = entry.size();
+            entry.append(kHelpColumn, ' ');
+        } else if (!first_word) {
+            entry += ' ';
+        }
+        entry += word;
+        first_word = false;
+        at = end + 1;
+    }
+    return entry + '\n';
+}
+
+std::string parse_help() {
+    const std::span<const OptionValue> values = parse_string_values();
+    const OptionValue& original = values.back();
+    return "columns of a line, one symbol each (for example " + joined(values.first(values.size() - 1), ", ") +
+           "), or " + std::string(original.name) + ": as the file records it (default)";
+}
+
+std::string precision_help() {
+    const std::span<const OptionValue> values = precision_values();
+    return listed(values, ", or ") + ": " + std::string(values.back().description);
+}
+
+std::string separator_help() {
+    return "between columns: " + listed(separator_values(), " or ") + " (default)";
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "Usage: tavrine [--parse STRING] [--precision " + joined(precision_values(), "|") +
+           "]\n"
+           "               [--force " +
+           joined(form_values(), "|") +
+           "] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
+           "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
+           "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
+           "       tavrine --help | --version\n";
+}
+
+std::string help_text() {
+    std::string text =
+        "Converts LAS and KVR point cloud files to text, each written beside its\n"
+        "input (or into DIR) with the extension .pts, .ptx or .txt. A FILE that is a\n"
+        "folder stands for the .las and .kvr files in it, in name order.\n"
+        "\n";
+    text += usage_text();
+    text += "\nOptions:\n";
+    text += option_entry("--parse STRING", parse_help());
+    text += option_entry("--precision VALUE", precision_help());
+    text += option_entry("--force " + joined(form_values(), "|"),
+                         "write PTS or plain TXT instead of the form the file records");
+    text +=
+        "  --overwrite        replace output files that exist\n";
+    text += option_entry("--separator NAME", separator_help());
+    text += "  --threads N        threads converting each file, 1 to " + std::to_string(kMostThreads) +
+            " (default: every\n"
+            "                     core); more than the cores share them and gain nothing;\n"
+            "                     1 converts with one thread\n"
+            "  --quiet            no progress bar\n"
+            "  -o, --output-dir DIR\n"
+            "                     write the outputs into DIR (made when missing); two inputs\n"
+            "                     that would give one output name there are refused\n"
+            "  --stdout           write the text of the one input file to standard output\n"
+            "  --recursive        a folder FILE also stands for the files in its sub-folders,\n"
+            "                     whose outputs keep their path below DIR\n"
+            "  --files-from LIST  also convert the files LIST names, one per line\n"
+            "                     (- : standard input)\n"
+            "  -0, --null         the names in LIST end in a NUL byte instead of a line end\n"
+            "                     (as find -print0 writes them)\n"
+            "  --info             print a summary of each file's header; convert nothing\n"
+            "  --json             with --info: one JSON object per file and line\n"
+            "  --help             print this help\n"
+            "  --version          print the version\n"
+            "\n"
+            "Each output is written under a temporary name beside it and takes its name\n"
+            "only when whole: a failed or interrupted conversion leaves an earlier output\n"
+            "as it was.\n"
+            "\n"
+            "Exit status: 0 when every file converted completely; 1 when a file failed\n"
+            "or its points ended early (its output keeps the points read); 2 for a usage\n"
+            "error or an output name clash; 128 + the signal number when interrupted (130\n"
+            "for Ctrl-C). With --stdout, a reader that goes away ends tavrine at once by\n"
+            "the signal SIGPIPE, as it ends other filters.\n";
+    return text;
+}
+
+std::string option_values_text(std::string_view option) {
+    std::span<const OptionValue> values;
+    if (option == "precision") values = precision_values();
+    if (option == "force") values = form_values();
+    if (option == "separator") values = separator_values();
+    if (option == "parse") values = parse_string_values();
+    std::string text;
+    for (const OptionValue& value : values) {
+        text += value.name;
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace tavrine
