@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_options.h"
 #include "gui/main_dialog.h"
-#include "convert/path_list.h"
+#include "tavrine/convert.h"
+#include "tavrine/input_list.h"
 
 namespace tavrine {
 
@@ -24,12 +24,12 @@ public:
     // cancelled first. Nothing happens outside run().
     void close();
 
-    const ConversionOptions& options() const { return options_; }
-    const PathList& list() const { return list_; }
+    const ConvertOptions& options() const { return options_; }
+    const InputList& list() const { return list_; }
 
 private:
-    ConversionOptions options_;
-    PathList list_;
+    ConvertOptions options_;
+    InputList list_;
     MainDialog* dialog_ = nullptr;  // the dialog while run() shows it
 };
 

@@ -14,17 +14,15 @@
 #include <stop_token>
 #include <thread>
 
-#include "convert/conversion_run.h"
-#include "convert/file_summary.h"
-#include "convert/input_expansion.h"
 #include "gui/about_dialog.h"
 #include "gui/app_icon.h"
 #include "gui/dialog_units.h"
 #include "gui/file_names.h"
 #include "gui/widget_progress_bar.h"
 #include "gui/widget_status_line.h"
-#include "convert/output_clash.h"
-#include "las/printable_text.h"
+#include "tavrine/header_summary.h"
+#include "tavrine/option_values.h"
+#include "tavrine/printable_text.h"
 
 namespace tavrine {
 
@@ -32,15 +30,10 @@ namespace {
 
 // The message for two entries of the list whose outputs beside them would
 // take one name; none when each has its own.
-std::optional<std::string> output_clash_of(const PathList& list) {
-    std::vector<InputFile> files;
-    for (int32_t i = 0; i < list.count(); ++i) {
-        if (const auto path = list.get_path(i)) files.push_back({std::string(*path)});
-    }
-    const auto clash = find_output_clash(files, OutputPlace::beside_inputs);
+std::optional<std::string> output_clash_of(const InputList& list, const ConvertOptions& options) {
+    const std::optional<std::string> clash = output_name_clash(list, options);
     if (!clash) return std::nullopt;
-    return "ERROR: '" + printable(clash->first->path) + "' and '" + printable(clash->second->path) +
-           "' would have the same output name in '" + printable(input_folder_shown(clash->first->path)) + "'.";
+    return "ERROR: " + *clash + ".";
 }
 
 using namespace control_id;
@@ -56,53 +49,44 @@ struct Placement {
     int x, y, width, height;  // dialog units
 };
 
-struct ParseStringChoice {
+// A radio button of the dialog for one value of an option: where it sits
+// and the value it stands for, whose label and help the library gives.
+struct ValueChoice {
     int id;
     const char* object_name;
-    const char* text;
     Placement place;
-    const char* parse_string;
-    const char* help;
+    const char* value;  // the option's value, by its name
 };
 
-constexpr ParseStringChoice kParseStringChoices[] = {
-    {kParseXyz, "parse_xyz", "xyz", {136, 16, 29, 10}, "xyz", "Only the xyz coordinates are written."},
-    {kParseXyzi, "parse_xyzi", "xyzi", {136, 27, 30, 10}, "xyzi",
-     "Only the xyz coordinates and the\r\nintensities are written."},
-    {kParseXyziRgb, "parse_xyzirgb", "xyziRGB", {136, 38, 40, 10}, "xyziRGB",
-     "The xyz coordinates, the intensities, and\r\nthe RGB colors are written."},
-    {kParseXyzRgb, "parse_xyzrgb", "xyzRGB", {136, 49, 40, 10}, "xyzRGB",
-     "The xyz coordinates and the RGB colors\r\nare written."},
-    {kParseOriginal, "parse_original", "original", {136, 60, 38, 10}, "original",
-     "The xyziRGB information actually stored\r\nin the KVR/LAS file is written."},
+constexpr ValueChoice kParseStringChoices[] = {
+    {kParseXyz, "parse_xyz", {136, 16, 29, 10}, "xyz"},
+    {kParseXyzi, "parse_xyzi", {136, 27, 30, 10}, "xyzi"},
+    {kParseXyziRgb, "parse_xyzirgb", {136, 38, 40, 10}, "xyziRGB"},
+    {kParseXyzRgb, "parse_xyzrgb", {136, 49, 40, 10}, "xyzRGB"},
+    {kParseOriginal, "parse_original", {136, 60, 38, 10}, "original"},
 };
 
-struct PrecisionChoice {
-    int id;
-    const char* object_name;
-    const char* text;
-    Placement place;
-    double precision;  // new scale factor; 0 keeps the file's own
-    const char* help;
-};
-
-constexpr PrecisionChoice kPrecisionChoices[] = {
-    {kPrecisionCm, "precision_cm", "cm", {136, 87, 29, 10}, 0.01,
-     "Coordinates are written with 1 centimeter\r\nprecision, which equals 0.01 meters."},
-    {kPrecisionMm, "precision_mm", "mm", {136, 98, 30, 10}, 0.001,
-     "Coordinates are written with 1 millimeter\r\nprecision, which equals 0.001 meters."},
-    {kPrecisionTenthMm, "precision_0_1_mm", "0.1 mm", {136, 109, 34, 10}, 0.0001,
-     "Coordinates are written with 0.1 millimeter\r\nprecision, which equals 0.0001 meters."},
-    {kPrecisionHundredthMm, "precision_0_01_mm", "0.01 mm", {136, 120, 38, 10}, 0.00001,
-     "Coordinates are written with 10 micrometer\r\nprecision, which equals 0.00001 meters."},
-    {kPrecisionThousandthMm, "precision_0_001_mm", "0.001 mm", {136, 131, 39, 10}, 0.000001,
-     "Coordinates are written with 1 micrometer\r\nprecision, which equals 0.000001 meters."},
-    {kPrecisionOriginal, "precision_original", "original", {136, 142, 39, 10}, 0.0,
-     "The coordinates are written with the full\r\nprecision stored in the KVR/LAS files."},
+constexpr ValueChoice kPrecisionChoices[] = {
+    {kPrecisionCm, "precision_cm", {136, 87, 29, 10}, "cm"},
+    {kPrecisionMm, "precision_mm", {136, 98, 30, 10}, "mm"},
+    {kPrecisionTenthMm, "precision_0_1_mm", {136, 109, 34, 10}, "0.1mm"},
+    {kPrecisionHundredthMm, "precision_0_01_mm", {136, 120, 38, 10}, "0.01mm"},
+    {kPrecisionThousandthMm, "precision_0_001_mm", {136, 131, 39, 10}, "0.001mm"},
+    {kPrecisionOriginal, "precision_original", {136, 142, 39, 10}, "original"},
 };
 
 static_assert(std::size(kParseStringChoices) == 5);
 static_assert(std::size(kPrecisionChoices) == 6);
+
+// The library's entry for a value the dialog offers; every one of them is
+// among the library's, which a test of the dialog checks.
+const OptionValue& value_named(std::span<const OptionValue> values, std::string_view name) {
+    for (const OptionValue& value : values) {
+        if (value.name == name) return value;
+    }
+    static const OptionValue kUnknown{};
+    return kUnknown;
+}
 
 void place(QWidget& widget, const DialogUnits& units, int id, const char* object_name, Placement at) {
     widget.setObjectName(QString::fromLatin1(object_name));
@@ -137,13 +121,13 @@ struct Mark {
     QStyle::StandardPixmap icon;
 };
 
-std::optional<Mark> mark_of(FileOutcome outcome) {
+std::optional<Mark> mark_of(ConvertOutcome outcome) {
     switch (outcome) {
-        case FileOutcome::failed: return Mark{"failed", QStyle::SP_MessageBoxCritical};
-        case FileOutcome::incomplete: return Mark{"incomplete", QStyle::SP_MessageBoxWarning};
-        case FileOutcome::skipped: return Mark{"skipped (existing output)", QStyle::SP_MessageBoxInformation};
-        case FileOutcome::converted:
-        case FileOutcome::cancelled: break;
+        case ConvertOutcome::failed: return Mark{"failed", QStyle::SP_MessageBoxCritical};
+        case ConvertOutcome::incomplete: return Mark{"incomplete", QStyle::SP_MessageBoxWarning};
+        case ConvertOutcome::skipped: return Mark{"skipped (existing output)", QStyle::SP_MessageBoxInformation};
+        case ConvertOutcome::converted:
+        case ConvertOutcome::cancelled: break;
     }
     return std::nullopt;
 }
@@ -154,17 +138,17 @@ std::optional<Mark> mark_of(FileOutcome outcome) {
 // may change once the run is over, never during it), the mailbox it reports
 // through, and its thread.
 struct MainDialog::Run {
-    Run(const ConversionOptions& run_options, const PathList& run_list, std::function<void()> notify)
+    Run(const ConvertOptions& run_options, const InputList& run_list, std::function<void()> notify)
         : options(run_options), list(run_list), mailbox(std::move(notify)) {}
 
-    ConversionOptions options;
-    PathList list;
+    ConvertOptions options;
+    InputList list;
     RunMailbox mailbox;
     std::stop_source stop;
     std::jthread thread;  // last: joined before the rest goes
 };
 
-MainDialog::MainDialog(ConversionOptions& options, PathList& list, QWidget* parent)
+MainDialog::MainDialog(ConvertOptions& options, InputList& list, QWidget* parent)
     : QDialog(parent), options_(options), list_(list), choose_files_(choose_with_file_dialog) {
     setObjectName(QStringLiteral("main_dialog"));
     setWindowTitle(QStringLiteral("Tavrine"));
@@ -214,10 +198,10 @@ void MainDialog::build_controls() {
     parse_label_.setText(QStringLiteral("parse string"));
     place_text(parse_label_, units, 0, "parse_label", {135, 6, 40, 10});
     for (size_t i = 0; i < parse_radios_.size(); ++i) {
-        const ParseStringChoice& choice = kParseStringChoices[i];
+        const ValueChoice& choice = kParseStringChoices[i];
         QRadioButton& radio = parse_radios_[i];
         radio.setParent(this);
-        radio.setText(QString::fromLatin1(choice.text));
+        radio.setText(display_text(value_named(parse_string_values(), choice.value).label));
         place_text(radio, units, choice.id, choice.object_name, choice.place);
         parse_group_.addButton(&radio, choice.id);
     }
@@ -225,10 +209,10 @@ void MainDialog::build_controls() {
     precision_label_.setText(QStringLiteral("xyz precision"));
     place_text(precision_label_, units, 0, "precision_label", {135, 77, 40, 10});
     for (size_t i = 0; i < precision_radios_.size(); ++i) {
-        const PrecisionChoice& choice = kPrecisionChoices[i];
+        const ValueChoice& choice = kPrecisionChoices[i];
         QRadioButton& radio = precision_radios_[i];
         radio.setParent(this);
-        radio.setText(QString::fromLatin1(choice.text));
+        radio.setText(display_text(value_named(precision_values(), choice.value).label));
         place_text(radio, units, choice.id, choice.object_name, choice.place);
         precision_group_.addButton(&radio, choice.id);
     }
@@ -249,9 +233,9 @@ void MainDialog::build_controls() {
     place_text(overwrite_, units, kOverwrite, "overwrite", {188, 134, 39, 8});
     force_label_.setText(QStringLiteral("force to ..."));
     place_text(force_label_, units, 0, "force_label", {272, 134, 35, 10});
-    force_pts_.setText(QStringLiteral("PTS"));
+    force_pts_.setText(display_text(value_named(form_values(), "pts").label));
     place_text(force_pts_, units, kForcePts, "force_pts", {274, 144, 29, 10});
-    force_txt_.setText(QStringLiteral("TXT"));
+    force_txt_.setText(display_text(value_named(form_values(), "txt").label));
     place_text(force_txt_, units, kForceTxt, "force_txt", {274, 155, 30, 10});
     force_xyz_.setText(QStringLiteral("XYZ"));
     place_text(force_xyz_, units, kForceXyz, "force_xyz", {274, 166, 29, 10});
@@ -303,19 +287,19 @@ void MainDialog::initialise() {
 }
 
 void MainDialog::on_precision_clicked(int id) {
-    for (const PrecisionChoice& choice : kPrecisionChoices) {
+    for (const ValueChoice& choice : kPrecisionChoices) {
         if (choice.id != id) continue;
-        options_.set_precision(choice.precision);
-        show_info(choice.help);
+        options_.precision = choice.value;
+        show_info(value_named(precision_values(), choice.value).help);
         return;
     }
 }
 
 void MainDialog::on_parse_string_clicked(int id) {
-    for (const ParseStringChoice& choice : kParseStringChoices) {
+    for (const ValueChoice& choice : kParseStringChoices) {
         if (choice.id != id) continue;
-        options_.set_parse_string(choice.parse_string);
-        show_info(choice.help);
+        options_.parse = choice.value;
+        show_info(value_named(parse_string_values(), choice.value).help);
         return;
     }
 }
@@ -327,22 +311,21 @@ void MainDialog::on_forced_format_clicked(int id, bool checked) {
     if (id != kForceTxt) force_txt_.setChecked(false);
     if (id != kForceXyz) force_xyz_.setChecked(false);
     if (id == kForceXyz) {
-        options_.set_forced_format("xyz");
+        // XYZ is plain text by another name; the box stays disabled.
+        options_.force = "txt";
         show_info("Unzipping to XYZ.");
     } else if (!checked) {
-        options_.set_forced_format(std::nullopt);
+        options_.force.reset();
         show_info("Unzipping to original format.");
-    } else if (id == kForcePts) {
-        options_.set_forced_format("pts");
-        show_info("Force unzipping to PTS.");
     } else {
-        options_.set_forced_format("txt");
-        show_info("Force unzipping to TXT.");
+        const char* form = id == kForcePts ? "pts" : "txt";
+        options_.force = form;
+        show_info(value_named(form_values(), form).help);
     }
 }
 
 void MainDialog::on_overwrite_clicked(bool checked) {
-    options_.set_overwrite(checked);
+    options_.overwrite = checked;
     show_info(checked ? "Overwrite existing files." : "Do not overwrite existing files.");
 }
 
@@ -352,11 +335,11 @@ void MainDialog::on_selection_changed() {
     if (file_list_.selectionModel()->selectedIndexes().isEmpty()) return;
     const int index = file_list_.currentRow();
     std::string text;
-    if (const auto path = list_.get_path(index)) {
-        text.append(printable(*path));
+    if (index >= 0 && static_cast<size_t>(index) < list_.size()) {
+        text.append(printable_text(list_.path(static_cast<size_t>(index))));
         text.append("\r\n");
     }
-    summarize(list_, index, text);
+    summarize(list_, static_cast<size_t>(index), text);  // -1: none, out of range
     show_info(text);
 }
 
@@ -367,17 +350,14 @@ void MainDialog::on_browse_clicked() {
     refill_list_box();
 }
 
-// Entries are marked from the last selected line to the first, so that the
-// line numbers still match the entries until the list is compacted.
+// Line i of the list box shows entry i of the list.
 void MainDialog::on_delete_clicked() {
-    bool any_selected = false;
-    for (int line = file_list_.count() - 1; line >= 0; --line) {
-        if (!file_list_.item(line)->isSelected()) continue;
-        list_.mark_deleted(line);
-        any_selected = true;
+    std::vector<size_t> selected;
+    for (int line = 0; line < file_list_.count(); ++line) {
+        if (file_list_.item(line)->isSelected()) selected.push_back(static_cast<size_t>(line));
     }
-    if (!any_selected) return;
-    list_.compact();
+    if (selected.empty()) return;
+    list_.remove(selected);
     refill_list_box();
 }
 
@@ -400,17 +380,17 @@ void MainDialog::on_unzip_clicked() {
     } catch (const std::exception& error) {
         run_.reset();
         show_running(false);
-        WidgetStatusLine(status_line_).set_text("ERROR: " + printable(error.what()));
+        WidgetStatusLine(status_line_).set_text("ERROR: " + printable_text(error.what()));
     }
 }
 
 void MainDialog::start_run() {
-    if (list_.count() == 0) return;
+    if (list_.empty()) return;
     clear_marks();
     // As the command line refuses them, before anything is written: one
     // output would replace the other, or which one stays would depend on
     // the order.
-    if (const std::optional<std::string> clash = output_clash_of(list_)) {
+    if (const std::optional<std::string> clash = output_clash_of(list_, options_)) {
         WidgetStatusLine(status_line_).set_text(*clash);
         return;
     }
@@ -428,9 +408,9 @@ void MainDialog::start_run() {
     run.thread = std::jthread([&run] {
         // Each file's failures end that file alone; this catches the rest.
         try {
-            run_conversion(run.options, run.list, run.mailbox, run.mailbox, run.stop.get_token(), &run.mailbox);
+            convert(run.list, run.options, &run.mailbox, run.stop.get_token());
         } catch (const std::exception& error) {
-            run.mailbox.set_text("ERROR: " + printable(error.what()));
+            run.mailbox.status("ERROR: " + printable_text(error.what()));
         }
         run.mailbox.finish();
     });
@@ -497,10 +477,9 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 }
 
 void MainDialog::add_inputs(const std::vector<std::string>& paths) {
-    InputExpansion expansion(false);
-    for (const std::string& path : paths) expansion.add(path);
-    for (const InputFile& file : expansion.files()) {
-        list_.add(file.path, file.output_name_start, file.found_in_folder);
+    {
+        InputFinder finder(list_);
+        for (const std::string& path : paths) finder.add(path);
     }
     refill_list_box();
 }
@@ -576,11 +555,7 @@ void MainDialog::show_info(std::string_view text) {
 void MainDialog::refill_list_box() {
     const QSignalBlocker quiet(file_list_);
     file_list_.clear();
-    list_.reset_walk();
-    while (const auto name = list_.current_file_name()) {
-        file_list_.addItem(display_text(printable(*name)));
-        list_.advance();
-    }
+    for (size_t i = 0; i < list_.size(); ++i) file_list_.addItem(display_text(printable_text(list_.file_name(i))));
 }
 
 }  // namespace tavrine

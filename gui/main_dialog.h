@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion_options.h"
 #include "gui/run_mailbox.h"
-#include "convert/path_list.h"
+#include "tavrine/convert.h"
+#include "tavrine/input_list.h"
 
 namespace tavrine {
 
@@ -80,7 +80,7 @@ public:
     // list, returns the chosen files' full paths (empty when cancelled).
     using FileChooser = std::function<std::vector<std::string>(QWidget& parent, const QString& filter)>;
 
-    MainDialog(ConversionOptions& options, PathList& list, QWidget* parent = nullptr);
+    MainDialog(ConvertOptions& options, InputList& list, QWidget* parent = nullptr);
     ~MainDialog() override;  // stops a run in progress and waits for it
 
     // Replaces the file dialog, for example by a test's own choice of files.
@@ -136,8 +136,8 @@ private:
     void show_info(std::string_view text);
     void refill_list_box();
 
-    ConversionOptions& options_;  // borrowed from the application object
-    PathList& list_;              // borrowed from the application object
+    ConvertOptions& options_;  // borrowed from the application object
+    InputList& list_;          // borrowed from the application object
     FileChooser choose_files_;
 
     // Children held by value: they are destroyed before the QDialog base, which

@@ -13,6 +13,11 @@ int64_t saturated_sum(int64_t a, int64_t b) {
     return a > std::numeric_limits<int64_t>::max() - b ? std::numeric_limits<int64_t>::max() : a + b;
 }
 
+int64_t clamped(uint64_t count) {
+    return count > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                              : static_cast<int64_t>(count);
+}
+
 int64_t saturated_product(int64_t a, int64_t b) {
     return b != 0 && a > std::numeric_limits<int64_t>::max() / b ? std::numeric_limits<int64_t>::max() : a * b;
 }
@@ -33,7 +38,7 @@ void RunMailbox::post(Change&& change) {
 
 // The run names each file as it begins; with several files the dialog adds
 // its place in the run, as the command line's progress line does.
-void RunMailbox::set_text(std::string_view text) {
+void RunMailbox::status(std::string_view text) {
     std::string shown(text);
     if (file_count_ > 1 && shown.starts_with("unzipping ")) {
         shown += " (" + std::to_string(file_index_ + 1) + " of " + std::to_string(file_count_) + ")";
@@ -41,19 +46,22 @@ void RunMailbox::set_text(std::string_view text) {
     post([&](Contents& c) { c.texts.push_back(std::move(shown)); });
 }
 
-void RunMailbox::begin_file(int32_t index, int32_t count) {
-    if (index > file_index_) points_before_ = saturated_sum(points_before_, file_total_);
-    file_index_ = index;
-    file_count_ = count;
+void RunMailbox::file_started(size_t index, size_t count) {
+    const auto place = static_cast<int32_t>(index);
+    if (place > file_index_) points_before_ = saturated_sum(points_before_, file_total_);
+    file_index_ = place;
+    file_count_ = static_cast<int32_t>(count);
     file_total_ = 0;
 }
 
 // The files not yet opened are taken to hold as many points as the average
 // file so far: the bar follows the points of the whole run and settles on
 // the true total once the last file is open.
-void RunMailbox::set_points(int64_t done, int64_t total) {
+void RunMailbox::progress(uint64_t done_points, uint64_t total_points) {
+    const int64_t done = clamped(done_points);
+    const int64_t total = clamped(total_points);
     if (hook_) hook_(file_index_, done);
-    file_total_ = std::max<int64_t>(total, 0);
+    file_total_ = total;
     const int64_t known = saturated_sum(points_before_, file_total_);
     const int64_t opened = file_index_ + 1;
     const int64_t rest = std::max<int64_t>(file_count_ - opened, 0);
@@ -66,8 +74,13 @@ void RunMailbox::set_points(int64_t done, int64_t total) {
     });
 }
 
-void RunMailbox::file_done(const FileReport& report) {
-    FileEnd end{report.index, report.outcome, {report.messages.begin(), report.messages.end()}};
+void RunMailbox::file_finished(size_t index, const ConvertResult& result) {
+    FileEnd end{static_cast<int32_t>(index), result.outcome, {}};
+    for (size_t at = 0; at < result.messages.size();) {
+        const size_t line_end = std::min(result.messages.find('\n', at), result.messages.size());
+        end.messages.push_back(result.messages.substr(at, line_end - at));
+        at = line_end + 1;
+    }
     post([&](Contents& c) { c.files.push_back(std::move(end)); });
 }
 

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/file_outcome.h"
-#include "convert/run_observer.h"
-#include "convert/status_line.h"
+#include "tavrine/convert.h"
 
 namespace tavrine {
 
@@ -22,18 +20,17 @@ namespace tavrine {
 // A fast run does not flood the event loop: `notify` is called (on the run's
 // thread) only when the box turns from empty to holding something, and of
 // the progress only the latest state is kept.
-class RunMailbox : public StatusLine, public ProgressBar, public RunObserver {
+class RunMailbox final : public ConvertObserver {
 public:
     // `notify` must only ask the dialog's thread to take(), never wait for it.
     explicit RunMailbox(std::function<void()> notify) : notify_(std::move(notify)) {}
 
     // Run side.
-    void set_text(std::string_view text) override;
-    void set_range(int64_t, int64_t) override {}    // the whole run's progress replaces
-    void set_position(int64_t) override {}          // the file's own
-    void begin_file(int32_t index, int32_t count) override;
-    void set_points(int64_t done, int64_t total) override;
-    void file_done(const FileReport& report) override;
+    void status(std::string_view text) override;
+    void file_started(size_t index, size_t count) override;
+    // The whole run's progress takes the place of the file's own.
+    void progress(uint64_t done, uint64_t total) override;
+    void file_finished(size_t index, const ConvertResult& result) override;
     // The run is over; after this call the run side does nothing more.
     void finish();
     // Called on the run's thread with each progress report (the file's place
@@ -44,8 +41,8 @@ public:
     // Dialog side.
     struct FileEnd {
         int32_t index;  // in the run's list
-        FileOutcome outcome;
-        std::vector<std::string> messages;
+        ConvertOutcome outcome;
+        std::vector<std::string> messages;  // what was said about it, line by line
     };
     struct Contents {
         std::vector<std::string> texts;  // in the order they were set

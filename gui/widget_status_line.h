@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "convert/status_line.h"
 
 class QLineEdit;
 
@@ -10,10 +9,10 @@ namespace tavrine {
 
 // The run's status line shown in a read-only line edit, on the dialog's
 // thread (the run's own thread reports through a RunMailbox).
-class WidgetStatusLine : public StatusLine {
+class WidgetStatusLine {
 public:
     explicit WidgetStatusLine(QLineEdit& field) : field_(field) {}
-    void set_text(std::string_view text) override;
+    void set_text(std::string_view text);
 
 private:
     QLineEdit& field_;  // borrowed; owned by the dialog

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         inputs.push_back(path);
     }
 
-    tavrine::ConversionOptions options;
-    tavrine::PathList list;
+    tavrine::ConvertOptions options;
+    tavrine::InputList list;
     tavrine::MainDialog dialog(options, list);
     // The browse button goes through the same path as a user's choice.
     dialog.set_file_chooser([&inputs](QWidget&, const QString&) { return inputs; });

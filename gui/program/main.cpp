@@ -11,9 +11,8 @@
 #include "gui/converter_app.h"
 #include "gui/file_arguments.h"
 #include "gui/interruption_watcher.h"
-#include "convert/interruption.h"
-#include "convert/standard_streams.h"
-#include "convert/thread_footprint.h"
+#include "tavrine/program.h"
+#include "tavrine/version.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ bool asks_for_text_only(int argc, char** argv) {
 
 void describe() {
     QCoreApplication::setApplicationName(QStringLiteral("tavrine-gui"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(tavrine::version()));
 }
 
 }  // namespace
@@ -66,8 +65,8 @@ void describe() {
 int main(int argc, char** argv) {
     // Before anything is opened: no output may take a closed standard
     // stream's number, where Qt's and the run's messages would go.
-    tavrine::open_closed_standard_streams();
-    tavrine::keep_threads_small();
+    tavrine::program::open_closed_standard_streams();
+    tavrine::program::keep_threads_small();
     if (asks_for_text_only(argc, argv)) {
         QCoreApplication application(argc, argv);
         describe();
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     }
     // Before the window: a signal during a run removes its temporary output
     // at once, then reaches the event loop through this pipe.
-    const int signal_pipe = tavrine::forward_run_signals();
+    const int signal_pipe = tavrine::program::forward_interruptions();
     QApplication application(argc, argv);
     describe();
     const CommandLine command = parse(application, argc, argv);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "convert/file_summary.h"
@@ -28,7 +30,9 @@ std::string summary_report(const HeaderSummary& summary) {
 }
 
 bool summarize(const InputList& list, size_t position, std::string& text) {
-    return tavrine::summarize(InputListAccess::paths(list), static_cast<int32_t>(position), text);
+    // Beyond any list: the engine's count is a 32-bit one.
+    const auto index = static_cast<int32_t>(std::min<size_t>(position, std::numeric_limits<int32_t>::max()));
+    return tavrine::summarize(InputListAccess::paths(list), index, text);
 }
 
 }  // namespace tavrine

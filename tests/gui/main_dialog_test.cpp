@@ -40,7 +40,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/file_summary.h"
+#include "tavrine/header_summary.h"
+#include "tavrine/option_values.h"
 #include "gui/about_dialog.h"
 #include "gui/converter_app.h"
 #include "gui/dialog_units.h"
@@ -101,8 +102,8 @@ bool write_las(const QString& path, int count) {
 // One dialog over its own options and list, shown on the offscreen screen so
 // that list lines have their geometry and key events reach the default button.
 struct Session {
-    ConversionOptions options;
-    PathList list;
+    ConvertOptions options;
+    InputList list;
     MainDialog dialog{options, list};
     std::vector<std::string> chosen;  // what the replaced file dialog answers
     QString filter_seen;
@@ -411,37 +412,41 @@ void MainDialogTest::start_state() {
     QCOMPARE(s.dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
     QCOMPARE(s.control<QAction>("about_command").text(), QStringLiteral("&About tavrine..."));
 
-    QCOMPARE(s.options.precision, 0.0);
-    QCOMPARE(q(s.options.parse_string), QStringLiteral("original"));
-    QVERIFY(!s.options.forced_format.has_value());
+    QCOMPARE(q(s.options.precision), QStringLiteral("original"));
+    QCOMPARE(q(s.options.parse), QStringLiteral("original"));
+    QVERIFY(!s.options.force.has_value());
     QVERIFY(!s.options.overwrite);
+    // Each radio stands for a value the library takes, and shows its label.
+    for (const char* radio : kPrecisionRadios) QVERIFY2(!s.control<QRadioButton>(radio).text().isEmpty(), radio);
+    for (const char* radio : kParseRadios) QVERIFY2(!s.control<QRadioButton>(radio).text().isEmpty(), radio);
+    QCOMPARE(s.control<QRadioButton>("precision_0_1_mm").text(), QStringLiteral("0.1 mm"));
 }
 
 void MainDialogTest::option_controls_data() {
     QTest::addColumn<QString>("radio");
     QTest::addColumn<bool>("is_precision");
-    QTest::addColumn<double>("precision");
+    QTest::addColumn<QString>("precision");
     QTest::addColumn<QString>("parse_string");
     QTest::addColumn<QString>("text");
 
-    const auto precision = [](const char* radio, double value, const char* text) {
+    const auto precision = [](const char* radio, const char* value, const char* text) {
         QTest::newRow(radio) << radio << true << value << QString() << text;
     };
-    precision("precision_cm", 0.01,
+    precision("precision_cm", "cm",
               "Coordinates are written with 1 centimeter\r\nprecision, which equals 0.01 meters.");
-    precision("precision_mm", 0.001,
+    precision("precision_mm", "mm",
               "Coordinates are written with 1 millimeter\r\nprecision, which equals 0.001 meters.");
-    precision("precision_0_1_mm", 0.0001,
+    precision("precision_0_1_mm", "0.1mm",
               "Coordinates are written with 0.1 millimeter\r\nprecision, which equals 0.0001 meters.");
-    precision("precision_0_01_mm", 0.00001,
+    precision("precision_0_01_mm", "0.01mm",
               "Coordinates are written with 10 micrometer\r\nprecision, which equals 0.00001 meters.");
-    precision("precision_0_001_mm", 0.000001,
+    precision("precision_0_001_mm", "0.001mm",
               "Coordinates are written with 1 micrometer\r\nprecision, which equals 0.000001 meters.");
-    precision("precision_original", 0.0,
+    precision("precision_original", "original",
               "The coordinates are written with the full\r\nprecision stored in the KVR/LAS files.");
 
     const auto parse = [](const char* radio, const char* value, const char* text) {
-        QTest::newRow(radio) << radio << false << 0.0 << value << text;
+        QTest::newRow(radio) << radio << false << QString() << value << text;
     };
     parse("parse_xyz", "xyz", "Only the xyz coordinates are written.");
     parse("parse_xyzi", "xyzi", "Only the xyz coordinates and the\r\nintensities are written.");
@@ -457,23 +462,23 @@ void MainDialogTest::option_controls_data() {
 void MainDialogTest::option_controls() {
     QFETCH(QString, radio);
     QFETCH(bool, is_precision);
-    QFETCH(double, precision);
+    QFETCH(QString, precision);
     QFETCH(QString, parse_string);
     QFETCH(QString, text);
     Session& s = *session_;
-    s.options.set_precision(0.5);
-    s.options.set_parse_string("unchanged");
+    s.options.precision = "unchanged";
+    s.options.parse = "unchanged";
 
     const QByteArray name = radio.toLatin1();
     QTest::mouseClick(&s.control<QRadioButton>(name.constData()), Qt::LeftButton);
 
     QCOMPARE(s.info(), shown(text));
     if (is_precision) {
-        QCOMPARE(s.options.precision, precision);
-        QCOMPARE(q(s.options.parse_string), QStringLiteral("unchanged"));
+        QCOMPARE(q(s.options.precision), precision);
+        QCOMPARE(q(s.options.parse), QStringLiteral("unchanged"));
     } else {
-        QCOMPARE(q(s.options.parse_string), parse_string);
-        QCOMPARE(s.options.precision, 0.5);
+        QCOMPARE(q(s.options.parse), parse_string);
+        QCOMPARE(q(s.options.precision), QStringLiteral("unchanged"));
     }
     for (const char* other : kPrecisionRadios) {
         const bool expected = is_precision ? name == other : QByteArray(other) == "precision_original";
@@ -517,8 +522,8 @@ void MainDialogTest::forced_format_group() {
     QCOMPARE(s.control<QCheckBox>("force_pts").isChecked(), pts_checked);
     QCOMPARE(s.control<QCheckBox>("force_txt").isChecked(), txt_checked);
     QVERIFY(!s.control<QCheckBox>("force_xyz").isChecked());
-    QCOMPARE(q(s.options.forced_format.value_or("")), forced);
-    QCOMPARE(s.options.forced_format.has_value(), !forced.isEmpty());
+    QCOMPARE(q(s.options.force.value_or("")), forced);
+    QCOMPARE(s.options.force.has_value(), !forced.isEmpty());
     QCOMPARE(s.info(), shown(text));
 }
 
@@ -552,12 +557,12 @@ void MainDialogTest::browse_adds_each_file_once() {
     // order of adding.
     s.browse({"/data/south/a.kvr", "/data/north/a.kvr"});
     QCOMPARE(s.lines(), (QStringList{"a.kvr", "b.las", "a.kvr"}));
-    QCOMPARE(s.list.count(), 3);
-    QCOMPARE(q(s.list.get_path(2).value_or("")), QStringLiteral("/data/south/a.kvr"));
+    QCOMPARE(s.list.size(), size_t{3});
+    QCOMPARE(q(s.list.path(2)), QStringLiteral("/data/south/a.kvr"));
 
     s.browse({});  // cancelled
     QCOMPARE(s.browse_count, 4);
-    QCOMPARE(s.list.count(), 3);
+    QCOMPARE(s.list.size(), size_t{3});
     QCOMPARE(s.lines().size(), 3);
 }
 
@@ -581,9 +586,9 @@ void MainDialogTest::delete_selected_lines() {
     QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
 
     QCOMPARE(s.lines(), remaining);
-    QCOMPARE(s.list.count(), static_cast<int32_t>(remaining.size()));
+    QCOMPARE(s.list.size(), static_cast<size_t>(remaining.size()));
     for (int i = 0; i < remaining.size(); ++i)
-        QCOMPARE(q(s.list.get_path(i).value_or("")), "/d/" + remaining[i]);
+        QCOMPARE(q(s.list.path(static_cast<size_t>(i))), "/d/" + remaining[i]);
 }
 
 void MainDialogTest::clear_empties_list() {
@@ -591,7 +596,7 @@ void MainDialogTest::clear_empties_list() {
     s.browse({"/d/a.las", "/d/b.las"});
     QTest::mouseClick(&s.control<QPushButton>("clear"), Qt::LeftButton);
     QVERIFY(s.lines().isEmpty());
-    QCOMPARE(s.list.count(), 0);
+    QCOMPARE(s.list.size(), size_t{0});
 
     // Files listed before the clear can be listed again.
     s.browse({"/d/b.las"});
@@ -640,7 +645,7 @@ void MainDialogTest::summary_of_focus_line() {
         const QString count_line = QStringLiteral("\nnumber of point records %1\n").arg(counts[focus]);
         QVERIFY2(s.info().contains(count_line), qPrintable(s.info()));
         std::string full;
-        summarize(s.list, focus, full);
+        summarize(s.list, static_cast<size_t>(focus), full);
         QCOMPARE(s.info(), paths[focus] + "\n" + shown(q(full)));
     }
 }
@@ -876,8 +881,8 @@ void MainDialogTest::names_that_are_not_utf8_are_kept_and_shown_escaped() {
     } else {
         s.browse({path_of_url(url)});
     }
-    QCOMPARE(s.list.count(), 1);
-    QCOMPARE(QByteArray::fromStdString(std::string(s.list.get_path(0).value_or(""))), QByteArray::fromStdString(path));
+    QCOMPARE(s.list.size(), size_t{1});
+    QCOMPARE(QByteArray::fromStdString(std::string(s.list.path(0))), QByteArray::fromStdString(path));
     QCOMPARE(s.lines(), QStringList{shown});
 
     s.unzip_and_wait();
@@ -1331,8 +1336,8 @@ void MainDialogTest::converter_app_owns_options_and_list() {
     });
     const int status = app.run([](QWidget&, const QString&) { return std::vector<std::string>{"/d/a.kvr"}; });
     QCOMPARE(status, 0);
-    QCOMPARE(app.list().count(), 1);
-    QCOMPARE(app.options().precision, 0.001);
+    QCOMPARE(app.list().size(), size_t{1});
+    QCOMPARE(q(app.options().precision), QStringLiteral("mm"));
 }
 
 }  // namespace tavrine
