@@ -11,6 +11,14 @@ _tavrine_files() {
                 $(compgen -f -X '!*.[kK][vV][rR]' -- "$1"))
 }
 
+# The values an option takes, as the program itself lists them: the one it
+# is asked to complete for, so that the words always match what it accepts.
+_tavrine_values() {
+    local program=${COMP_WORDS[0]}
+    program=${program/#\~/$HOME}
+    "$program" --values "$1" 2>/dev/null
+}
+
 # The word as typed, without its quoting: compgen matches names literally.
 _tavrine_dequote() {
     local word=$1 plain= i
@@ -44,18 +52,12 @@ _tavrine() {
     COMPREPLY=()
 
     case $prev in
-        --precision)
-            COMPREPLY=($(compgen -W 'cm mm 0.1mm 0.01mm 0.001mm original' -- "$cur"))
-            return ;;
-        --force)
-            COMPREPLY=($(compgen -W 'pts txt' -- "$cur"))
-            return ;;
-        --separator)
-            COMPREPLY=($(compgen -W 'comma tab dot period colon semicolon hyphen minus space' -- "$cur"))
+        --precision | --force | --separator)
+            COMPREPLY=($(compgen -W "$(_tavrine_values "${prev#--}")" -- "$cur"))
             return ;;
         --parse)
             # Any string of symbols goes; these are the usual ones.
-            COMPREPLY=($(compgen -W 'original xyz xyzi xyziRGB xyzRGB' -- "$cur"))
+            COMPREPLY=($(compgen -W "$(_tavrine_values parse)" -- "$cur"))
             return ;;
         --threads)
             COMPREPLY=($(compgen -W "$(seq 1 "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)")" -- "$cur"))

@@ -7,6 +7,10 @@ set -uo pipefail
 script=$(realpath "$1")
 tavrine=$(realpath "$2")
 
+# The completion asks the program it completes for (the command's first
+# word) what its options take.
+PATH=$(dirname "$tavrine"):$PATH
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # A manual page reads without a warning from man and groff, documents every
 # option that the built program's help lists, and has the sections named.
-# Usage: man_page_test.sh MANUAL_PAGE PROGRAM [SECTION...]
+# Usage: man_page_test.sh [--values] MANUAL_PAGE PROGRAM [SECTION...]
+# With --values, PROGRAM lists the values of its options (--values OPTION),
+# and the page must name each of them.
 set -uo pipefail
+check_values=0
+if [[ ${1-} == --values ]]; then
+    check_values=1
+    shift
+fi
 page=$1
 program=$2
 shift 2
@@ -61,6 +68,20 @@ for option in $("$program" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -o
     fi
 done
 
+# Every value an option takes, as the program lists it, is named in the page.
+rendered=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -E UTF-8 -l "$page" 2>/dev/null)
+for option in precision force separator parse; do
+    ((check_values)) || break
+    values=$("$program" --values "$option")
+    [[ -n $values ]] || { echo "FAIL: the program lists no value of --$option"; failures=$((failures + 1)); }
+    for value in $values; do
+        if ! grep -qwF -- "$value" <<<"$rendered"; then
+            echo "FAIL: $value of --$option is not in the manual page"
+            failures=$((failures + 1))
+        fi
+    done
+done
+
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "$@"; do
     if ! grep -qx -- ".SH \"\\?$section\"\\?" "$page"; then
         echo "FAIL: no section $section"
@@ -72,4 +93,4 @@ if ((failures)); then
     echo "$failures failure(s)"
     exit 1
 fi
-echo "manual page: no warnings, every option documented"
+echo "manual page: no warnings, every option and value documented"
