@@ -102,6 +102,7 @@ std::string closing_line_of(const std::vector<ConvertResult>& results) {
             case ConvertOutcome::incomplete: summary.count(FileOutcome::incomplete); break;
             case ConvertOutcome::failed: summary.count(FileOutcome::failed); break;
             case ConvertOutcome::skipped: summary.count(FileOutcome::skipped); break;
+            case ConvertOutcome::cancelled: summary.count(FileOutcome::cancelled); break;
         }
     }
     return test::without_time(closing_line(summary));

@@ -1,0 +1,87 @@
+// Reading a header alone, as --info and the dialog's information box do.
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tavrine/header_summary.h"
+#include "tavrine/input_list.h"
+#include "tests/cli/spawned_tavrine.h"
+#include "tests/libtavrine/library_fixtures.h"
+#include "tests/support/las_file_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrine {
+namespace {
+
+TEST(HeaderReading, SaysWhyAFileCannotBeRead) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    LasFileBuilder junk(2, 0);
+    std::vector<uint8_t> bytes = junk.build();
+    bytes[3] = 'X';
+    ASSERT_TRUE(test::write_bytes(dir.file("junk.las"), bytes));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.las").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        bool found_in_folder;
+        std::string open_failure;
+        std::string first_message;
+    };
+    const Case cases[] = {
+        {dir.file("missing.las"), false, "No such file or directory", "ERROR: cannot open file '" + dir.file("missing.las") + "'"},
+        {dir.file("junk.las"), false, "", "ERROR: wrong file signature 'LASX'"},
+        {dir.file("pipe.las"), true, "not a regular file", "ERROR: cannot open file '" + dir.file("pipe.las") + "': not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const HeaderReading reading = read_header_summary(c.path, c.found_in_folder);
+        EXPECT_FALSE(reading.summary.has_value()) << c.path;
+        EXPECT_EQ(reading.open_failure, c.open_failure) << c.path;
+        ASSERT_FALSE(reading.messages.empty()) << c.path;
+        EXPECT_EQ(reading.messages.front(), c.first_message);
+    }
+}
+
+// The report is what the command line's --info prints after the path.
+TEST(HeaderReading, TheReportIsTheCommandLinesInfo) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    LasFileBuilder las(2, 3);
+    las.header.x_scale_factor = 0.1;
+    for (int i = 0; i < 4; ++i) las.add_point({.x = i, .y = 2 * i, .z = 3 * i});
+    ASSERT_TRUE(las.write(dir.file("a.las")));
+
+    const HeaderReading reading = read_header_summary(dir.file("a.las"));
+    ASSERT_TRUE(reading.summary.has_value());
+    EXPECT_TRUE(reading.messages.empty());
+    EXPECT_EQ(reading.summary->point_data_format, 3);
+    EXPECT_EQ(reading.summary->number_of_point_records, 4u);
+    EXPECT_FALSE(reading.summary->compressed);
+
+    test::Spawn spawn;
+    spawn.dir = dir.path();
+    spawn.out_path = dir.file("info.out");
+    spawn.err_path = dir.file("info.err");
+    spawn.args = {"--info", "a.las"};
+    ASSERT_EQ(test::wait_for_exit_status(test::spawn_tavrine(spawn)), 0);
+    std::string report = summary_report(*reading.summary);
+    std::string expected = "a.las\n";
+    for (char c : report) {
+        if (c != '\r') expected += c;
+    }
+    EXPECT_EQ(test::read_file(dir.file("info.out")), expected);
+
+    InputList list;
+    list.add(dir.file("a.las"));
+    std::string text;
+    EXPECT_TRUE(summarize(list, 0, text));
+    EXPECT_EQ(text, report);
+    text.clear();
+    EXPECT_FALSE(summarize(list, 1, text));
+    EXPECT_EQ(text, "ERROR: index out of range");
+}
+
+}  // namespace
+}  // namespace tavrine
