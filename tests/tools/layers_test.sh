@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Each folder includes only from the folders below it, so that no link runs
+# back up: the format's vocabulary at the bottom, then decoding, reading and
+# writing, the conversion engine, the public library, and the faces on top,
+# which see nothing of the project but the public headers and their own
+# folder. Usage: layers_test.sh SOURCE_ROOT
+set -uo pipefail
+cd "$1" || exit 1
+failures=0
+
+# folder: the folders (include prefixes) its files may include from.
+declare -A allowed=(
+    [las]="las"
+    [decode]="decode las"
+    [lasread]="lasread decode las"
+    [textwrite]="textwrite las"
+    [convert]="convert lasread textwrite decode las"
+    [libtavrine/src]="tavrine convert lasread textwrite decode las"
+    [libtavrine/include]="tavrine"
+    [cli]="cli tavrine"
+    [gui]="gui tavrine"
+    [python]="tavrine"
+)
+
+for folder in "${!allowed[@]}"; do
+    [[ -d $folder ]] || continue
+    while IFS=: read -r file _ include; do
+        target=$(sed -E 's/^#include "([^"]*)".*/\1/' <<<"$include")
+        # A header of the file's own folder, named without a folder.
+        [[ $target != */* ]] && continue
+        prefix=${target%%/*}
+        ok=0
+        for permitted in ${allowed[$folder]}; do
+            [[ $prefix == "$permitted" ]] && ok=1
+        done
+        # The dialog's screenshot program draws its tiles with the tests' builder.
+        [[ $file == gui/program/dialog_screenshot.cpp && $prefix == tests ]] && ok=1
+        if ((!ok)); then
+            echo "FAIL: $file includes $target, above or beside $folder"
+            failures=$((failures + 1))
+        fi
+    done < <(grep -rn --include='*.h' --include='*.cpp' '^#include "' "$folder")
+done
+
+if ((failures)); then
+    echo "$failures include(s) against the layers"
+    exit 1
+fi
+echo "layers: every include points down"
