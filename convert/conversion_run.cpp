@@ -157,7 +157,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     };
     ParallelWorkspace own_workspace;
     const ParallelOutcome parallel =
-        convert_in_parallel(input.c_str(), *reader, *writer, options.worker_threads(),
+        convert_in_parallel(*reader, *writer, options.worker_threads(),
                             {options.run_points, options.max_unit_points, options.min_parallel_points,
                              options.text_in_flight_bytes},
                             workspace != nullptr ? *workspace : own_workspace, report, stop);

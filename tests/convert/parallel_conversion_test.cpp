@@ -302,7 +302,7 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
         EXPECT_TRUE(writer.open(stream, &reader.header, "xyziRGB", std::nullopt));
         const UnitSizes sizes{.run_points = 7, .max_unit_points = 1000, .min_parallel_points = 0,
                               .text_in_flight_bytes = budget};
-        const ParallelOutcome outcome = convert_in_parallel(path.c_str(), reader, writer, 8, sizes, workspace, [](int64_t) {});
+        const ParallelOutcome outcome = convert_in_parallel(reader, writer, 8, sizes, workspace, [](int64_t) {});
         while (reader.read_point()) writer.write_point(reader.point);
         writer.close();
         std::rewind(stream);
@@ -315,7 +315,8 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
     ParallelWorkspace alone;
     const auto [none, expected] = convert_with(0, alone);
     EXPECT_EQ(none, 0);
-    EXPECT_TRUE(alone.workers.empty());
+    EXPECT_EQ(alone.readers.held(), 0u);
+    EXPECT_TRUE(alone.writers.empty());
 
     // "xyziRGB" at scale 0.01: an estimated line of 70 bytes, 3,500 for a unit.
     const size_t unit_text = 50 * 70;
@@ -334,7 +335,8 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
         const auto [points, text] = convert_with(c.budget, workspace);
         EXPECT_EQ(points, c.points_by_units);
         EXPECT_EQ(workspace.in_flight.size(), c.slots);
-        EXPECT_LE(workspace.workers.size(), c.slots);
+        EXPECT_LE(workspace.readers.held(), c.slots);
+        EXPECT_LE(workspace.writers.size(), c.slots);
         EXPECT_TRUE(text == expected) << "outputs differ (" << text.size() << " and " << expected.size() << " bytes)";
     }
 }
