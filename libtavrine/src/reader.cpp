@@ -63,7 +63,7 @@ Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
     open_or_throw(state->one_reader, state->messages, state->path);
     state->summary = header_summary_of(state->one_reader.header);
     state->extra_attributes = extra_attributes_of(state->one_reader.header);
-    state->columns.emplace(state->one_reader.point);
+    state->columns.emplace(state->one_reader.point, state->one_reader.header);
     state->units = plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints);
     return Reader(std::move(state));
 }

@@ -226,7 +226,7 @@ TEST(ReaderFields, DescribeTheFormatsColumns) {
               "scanner_channel:1x1 scan_angle:2x1 user_data:1x1 point_source_id:2x1 gps_time:8x1 red:2x1 "
               "green:2x1 blue:2x1 nir:2x1 wave_packet_descriptor_index:1x1 byte_offset_to_waveform_data:8x1 "
               "waveform_packet_size:4x1 return_point_waveform_location:4x1 x_t:4x1 y_t:4x1 z_t:4x1 "
-              "extra_bytes:1x6 ");
+              "extra_bytes:1x6 x_world:8x1 y_world:8x1 z_world:8x1 ");
     EXPECT_FALSE(reader.has_field(Field::scan_angle_rank));
     EXPECT_EQ(reader.extra_bytes_per_point(), 6u);
     EXPECT_TRUE(reader.extra_attributes().empty());  // no record describes them
