@@ -45,12 +45,12 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
     };
     // Everything the workers read of `writer` is copied here, before any of
     // them starts. A writer that finds no memory means fewer workers.
-    std::vector<std::unique_ptr<TextPointWriter>>& writers = workspace.writers;
+    std::vector<std::unique_ptr<UnitWriter>>& writers = workspace.writers;
     size_t worker_count = 0;
     for (; worker_count < readers.size(); ++worker_count) {
         try {
-            if (worker_count == writers.size()) writers.push_back(std::make_unique<TextPointWriter>());
-            writers[worker_count]->format_like(writer);
+            if (worker_count == writers.size()) writers.push_back(std::make_unique<UnitWriter>());
+            writers[worker_count]->writer.format_like(writer);
         } catch (const std::bad_alloc&) {
             break;
         }
@@ -70,7 +70,7 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
             units.size(), worker_count, slots,
             [&](size_t index, UnitText& slot, size_t w) {
                 UnitPointReader& reader = *readers[w];
-                TextPointWriter& unit_writer = *writers[w];
+                UnitWriter& worker = *writers[w];
                 const PointUnit& unit = units[index];
                 slot.memory_refused = false;
                 try {
@@ -82,15 +82,15 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
                     if (slot.text.capacity() < expected) {
                         slot.text.reserve(std::min(expected, kLargestUnitReservation));
                     }
-                    unit_writer.format_into(slot.text, unit.first_point);
+                    worker.writer.format_into(slot.text, unit.first_point);
                     // A stop cuts the unit short, so that a cancelled run
                     // does not wait for a large chunk in flight.
                     uint32_t taken = 0;
                     slot.complete = reader.read(unit, [&](const LasPoint& point) {
-                        unit_writer.write_point(point);
+                        worker.writer.write_point(point);
                         return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
                     });
-                    unit_writer.finish_formatting();
+                    worker.writer.finish_formatting();
                 } catch (const std::bad_alloc&) {
                     // The decoders set up their models on the first point,
                     // and the text grows: either may find no memory. The

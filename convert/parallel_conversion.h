@@ -22,6 +22,12 @@ struct UnitText {
     bool memory_refused = false;  // not complete for want of memory
 };
 
+// A worker's writer, held as itself: the call for each point goes straight
+// to it, not through the writer's table of virtual functions.
+struct UnitWriter {
+    TextPointWriter writer;
+};
+
 // What the workers use, kept from one file to the next: a batch of
 // thousands of tiles would otherwise build the workers' decoders and take
 // fresh megabytes for the units' text from the system (and fault them in)
@@ -29,7 +35,7 @@ struct UnitText {
 // units in flight took.
 struct ParallelWorkspace {
     UnitReaderPool readers;
-    std::vector<std::unique_ptr<TextPointWriter>> writers;  // one per reader at work, formatting like the file's
+    std::vector<std::unique_ptr<UnitWriter>> writers;  // one per reader at work, formatting like the file's
     std::vector<UnitText> in_flight;
 
     // Gives all of it back, for when memory ran out.
