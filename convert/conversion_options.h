@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "las/message_sink.h"
+#include "lasread/unit_reader_pool.h"
 
 namespace tavrine {
 
@@ -23,10 +23,8 @@ struct ConversionOptions {
     // With several threads, a file is converted in units: runs of this many
     // records of an uncompressed file, the chunks of a KVR file. A chunk of
     // more than max_unit_points is left to one thread. (Tests make both small.)
-    // A run's text (a few hundred kilobytes) stays in the caches between the
-    // worker that formats it and the writer that hands it to the system.
-    int64_t run_points = 4'096;
-    int64_t max_unit_points = 1'000'000;
+    int64_t run_points = kRunPoints;
+    int64_t max_unit_points = kMaxUnitPoints;
     // A file of fewer points goes to one thread: the workers' streams,
     // buffers and threads cost about a millisecond per file, more than they
     // save on a small tile, and batches hold thousands of those.
@@ -36,11 +34,7 @@ struct ConversionOptions {
     int64_t text_in_flight_bytes = int64_t{20} << 20;
 
     // The thread count to use: every core the machine offers for 0.
-    size_t worker_threads() const {
-        if (threads != 0) return threads;
-        const unsigned cores = std::thread::hardware_concurrency();
-        return cores == 0 ? 1 : cores;
-    }
+    size_t worker_threads() const { return threads_or_every_core(threads); }
     std::optional<std::string> output_dir;  // none: each output beside its input
     // Borrowed, open for the whole run. Set: the text goes there, in the form
     // its file would have, and no output file is named, checked or made.

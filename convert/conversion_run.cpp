@@ -157,7 +157,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     };
     ParallelWorkspace own_workspace;
     const ParallelOutcome parallel =
-        convert_in_parallel(input.c_str(), *reader, *writer, form.parallel_units ? options.worker_threads() : 1,
+        convert_in_parallel(*reader, *writer, form.parallel_units ? options.worker_threads() : 1,
                             {options.run_points, options.max_unit_points, options.min_parallel_points,
                              options.text_in_flight_bytes},
                             workspace != nullptr ? *workspace : own_workspace, report, stop);

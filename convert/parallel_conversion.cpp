@@ -8,7 +8,7 @@
 
 #include "convert/ordered_pipeline.h"
 #include "lasread/point_unit_plan.h"
-#include "lasread/unit_point_reader.h"
+#include "lasread/unit_reader_pool.h"
 
 namespace tavrine {
 
@@ -26,64 +26,51 @@ constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
 namespace {
 
-// What one pass of the workers over the units from `first` on came to.
-struct Pass {
-    size_t accepted = 0;          // units written, from `first` on
-    size_t workers = 0;           // that took part
-    bool memory_refused = false;  // a worker's memory ran out: try again with fewer
-};
-
-// Converts units[first...] on up to `threads` workers until one cannot be
-// done on its own, is refused by the writer, or a stop comes. Memory that
-// runs out on the way (a worker's decoders, a unit's text, the slots, a
-// thread) ends the pass at the unit it hit, with everything before written.
-Pass run_pass(std::span<const PointUnit> units, size_t threads, size_t affordable_slots, const char* path,
-              LasFileReader& reader, TextPointWriter& writer, size_t line_bytes, ParallelWorkspace& workspace,
-              const std::function<void(int64_t)>& progress, std::stop_token& stop, ParallelOutcome& outcome) {
-    Pass pass;
-    // Everything the workers read of `reader` and `writer` is copied here,
-    // before any of them starts.
-    std::vector<std::unique_ptr<UnitWorker>>& workers = workspace.workers;
+// Converts units[...] with one worker per reader (each with a writer that
+// formats like `writer`) until a unit cannot be done on its own, is refused
+// by the writer, or a stop comes. Memory that runs out on the way (a
+// worker's writer or decoders, a unit's text, the slots, a thread) ends the
+// pass at the unit it hit, with everything before written, and gives back
+// the slots and writers, for fewer workers to go on with.
+UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers readers, size_t affordable_slots,
+                  TextPointWriter& writer, size_t line_bytes, ParallelWorkspace& workspace,
+                  const std::function<void(int64_t)>& progress, std::stop_token& stop, ParallelOutcome& outcome) {
+    UnitPass pass;
+    auto give_back = [&] {
+        pass.memory_refused = true;
+        workspace.in_flight.clear();
+        workspace.in_flight.shrink_to_fit();
+        workspace.writers.clear();
+        workspace.writers.shrink_to_fit();
+    };
+    // Everything the workers read of `writer` is copied here, before any of
+    // them starts. A writer that finds no memory means fewer workers.
+    std::vector<std::unique_ptr<UnitWriter>>& writers = workspace.writers;
     size_t worker_count = 0;
-    while (worker_count < std::min({threads, units.size(), affordable_slots})) {
-        // Memory or file descriptors that run out for another worker mean
-        // fewer workers: the file still converts, down to the one reader alone.
+    for (; worker_count < readers.size(); ++worker_count) {
         try {
-            if (worker_count == workers.size()) workers.push_back(std::make_unique<UnitWorker>());
-            UnitWorker& worker = *workers[worker_count];
-            if (!worker.reader.open(path, reader)) {
-                worker.reader.close();
-                break;
-            }
-            worker.writer.format_like(writer);
-            ++worker_count;
+            if (worker_count == writers.size()) writers.push_back(std::make_unique<UnitWriter>());
+            writers[worker_count]->writer.format_like(writer);
         } catch (const std::bad_alloc&) {
             break;
         }
     }
-    pass.workers = worker_count;
     if (worker_count == 0) return pass;
-    // The workers keep their decoders for the next file, but not this file
-    // open, however the run ends.
-    struct FileCloser {
-        std::span<const std::unique_ptr<UnitWorker>> workers;
-        ~FileCloser() {
-            for (const auto& worker : workers) worker->reader.close();
-        }
-    } closer{{workers.data(), worker_count}};
 
     std::vector<UnitText>& slots = workspace.in_flight;
     try {
         slots.resize(std::min(worker_count * kSlotsPerWorker, affordable_slots));
     } catch (const std::bad_alloc&) {
-        pass.memory_refused = true;
+        give_back();
         return pass;
     }
+    bool unit_memory_refused = false;
     try {
         run_ordered(
             units.size(), worker_count, slots,
             [&](size_t index, UnitText& slot, size_t w) {
-                UnitWorker& worker = *workers[w];
+                UnitPointReader& reader = *readers[w];
+                UnitWriter& worker = *writers[w];
                 const PointUnit& unit = units[index];
                 slot.memory_refused = false;
                 try {
@@ -99,7 +86,7 @@ Pass run_pass(std::span<const PointUnit> units, size_t threads, size_t affordabl
                     // A stop cuts the unit short, so that a cancelled run
                     // does not wait for a large chunk in flight.
                     uint32_t taken = 0;
-                    slot.complete = worker.reader.read(unit, [&](const LasPoint& point) {
+                    slot.complete = reader.read(unit, [&](const LasPoint& point) {
                         worker.writer.write_point(point);
                         return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
                     });
@@ -119,28 +106,29 @@ Pass run_pass(std::span<const PointUnit> units, size_t threads, size_t affordabl
                     return false;
                 }
                 if (!slot.complete) {
-                    pass.memory_refused = slot.memory_refused;
+                    unit_memory_refused = slot.memory_refused;
                     return false;
                 }
                 if (!writer.write_formatted(slot.text.text(), slot.points)) {
                     outcome.write_failed = true;
                     return false;
                 }
-                ++pass.accepted;
+                ++pass.done;
                 outcome.points_written += slot.points;
                 progress(outcome.points_written);
                 return true;
             });
     } catch (const std::bad_alloc&) {
         // The pipeline's own bookkeeping, or a thread: what was written stays.
-        pass.memory_refused = true;
+        unit_memory_refused = true;
     }
+    if (unit_memory_refused) give_back();
     return pass;
 }
 
 }  // namespace
 
-ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
+ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop) {
     ParallelOutcome outcome;
@@ -163,19 +151,22 @@ ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, Tex
 
     // Memory that runs out halves the workers for the units not yet written,
     // down to none: the one reader then reads on, as --threads 1 would have.
-    size_t written = 0;
-    for (size_t workers = threads; workers > 0 && written < units.size();) {
-        const Pass pass = run_pass(std::span(units).subspan(written), workers, affordable_slots, path, reader,
-                                   writer, line_bytes, workspace, progress, stop, outcome);
-        written += pass.accepted;
-        if (outcome.write_failed || outcome.cancelled) return outcome;
-        if (!pass.memory_refused) break;
-        workspace.release();
-        workers = pass.workers / 2;
-    }
-    // The one reader may need all the memory there is: a worker's decoders
-    // and buffers kept for the next file would be in its way. (Left only
-    // where a unit did not read as the one reader would, or no thread started.)
+    // The workers keep their decoders for the next file, but not this file
+    // open, however the run ends.
+    struct FileCloser {
+        UnitReaderPool& readers;
+        ~FileCloser() { readers.close(); }
+    } closer{workspace.readers};
+    const size_t written = workspace.readers.read(
+        reader, units, std::min(threads, affordable_slots), 1,
+        [&](std::span<const PointUnit> left, UnitReaderPool::Readers readers) {
+            return run_pass(left, readers, affordable_slots, writer, line_bytes, workspace, progress, stop, outcome);
+        });
+    if (outcome.write_failed || outcome.cancelled) return outcome;
+    // The one reader may need all the memory there is: the workers' writers
+    // and text kept for the next file would be in its way, as their readers
+    // would. (Left only where a unit did not read as the one reader would,
+    // or no thread started.)
     if (written < units.size()) workspace.release();
     if (written == 0) return outcome;
     // The one reader goes on from the first unit not written: one that did

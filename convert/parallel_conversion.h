@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lasread/las_file_reader.h"
-#include "lasread/unit_point_reader.h"
+#include "lasread/unit_reader_pool.h"
 #include "textwrite/text_buffer.h"
 #include "textwrite/text_point_writer.h"
 
@@ -22,10 +22,9 @@ struct UnitText {
     bool memory_refused = false;  // not complete for want of memory
 };
 
-// What one worker thread owns: its own stream and decoders, and a writer
-// that formats like the file's.
-struct UnitWorker {
-    UnitPointReader reader;
+// A worker's writer, held as itself: the call for each point goes straight
+// to it, not through the writer's table of virtual functions.
+struct UnitWriter {
     TextPointWriter writer;
 };
 
@@ -35,15 +34,17 @@ struct UnitWorker {
 // for every file. The text buffers hold at most what the largest file's
 // units in flight took.
 struct ParallelWorkspace {
+    UnitReaderPool readers;
+    std::vector<std::unique_ptr<UnitWriter>> writers;  // one per reader at work, formatting like the file's
     std::vector<UnitText> in_flight;
-    std::vector<std::unique_ptr<UnitWorker>> workers;
 
     // Gives all of it back, for when memory ran out.
     void release() {
         in_flight.clear();
         in_flight.shrink_to_fit();
-        workers.clear();
-        workers.shrink_to_fit();
+        writers.clear();
+        writers.shrink_to_fit();
+        readers.release();
     }
 };
 
@@ -54,9 +55,10 @@ struct ParallelOutcome {
     bool cancelled = false;      // a stop was requested; the output is unfinished
 };
 
-// Converts the points of `reader`, open on `path` with no point read yet,
-// into `writer` (open), unit by unit on up to `threads` workers, the text
-// written in file order. It stops at the first unit that cannot be done on
+// Converts the points of `reader`, open with no point read yet, into
+// `writer` (open), unit by unit on up to `threads` workers, each reading the
+// file `reader` has open on a stream of its own, the text written in file
+// order. It stops at the first unit that cannot be done on
 // its own and leaves `reader` at that unit's first point, so that reading on
 // with it writes exactly what one reader from the start would have written,
 // messages included. With fewer than two threads, a file of fewer than
@@ -73,7 +75,7 @@ struct UnitSizes {
     int64_t text_in_flight_bytes = int64_t{20} << 20;
 };
 
-ParallelOutcome convert_in_parallel(const char* path, LasFileReader& reader, TextPointWriter& writer,
+ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop = {});
 

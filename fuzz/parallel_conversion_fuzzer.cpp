@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (writer.open(sink.get(), &reader.header, "xyzit", std::nullopt)) {
         tavrine::ParallelWorkspace workspace;
         const tavrine::ParallelOutcome outcome = tavrine::convert_in_parallel(
-            input.name(), reader, writer, 2, {.run_points = 64, .max_unit_points = 1000, .min_parallel_points = 0},
+            reader, writer, 2, {.run_points = 64, .max_unit_points = 1000, .min_parallel_points = 0},
             workspace, [](int64_t) {});
         if (!outcome.write_failed && !outcome.reader_lost) {
             for (int64_t n = 0; n < tavrine::fuzz::kMaxPoints && reader.read_point(); ++n) {

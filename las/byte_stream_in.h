@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace tavrine {
 
@@ -66,6 +68,17 @@ public:
     virtual bool seek_to(int64_t position) = 0;
     // Moves to `distance` bytes before the end; 0 goes to the end.
     virtual bool seek_from_end(int64_t distance = 0) = 0;
+
+    // Another stream over the same bytes, with a position of its own (0), so
+    // that another thread reads it while this one reads on: the same file,
+    // whatever has become of its name since it was opened. Null for a stream
+    // that cannot give one (a pipe's bytes come once), or when the system
+    // refuses (no descriptor or memory left). Safe to call while no other
+    // thread moves this stream.
+    virtual std::unique_ptr<ByteStreamIn> duplicate(size_t block_size) const = 0;
+    // A hint: reads beyond `end` are not wanted for a while, so refills
+    // stop there instead of reading a whole block past it. Negative: none.
+    virtual void set_read_end(int64_t end) { static_cast<void>(end); }
 
 protected:
     // Makes at least one more byte available in [next_, end_); false when

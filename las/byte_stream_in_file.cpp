@@ -93,6 +93,18 @@ ByteStreamInFile::ByteStreamInFile(int fd, size_t block_size)
 
 ByteStreamInFile::~ByteStreamInFile() { ::close(fd_); }
 
+std::unique_ptr<ByteStreamIn> ByteStreamInFile::duplicate(size_t block_size) const {
+    if (!seekable_) return nullptr;
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    try {
+        return std::make_unique<ByteStreamInFile>(fd, block_size);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
 bool ByteStreamInFile::refill() {
     const int64_t offset = window_offset_ + (end_ - buffer_.get());
     window_offset_ = offset;

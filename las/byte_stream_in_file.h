@@ -51,10 +51,13 @@ public:
     // anyway (a unit's worker would otherwise copy half again the file).
     // Only the sizes of the reads change; past `end` (or with a negative
     // one) they are whole blocks again.
-    void set_read_end(int64_t end) { read_end_ = end; }
+    void set_read_end(int64_t end) override { read_end_ = end; }
 
     // False for pipes and terminals: they cannot go back.
     bool can_seek() const override { return seekable_; }
+    // A duplicate of the descriptor: the file this stream has open, read
+    // with positioned reads, which share no offset. Only for a seekable file.
+    std::unique_ptr<ByteStreamIn> duplicate(size_t block_size) const override;
     int64_t position() const override { return window_offset_ + (next_ - buffer_.get()); }
     bool seek_to(int64_t position) override;
     bool seek_from_end(int64_t distance = 0) override;

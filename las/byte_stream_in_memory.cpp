@@ -2,6 +2,10 @@
 
 namespace tavrine {
 
+std::unique_ptr<ByteStreamIn> ByteStreamInMemory::duplicate(size_t) const {
+    return std::make_unique<ByteStreamInMemory>(bytes_);
+}
+
 bool ByteStreamInMemory::seek_to(int64_t position) {
     if (position < 0 || static_cast<uint64_t>(position) > bytes_.size()) return false;
     next_ = bytes_.data() + position;

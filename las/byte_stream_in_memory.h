@@ -21,6 +21,8 @@ public:
     int64_t position() const override { return static_cast<int64_t>(next_ - bytes_.data()); }
     bool seek_to(int64_t position) override;
     bool seek_from_end(int64_t distance = 0) override;
+    // Over the same bytes, which the caller keeps alive for the duplicate too.
+    std::unique_ptr<ByteStreamIn> duplicate(size_t block_size) const override;
 
 protected:
     bool refill() override { return false; }

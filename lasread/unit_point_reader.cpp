@@ -1,6 +1,5 @@
 #include "lasread/unit_point_reader.h"
 
-#include "las/byte_stream_in_file.h"
 
 namespace tavrine {
 
@@ -14,9 +13,11 @@ constexpr size_t kUnitBlockSize = size_t{256} << 10;
 
 }  // namespace
 
-bool UnitPointReader::open(const char* path, const LasFileReader& reader) {
+bool UnitPointReader::open(const LasFileReader& reader) {
     close();
-    stream_ = ByteStreamInFile::open(path, kUnitBlockSize);
+    const ByteStreamIn* file = reader.get_stream();
+    if (file == nullptr) return false;
+    stream_ = file->duplicate(kUnitBlockSize);
     if (!stream_) return false;
     point.clear();
     if (!point.setup_items(reader.point.items)) return false;

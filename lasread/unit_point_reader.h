@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode/point_item_reader.h"
-#include "las/byte_stream_in_file.h"
+#include "las/byte_stream_in.h"
 #include "las/compression_item.h"
 #include "las/las_point.h"
 #include "lasread/las_file_reader.h"
@@ -16,9 +16,10 @@
 namespace tavrine {
 
 // Reads the units of a file that a LasFileReader has open, on a stream of its
-// own, so that it can run on another thread than that reader. It prints
-// nothing: a unit that does not read exactly as the one reader would read it
-// just fails, and the one reader takes over from there with its messages.
+// own over that reader's file, so that it can run on another thread than
+// that reader. It prints nothing: a unit that does not read exactly as the
+// one reader would read it just fails, and the one reader takes over from
+// there with its messages.
 class UnitPointReader {
 public:
     UnitPointReader() = default;
@@ -26,11 +27,14 @@ public:
     UnitPointReader& operator=(const UnitPointReader&) = delete;
     ~UnitPointReader();
 
-    // Opens `path`, the file `reader` has open, and reads its points the same
-    // way. Call while no other thread uses `reader`; afterwards the two share
-    // nothing. A reader opened again on a file whose items are laid out like
-    // the last one's keeps its decoders: a batch of tiles builds them once.
-    bool open(const char* path, const LasFileReader& reader);
+    // Opens a stream of its own over the file `reader` has open (its stream's
+    // duplicate: never the file's name again, which may name another file by
+    // now) and reads its points the same way. False when that stream gives
+    // no duplicate (a pipe) or the system refuses one. Call while no other
+    // thread uses `reader`; afterwards the two share nothing but the file. A
+    // reader opened again on a file whose items are laid out like the last
+    // one's keeps its decoders: a batch of tiles builds them once.
+    bool open(const LasFileReader& reader);
     // Lets go of the file; the decoders stay for the next open.
     void close();
 
@@ -63,7 +67,7 @@ private:
         bool operator==(const Layout&) const = default;
     };
 
-    std::unique_ptr<ByteStreamInFile> stream_;
+    std::unique_ptr<ByteStreamIn> stream_;
     PointItemReader items_;
     std::optional<Layout> layout_;
     Requantizer requantizer_;

@@ -7,13 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,44 +75,6 @@ py::dict header_dict(const tavrine::HeaderSummary& h) {
     return d;
 }
 
-// A coordinate of the records to scale: the raw int32 at one offset, the
-// world value (raw * scale + offset, as the command line computes it) to
-// the float64 at another.
-struct ScaledAxis {
-    size_t raw_offset;
-    size_t scaled_offset;
-    double scale;
-    double offset;
-};
-
-// Scales the first `count` records on every core: a single thread over a
-// large array would take a fifth of the whole read.
-void scale_in_parallel(unsigned char* base, size_t stride, size_t count, const std::vector<ScaledAxis>& axes) {
-    if (axes.empty() || count == 0) return;
-    const auto scale_range = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            unsigned char* record = base + i * stride;
-            for (const ScaledAxis& axis : axes) {
-                int32_t raw;
-                std::memcpy(&raw, record + axis.raw_offset, sizeof raw);
-                const double world = raw * axis.scale + axis.offset;
-                std::memcpy(record + axis.scaled_offset, &world, sizeof world);
-            }
-        }
-    };
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 64);
-    const size_t share = (count + threads - 1) / threads;
-    std::vector<std::jthread> helpers;
-    for (size_t t = 1; t < threads && t * share < count; ++t) {
-        try {
-            helpers.emplace_back(scale_range, t * share, std::min(count, (t + 1) * share));
-        } catch (const std::system_error&) {
-            scale_range(t * share, std::min(count, (t + 1) * share));
-        }
-    }
-    scale_range(0, std::min(count, share));
-}
-
 // A reader as the Python half sees it: the fields as (name, numpy type,
 // values per point) and a read into a dict of one-dimensional arrays.
 class PyReader {
@@ -154,8 +112,7 @@ public:
     // at least `count` records) that `offsets` names (field name -> byte
     // offset in a record) with points [first, first + count), in place.
     std::pair<uint64_t, std::optional<std::string>> read_records(uint64_t first, uint64_t count, py::array records,
-                                                                 const py::dict& offsets,
-                                                                 const std::vector<ScaledAxis>& scaled) {
+                                                                 const py::dict& offsets) {
         if (count == 0) return {0, std::nullopt};
         if (records.ndim() != 1 || !records.writeable() || records.size() < static_cast<py::ssize_t>(count) ||
             records.strides(0) != records.itemsize())
@@ -171,15 +128,7 @@ public:
                 throw py::value_error("the field for " + std::string(info.name) + " lies outside the record");
             buffers.bind(info.field, base + offset, static_cast<size_t>(count));
         }
-        for (const ScaledAxis& axis : scaled) {
-            if (axis.raw_offset + sizeof(int32_t) > buffers.record_stride ||
-                axis.scaled_offset + sizeof(double) > buffers.record_stride)
-                throw py::value_error("a coordinate lies outside the record");
-        }
-        auto outcome = read(first, count, buffers);
-        py::gil_scoped_release unlocked;
-        scale_in_parallel(base, buffers.record_stride, static_cast<size_t>(outcome.first), scaled);
-        return outcome;
+        return read(first, count, buffers);
     }
 
 private:
@@ -241,9 +190,6 @@ PYBIND11_MODULE(_tavrine, m) {
         .def("fields", &PyReader::fields)
         .def("extra_attributes", &PyReader::extra_attributes)
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
-             py::arg("offsets"), py::arg("scaled"));
-    py::class_<ScaledAxis>(m, "ScaledAxis")
-        .def(py::init<size_t, size_t, double, double>(), py::arg("raw_offset"), py::arg("scaled_offset"),
-             py::arg("scale"), py::arg("offset"));
+             py::arg("offsets"));
     bind_convert(m);
 }

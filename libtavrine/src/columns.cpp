@@ -54,6 +54,9 @@ void PointBuffers::bind(Field field, void* data, size_t values) noexcept {
         case Field::y_t: point_at(y_t, data, values); break;
         case Field::z_t: point_at(z_t, data, values); break;
         case Field::extra_bytes: point_at(extra_bytes, data, values); break;
+        case Field::x_world: point_at(x_world, data, values); break;
+        case Field::y_world: point_at(y_world, data, values); break;
+        case Field::z_world: point_at(z_world, data, values); break;
     }
 }
 

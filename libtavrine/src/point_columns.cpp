@@ -46,6 +46,9 @@ constexpr FieldName kFields[] = {
     {Field::y_t, "y_t", ValueType::float32},
     {Field::z_t, "z_t", ValueType::float32},
     {Field::extra_bytes, "extra_bytes", ValueType::uint8},
+    {Field::x_world, "x_world", ValueType::float64},
+    {Field::y_world, "y_world", ValueType::float64},
+    {Field::z_world, "z_world", ValueType::float64},
 };
 static_assert(std::size(kFields) == kFieldCount);
 
@@ -110,11 +113,14 @@ void for_each_column(const PointBuffers& b, Visit&& visit) {
     visit(Field::y_t, b.y_t);
     visit(Field::z_t, b.z_t);
     visit(Field::extra_bytes, b.extra_bytes);
+    visit(Field::x_world, b.x_world);
+    visit(Field::y_world, b.y_world);
+    visit(Field::z_world, b.z_world);
 }
 
 }  // namespace
 
-PointColumns::PointColumns(const LasPoint& point) {
+PointColumns::PointColumns(const LasPoint& point, const LasQuantizer& quantizer) : quantizer_(quantizer) {
     for (const CompressionItem& item : point.items)
         if (item.type == CompressionItem::POINT14) extended_ = true;
     extra_bytes_ = point.extra_bytes_count;
@@ -123,7 +129,7 @@ PointColumns::PointColumns(const LasPoint& point) {
     auto hold = [&](std::initializer_list<Field> fields) {
         for (Field field : fields) held.set(static_cast<size_t>(field));
     };
-    hold({Field::x, Field::y, Field::z, Field::intensity, Field::return_number, Field::number_of_returns,
+    hold({Field::x, Field::y, Field::z, Field::x_world, Field::y_world, Field::z_world, Field::intensity, Field::return_number, Field::number_of_returns,
           Field::scan_direction_flag, Field::edge_of_flight_line, Field::classification, Field::synthetic,
           Field::key_point, Field::withheld, Field::user_data, Field::point_source_id});
     if (extended_) {
@@ -166,6 +172,10 @@ void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) con
     put(b.x, b.record_stride, i, p.x);
     put(b.y, b.record_stride, i, p.y);
     put(b.z, b.record_stride, i, p.z);
+    // As the text writer computes what it prints, on the reading thread.
+    if (!b.x_world.empty()) put(b.x_world, b.record_stride, i, quantizer_.world_x(p.x));
+    if (!b.y_world.empty()) put(b.y_world, b.record_stride, i, quantizer_.world_y(p.y));
+    if (!b.z_world.empty()) put(b.z_world, b.record_stride, i, quantizer_.world_z(p.z));
     put(b.intensity, b.record_stride, i, p.intensity);
     put(b.return_number, b.record_stride, i, p.return_number());
     put(b.number_of_returns, b.record_stride, i, p.number_of_returns());

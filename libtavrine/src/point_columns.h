@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "las/las_point.h"
+#include "las/las_quantizer.h"
 #include "tavrine/columns.h"
 
 namespace tavrine {
@@ -15,8 +16,9 @@ namespace tavrine {
 // values go into the caller's arrays.
 class PointColumns {
 public:
-    // `point` is bound to the file's items.
-    explicit PointColumns(const LasPoint& point);
+    // `point` is bound to the file's items; `quantizer` holds the header's
+    // scale factors and offsets.
+    PointColumns(const LasPoint& point, const LasQuantizer& quantizer);
 
     std::span<const FieldInfo> fields() const { return fields_; }
     bool holds(Field field) const { return held_.test(static_cast<size_t>(field)); }
@@ -32,6 +34,7 @@ public:
 private:
     std::vector<FieldInfo> fields_;
     std::bitset<kFieldCount> held_;
+    LasQuantizer quantizer_;
     bool extended_ = false;  // POINT14 layout: formats 6 to 10
     size_t extra_bytes_ = 0;
 };

@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "extra_attributes_of.h"
 #include "file_opening.h"
@@ -16,32 +16,24 @@
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_unit_plan.h"
+#include "lasread/unit_reader_pool.h"
 #include "nul_free_path.h"
+#include "parallel_range_read.h"
 #include "point_columns.h"
-#include "unit_workers.h"
 
 namespace tavrine {
 
 namespace {
 
-// The command line's unit sizes, so that a file is cut into the same units.
-constexpr int64_t kRunPoints = 4'096;
-constexpr int64_t kMaxUnitPoints = 1'000'000;
 // Points the one reader reads between two looks at the stop and the
 // progress: well under a millisecond.
 constexpr int64_t kPointsBetweenLooks = 4'096;
-
-size_t thread_count(unsigned asked) {
-    if (asked != 0) return asked;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
-}
 
 }  // namespace
 
 struct Reader::State {
     explicit State(const std::filesystem::path& file, ReadOptions options)
-        : path(file.string()), threads(thread_count(options.threads)) {}
+        : path(file.string()), threads(threads_or_every_core(options.threads)) {}
 
     std::string path;
     size_t threads;
@@ -53,7 +45,8 @@ struct Reader::State {
     HeaderSummary summary;
     std::vector<ExtraAttribute> extra_attributes;
     std::optional<PointColumns> columns;   // set once the file is open
-    std::optional<UnitWorkers> workers;    // the same
+    std::vector<PointUnit> units;          // the file's, cut as the command line cuts it
+    UnitReaderPool unit_readers;           // open on the one reader's file from the first read on
     // The one reader's last read ended cleanly between two points, so that it
     // reads on from where it stands without a seek.
     bool one_reader_between_points = true;
@@ -70,8 +63,8 @@ Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
     open_or_throw(state->one_reader, state->messages, state->path);
     state->summary = header_summary_of(state->one_reader.header);
     state->extra_attributes = extra_attributes_of(state->one_reader.header);
-    state->columns.emplace(state->one_reader.point);
-    state->workers.emplace(state->path, plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints));
+    state->columns.emplace(state->one_reader.point, state->one_reader.header);
+    state->units = plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints);
     return Reader(std::move(state));
 }
 
@@ -142,7 +135,8 @@ void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, c
     const int64_t begin = static_cast<int64_t>(first);
     const int64_t end = static_cast<int64_t>(first + count);
 
-    int64_t at = s.workers->read(s.one_reader, s.threads, begin, end, *s.columns, buffers, control);
+    int64_t at = read_range_in_parallel(s.unit_readers, s.units, s.one_reader, s.threads, begin, end, *s.columns,
+                                        buffers, control);
     if (at >= end) return;
     if (control.stop.stop_requested()) throw Cancelled();
 

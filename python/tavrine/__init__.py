@@ -23,7 +23,6 @@ import numpy as np
 
 from ._tavrine import Error
 from ._tavrine import Reader as _Reader
-from ._tavrine import ScaledAxis as _ScaledAxis
 from ._tavrine import convert as _convert
 
 __all__ = ["ConvertResult", "Error", "IncompleteFileError", "Reader", "convert", "open"]
@@ -51,6 +50,9 @@ _NAMES = {
     "x": "X",
     "y": "Y",
     "z": "Z",
+    "x_world": "x",
+    "y_world": "y",
+    "z_world": "z",
     "wave_packet_descriptor_index": "wavepacket_index",
     "byte_offset_to_waveform_data": "wavepacket_offset",
     "waveform_packet_size": "wavepacket_size",
@@ -70,8 +72,6 @@ class Reader:
         self._fields = self._reader.fields()
         header = self._reader.header
         self._points_backed = _points_backed(self._path, header, self._reader.compressed)
-        self._scale = np.array([header["x_scale_factor"], header["y_scale_factor"], header["z_scale_factor"]])
-        self._offset = np.array([header["x_offset"], header["y_offset"], header["z_offset"]])
         self.dtype = self._record_type()
 
     def __enter__(self):
@@ -104,13 +104,10 @@ class Reader:
         """
         first, count = self._range(start, count)
         # The library writes every field straight into the records, on every
-        # core, with the interpreter released: no copy of the points.
+        # core, with the interpreter released: no copy of the points. The
+        # world coordinates too, as the command line computes them.
         offsets = {name: self.dtype.fields[_NAMES.get(name, name)][1] for name, _, _ in self._fields}
-        # The world coordinates too, raw * scale + offset as the command line
-        # computes them, on every core.
-        scaled = [_ScaledAxis(self.dtype.fields[raw][1], self.dtype.fields[axis][1], self._scale[k], self._offset[k])
-                  for k, (raw, axis) in enumerate(zip("XYZ", "xyz"))]
-        records, read, message = self._read_records(first, count, self.dtype, offsets, scaled)
+        records, read, message = self._read_records(first, count, self.dtype, offsets)
         done = records[:read]
         done["classification"] &= 0x1F  # the class alone: its flags are fields of their own
         if message is not None:
@@ -127,18 +124,16 @@ class Reader:
     def xyz(self, start=0, count=None):
         """(N, 3) float64 coordinates, scaled and offset."""
         first, count = self._range(start, count)
-        # Each raw coordinate is read into the first bytes of the float64 that
-        # takes its world value, raw * scale + offset (multiplied, then added:
-        # the command line's order), on every core.
-        offsets = {axis: 8 * k for k, axis in enumerate("xyz")}
-        scaled = [_ScaledAxis(8 * k, 8 * k, self._scale[k], self._offset[k]) for k in range(3)]
-        slots, read, message = self._read_records(first, count, np.dtype("V24"), offsets, scaled)
+        # The library's world columns, raw * scale + offset as the command
+        # line computes them, straight into the rows, on every core.
+        offsets = {f"{axis}_world": 8 * k for k, axis in enumerate("xyz")}
+        slots, read, message = self._read_records(first, count, np.dtype("V24"), offsets)
         xyz = slots.view("<f8").reshape(-1, 3)
         if message is not None:
             raise IncompleteFileError(message, xyz[:read])
         return xyz
 
-    def _read_records(self, first, count, dtype, offsets, scaled):
+    def _read_records(self, first, count, dtype, offsets):
         """Reads points [first, first + count) into records of `dtype`; answers
         (the records, how many were read, the message when the points ended early).
 
@@ -150,7 +145,7 @@ class Reader:
         records = np.empty(room, dtype=dtype)
         done = 0
         while True:
-            read, message = reader.read_records(first + done, room - done, records[done:], offsets, scaled)
+            read, message = reader.read_records(first + done, room - done, records[done:], offsets)
             done += read
             if message is not None or done == count:
                 return records, done, message
@@ -176,14 +171,15 @@ class Reader:
 
     def _record_type(self):
         fields = []
+        world = []
         for name, kind, per_point in self._fields:
             shape = (per_point,) if name == "extra_bytes" else ()
-            fields.append((_NAMES.get(name, name), np.dtype(kind), shape))
-        # The scaled coordinates follow the raw ones.
+            (world if name.endswith("_world") else fields).append((_NAMES.get(name, name), np.dtype(kind), shape))
+        # The world coordinates follow the raw ones.
         names = [f[0] for f in fields]
         if "Z" in names:
             at = names.index("Z") + 1
-            fields[at:at] = [(axis, np.dtype("<f8"), ()) for axis in ("x", "y", "z")]
+            fields[at:at] = world
         packed = np.dtype([(name, kind, shape) if shape else (name, kind) for name, kind, shape in fields])
         if "extra_bytes" not in packed.names:
             return packed

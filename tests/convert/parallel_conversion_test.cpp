@@ -17,6 +17,7 @@
 #include "convert/parallel_conversion.h"
 #include "file_size_limit.h"
 #include "recording_host.h"
+#include "tests/support/input_name_fate.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/took_message.h"
 #include "tests/support/kvr_file_builder.h"
@@ -302,7 +303,7 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
         EXPECT_TRUE(writer.open(stream, &reader.header, "xyziRGB", std::nullopt));
         const UnitSizes sizes{.run_points = 7, .max_unit_points = 1000, .min_parallel_points = 0,
                               .text_in_flight_bytes = budget};
-        const ParallelOutcome outcome = convert_in_parallel(path.c_str(), reader, writer, 8, sizes, workspace, [](int64_t) {});
+        const ParallelOutcome outcome = convert_in_parallel(reader, writer, 8, sizes, workspace, [](int64_t) {});
         while (reader.read_point()) writer.write_point(reader.point);
         writer.close();
         std::rewind(stream);
@@ -315,7 +316,8 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
     ParallelWorkspace alone;
     const auto [none, expected] = convert_with(0, alone);
     EXPECT_EQ(none, 0);
-    EXPECT_TRUE(alone.workers.empty());
+    EXPECT_EQ(alone.readers.held(), 0u);
+    EXPECT_TRUE(alone.writers.empty());
 
     // "xyziRGB" at scale 0.01: an estimated line of 70 bytes, 3,500 for a unit.
     const size_t unit_text = 50 * 70;
@@ -334,10 +336,79 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
         const auto [points, text] = convert_with(c.budget, workspace);
         EXPECT_EQ(points, c.points_by_units);
         EXPECT_EQ(workspace.in_flight.size(), c.slots);
-        EXPECT_LE(workspace.workers.size(), c.slots);
+        EXPECT_LE(workspace.readers.held(), c.slots);
+        EXPECT_LE(workspace.writers.size(), c.slots);
         EXPECT_TRUE(text == expected) << "outputs differ (" << text.size() << " and " << expected.size() << " bytes)";
     }
 }
+
+// Converts the points of `reader` (open, none read) as TXT on `threads`
+// workers, the one reader going on after the units; answers the points the
+// units wrote and the text.
+std::pair<int64_t, std::string> convert_opened(LasFileReader& reader, size_t threads, ParallelWorkspace& workspace,
+                                               int64_t budget = int64_t{20} << 20) {
+    std::FILE* stream = std::tmpfile();
+    EXPECT_NE(stream, nullptr);
+    if (stream == nullptr) return {};
+    TextPointWriter writer;
+    EXPECT_TRUE(writer.open(stream, &reader.header, "xyziRGBt", std::nullopt));
+    const UnitSizes sizes{.run_points = 7, .max_unit_points = 1000, .min_parallel_points = 0,
+                          .text_in_flight_bytes = budget};
+    const ParallelOutcome outcome = convert_in_parallel(reader, writer, threads, sizes, workspace, [](int64_t) {});
+    while (reader.read_point()) writer.write_point(reader.point);
+    writer.close();
+    std::rewind(stream);
+    std::string text;
+    char block[4096];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, stream)) > 0;) text.append(block, n);
+    std::fclose(stream);
+    return {outcome.points_written, text};
+}
+
+struct OpenedFileCase {
+    test::NameFate fate;
+    bool compressed;
+};
+
+class ParallelConversionOfOpenedFile : public testing::TestWithParam<OpenedFileCase> {};
+
+// The workers read the file the conversion opened: one that another file was
+// renamed over since, one whose name is gone, one that never had a name. All
+// its units are converted on 8 threads, into the text of that file.
+TEST_P(ParallelConversionOfOpenedFile, UnitsComeFromTheFileItOpened) {
+    auto bytes_of = [&](uint32_t seed) {
+        KvrFileBuilder b(3, 2);
+        b.las.points = KvrFileBuilder::walk_points(600, seed);
+        b.descriptor.chunk_size = 50;
+        return GetParam().compressed ? b.build().bytes : b.las.build();
+    };
+    const std::vector<uint8_t> own = bytes_of(31);
+    const std::vector<uint8_t> other = bytes_of(32);
+    TempDir dir;
+    ParallelWorkspace workspace;
+    LasFileReader alone;
+    ASSERT_TRUE(test::open_then(test::NameFate::kept, alone, dir, "alone.las", own, {}));
+    const auto [none, expected] = convert_opened(alone, 1, workspace);
+    ASSERT_EQ(none, 0);
+
+    LasFileReader reader;
+    ASSERT_TRUE(test::open_then(GetParam().fate, reader, dir, "in.las", own, other));
+    const auto [by_units, text] = convert_opened(reader, 8, workspace);
+    EXPECT_EQ(by_units, 600);
+    EXPECT_TRUE(text == expected) << "outputs differ (" << text.size() << " and " << expected.size() << " bytes)";
+    EXPECT_EQ(workspace.readers.held(), 8u);  // kept for the next file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fates, ParallelConversionOfOpenedFile,
+    testing::Values(OpenedFileCase{test::NameFate::renamed_over, true}, OpenedFileCase{test::NameFate::unlinked, true},
+                    OpenedFileCase{test::NameFate::never_named, true},
+                    OpenedFileCase{test::NameFate::renamed_over, false},
+                    OpenedFileCase{test::NameFate::unlinked, false},
+                    OpenedFileCase{test::NameFate::never_named, false}),
+    [](const testing::TestParamInfo<OpenedFileCase>& info) {
+        return std::string(info.param.compressed ? "kvr_" : "las_") + test::fate_name(info.param.fate);
+    });
 
 // Extra attribute columns that warn keep their one warning: such a file goes
 // to one thread.

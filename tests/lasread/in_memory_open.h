@@ -30,6 +30,7 @@ public:
     bool can_seek() const override { return false; }
     bool seek_to(int64_t) override { return false; }
     bool seek_from_end(int64_t) override { return false; }
+    std::unique_ptr<ByteStreamIn> duplicate(size_t) const override { return nullptr; }
 };
 
 }  // namespace tavrine

@@ -50,7 +50,7 @@ TEST(UnitPointReader, OneReaderOverFilesOfEveryLayoutReadsEachUnitExactly) {
         ASSERT_TRUE(reader.open(input.path().c_str()));
         const std::vector<PointUnit> units = plan_point_units(reader, 9, 1000);
         ASSERT_GE(units.size(), 2u);
-        ASSERT_TRUE(units_reader.open(input.path().c_str(), reader));
+        ASSERT_TRUE(units_reader.open(reader));
 
         std::vector<Values> from_units;
         for (const PointUnit& unit : units) {

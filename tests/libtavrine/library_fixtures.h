@@ -68,6 +68,7 @@ inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& byt
 // Arrays for every column a file holds, `count` points each.
 struct ColumnArrays {
     std::vector<int32_t> x, y, z;
+    std::vector<double> x_world, y_world, z_world;
     std::vector<uint16_t> intensity;
     std::vector<uint8_t> return_number, number_of_returns, scan_direction_flag, edge_of_flight_line;
     std::vector<uint8_t> classification, synthetic, key_point, withheld, overlap, scanner_channel;
@@ -102,6 +103,7 @@ struct ColumnArrays {
     template <typename Visit>
     void each(Visit&& visit) {
         visit(Field::x, x); visit(Field::y, y); visit(Field::z, z);
+        visit(Field::x_world, x_world); visit(Field::y_world, y_world); visit(Field::z_world, z_world);
         visit(Field::intensity, intensity);
         visit(Field::return_number, return_number); visit(Field::number_of_returns, number_of_returns);
         visit(Field::scan_direction_flag, scan_direction_flag);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +207,74 @@ TEST_P(EveryFormat, HeaderAsTheSummaryShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Files, EveryFormat, testing::ValuesIn(all_kinds()), kind_name);
 
+// The world columns hold raw * scale + offset exactly as the command line
+// computes what 'x' 'y' 'z' print (multiplied, then added, in double), bit
+// for bit, for scales and offsets whose products round, and at every thread
+// count; in a record array too. A printed world value at the file's own
+// decimals is the command line's.
+TEST(ReaderWorld, CoordinatesAreRawTimesScalePlusOffsetBitForBit) {
+    struct Case {
+        const char* name;
+        double scale[3];
+        double offset[3];
+        const char* format;  // how the command line prints them
+    };
+    const Case cases[] = {
+        {"centimetres", {0.01, 0.01, 0.01}, {0, 0, 0}, "%.2f"},
+        {"millimetres far from the origin", {0.001, 0.001, 0.001}, {500000.1, 4100000.7, -12.3}, "%.3f"},
+        {"tenths of a micrometre", {1e-7, 1e-7, 1e-7}, {-179.9, 89.9, 0.5}, "%.7f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        KvrFileBuilder b(1, 2);
+        b.las.points = test::varied_points(700, 7);
+        b.descriptor.chunk_size = 60;
+        b.las.header.x_scale_factor = c.scale[0];
+        b.las.header.y_scale_factor = c.scale[1];
+        b.las.header.z_scale_factor = c.scale[2];
+        b.las.header.x_offset = c.offset[0];
+        b.las.header.y_offset = c.offset[1];
+        b.las.header.z_offset = c.offset[2];
+        const std::string path = dir.file("world.kvr");
+        ASSERT_TRUE(test::write_bytes(path, b.build().bytes));
+        const test::CliOutcome cli = test::convert_with_cli(path, "xyz");
+        ASSERT_EQ(cli.lines.size(), 700u) << cli.messages;
+
+        const test::ReadOutcome one = test::read_file(path, 1);
+        ASSERT_TRUE(one.complete) << one.message;
+        const ColumnArrays& a = one.arrays;
+        for (size_t i = 0; i < 700; ++i) {
+            SCOPED_TRACE(testing::Message() << "point " << i);
+            const double want[3] = {static_cast<double>(a.x[i]) * c.scale[0] + c.offset[0],
+                                    static_cast<double>(a.y[i]) * c.scale[1] + c.offset[1],
+                                    static_cast<double>(a.z[i]) * c.scale[2] + c.offset[2]};
+            const double got[3] = {a.x_world[i], a.y_world[i], a.z_world[i]};
+            EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << got[0] << " " << got[1] << " " << got[2];
+            EXPECT_EQ(printed(c.format, got[0]) + " " + printed(c.format, got[1]) + " " + printed(c.format, got[2]),
+                      cli.lines[i]);
+        }
+        for (unsigned threads : {2u, 8u}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            EXPECT_TRUE(test::read_file(path, threads).arrays == one.arrays);
+        }
+
+        // Interleaved in records 24 bytes apart, as (x, y, z) rows.
+        Reader reader = Reader::open(path, {.threads = 8});
+        std::vector<double> rows(3 * 700);
+        PointBuffers buffers{.record_stride = 3 * sizeof(double)};
+        buffers.bind(Field::x_world, rows.data(), 700);
+        buffers.bind(Field::y_world, reinterpret_cast<unsigned char*>(rows.data()) + 8, 700);
+        buffers.bind(Field::z_world, reinterpret_cast<unsigned char*>(rows.data()) + 16, 700);
+        reader.read(0, 700, buffers);
+        for (size_t i = 0; i < 700; ++i) {
+            const double got[3] = {rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]};
+            const double want[3] = {a.x_world[i], a.y_world[i], a.z_world[i]};
+            EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << "point " << i;
+        }
+    }
+}
+
 // The columns a file holds are described in Field order, each with its type
 // and the values a point has.
 TEST(ReaderFields, DescribeTheFormatsColumns) {
@@ -226,7 +295,7 @@ TEST(ReaderFields, DescribeTheFormatsColumns) {
               "scanner_channel:1x1 scan_angle:2x1 user_data:1x1 point_source_id:2x1 gps_time:8x1 red:2x1 "
               "green:2x1 blue:2x1 nir:2x1 wave_packet_descriptor_index:1x1 byte_offset_to_waveform_data:8x1 "
               "waveform_packet_size:4x1 return_point_waveform_location:4x1 x_t:4x1 y_t:4x1 z_t:4x1 "
-              "extra_bytes:1x6 ");
+              "extra_bytes:1x6 x_world:8x1 y_world:8x1 z_world:8x1 ");
     EXPECT_FALSE(reader.has_field(Field::scan_angle_rank));
     EXPECT_EQ(reader.extra_bytes_per_point(), 6u);
     EXPECT_TRUE(reader.extra_attributes().empty());  // no record describes them

@@ -37,9 +37,13 @@ enum class Field : uint8_t {
     return_point_waveform_location,
     x_t, y_t, z_t,
     extra_bytes,             // each point's extra bytes as stored, extra_bytes_per_point() of them
+    // The world coordinates that 'x' 'y' 'z' print: raw * scale + offset, in
+    // double, multiplied then added, with the header's scale and offset.
+    // (Last, so that the fields before keep their values.)
+    x_world, y_world, z_world,
 };
 
-inline constexpr size_t kFieldCount = static_cast<size_t>(Field::extra_bytes) + 1;
+inline constexpr size_t kFieldCount = static_cast<size_t>(Field::z_world) + 1;
 
 enum class ValueType : uint8_t { int8, uint8, int16, uint16, int32, uint32, uint64, float32, float64 };
 
@@ -64,6 +68,7 @@ TAVRINE_API size_t value_size(ValueType type) noexcept;
 // `{.x = x, .gps_time = t}`.
 struct PointBuffers {
     std::span<int32_t> x{}, y{}, z{};
+    std::span<double> x_world{}, y_world{}, z_world{};
     std::span<uint16_t> intensity{};
     std::span<uint8_t> return_number{}, number_of_returns{}, scan_direction_flag{}, edge_of_flight_line{};
     std::span<uint8_t> classification{}, synthetic{}, key_point{}, withheld{}, overlap{}, scanner_channel{};
