@@ -1,7 +1,7 @@
 # `cpack -G DEB` in a release build makes one .deb per component:
 #   tavrine          the programs, their manual pages, the bash completion,
 #                    the desktop entry and the icon (component `programs`);
-#   libtavrine1      the shared library (`library`);
+#   libtavrineN      the shared library (`library`), N its interface number;
 #   libtavrine-dev   its headers, CMake package and pkg-config file (`development`);
 #   python3-tavrine  the Python module (`python`).
 # Dependencies on system libraries are found by dpkg-shlibdeps; those
@@ -19,7 +19,8 @@ add_custom_command(
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   VERBATIM)
 add_custom_target(tavrine_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
-set(tavrine_packages programs:tavrine library:libtavrine1 development:libtavrine-dev)
+set(tavrine_library_package libtavrine${TAVRINE_SOVERSION})
+set(tavrine_packages programs:tavrine library:${tavrine_library_package} development:libtavrine-dev)
 if(TARGET tavrine_python)
   list(APPEND tavrine_packages python:python3-tavrine)
 endif()
@@ -60,6 +61,10 @@ set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "${tavrine_programs_summary}\n${CPACK_PACK
 # The dialog draws its SVG icon through a Qt plugin, loaded at run time and
 # so invisible to dpkg-shlibdeps.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS libqt6svg6)
+# The programs are built on the library, which dpkg-shlibdeps finds in the
+# build but cannot name a package for before that package is installed.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/libtavrine)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "${tavrine_library_package} (= ${PROJECT_VERSION})")
 # bash-completion is only needed to complete on TAB; the programs run without it.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SUGGESTS bash-completion)
 
@@ -76,7 +81,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/deb/triggers)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libtavrine1 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${tavrine_library_package} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "read LAS and KVR point clouds into memory - development files\n${tavrine_library_text}\n.\nThis package holds the C++20 headers, the CMake package (find_package(Tavrine)\ngives Tavrine::tavrine) and the pkg-config file.")
 # The module's extension links libtavrine, which dpkg-shlibdeps cannot look
@@ -84,6 +89,6 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "read LAS and KVR point clouds into mem
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
-    "libtavrine1 (= ${PROJECT_VERSION}), libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), python3 (>= ${TAVRINE_PYTHON_VERSION}), python3 (<< ${TAVRINE_PYTHON_VERSION}.99), python3-numpy")
+    "${tavrine_library_package} (= ${PROJECT_VERSION}), libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), python3 (>= ${TAVRINE_PYTHON_VERSION}), python3 (<< ${TAVRINE_PYTHON_VERSION}.99), python3-numpy")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "read LAS and KVR point clouds into numpy arrays - Python 3 module\n${tavrine_library_text}\n.\nThis package holds the Python 3 module tavrine: tavrine.open(path) gives\nthe header and the points as numpy structured arrays.")
 include(CPack)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CI: builds the .debs (tavrine, libtavrine1, libtavrine-dev, python3-tavrine),
+# CI: builds the .debs (tavrine, libtavrine2, libtavrine-dev, python3-tavrine),
 # unpacks them together into a temporary folder with dpkg-deb -x, checks
 # that every file is there and that the dependencies were found, and runs
 # what was unpacked: tavrine --version, a conversion of the sample, --info
@@ -20,7 +20,7 @@ deb_of() {
     [ "$(dpkg-deb -f "$d" Package)" = "$1" ] && { echo "$d"; return; }
   done
 }
-for package in tavrine libtavrine1 libtavrine-dev python3-tavrine; do
+for package in tavrine libtavrine2 libtavrine-dev python3-tavrine; do
   [ -n "$(deb_of $package)" ] || { echo "FAIL: no package $package"; exit 1; }
 done
 for d in "${debs[@]}"; do dpkg-deb -x "$d" "$root"; done
@@ -56,6 +56,8 @@ for library in libc6 libstdc++6 libqt6widgets6; do
 done
 
 tavrine=$root/usr/bin/tavrine
+# The programs load the unpacked library, not one installed on this machine.
+export LD_LIBRARY_PATH="$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 version=$("$tavrine" --version) || fail "--version exits with $?"
 [ "$version" = "tavrine 1.0" ] || fail "--version prints '$version'"
 
@@ -81,8 +83,8 @@ done
 # The library's packages: the files each must hold and how they depend.
 libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for file in \
-  $libdir/libtavrine.so.1 \
-  usr/share/doc/libtavrine1/copyright \
+  $libdir/libtavrine.so.2 \
+  usr/share/doc/libtavrine2/copyright \
   usr/include/tavrine/reader.h \
   $libdir/libtavrine.so \
   $libdir/cmake/Tavrine/TavrineConfig.cmake \
@@ -92,9 +94,9 @@ for file in \
   usr/share/doc/python3-tavrine/copyright; do
   [ -e "$root/$file" ] || fail "missing /$file"
 done
-dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine1 (= ' || fail "libtavrine-dev does not depend on libtavrine1"
+dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine2 (= ' || fail "libtavrine-dev does not depend on libtavrine2"
 dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'python3-numpy' || fail "python3-tavrine does not depend on numpy"
-dpkg-deb -I "$(deb_of libtavrine1)" shlibs | grep -q '^libtavrine 1 libtavrine1' || fail "libtavrine1 has no shlibs entry"
+dpkg-deb -I "$(deb_of libtavrine2)" shlibs | grep -q '^libtavrine 2 libtavrine2' || fail "libtavrine2 has no shlibs entry"
 
 # A user's C++ program, configured with find_package(Tavrine) against the
 # unpacked files alone.
