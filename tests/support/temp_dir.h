@@ -12,14 +12,13 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/unique_directory.h"
+
 namespace tavrine::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine_app_XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
+    TempDir() : path_(make_unique_directory(std::filesystem::temp_directory_path(), "tavrine_app_")) {}
     ~TempDir() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);

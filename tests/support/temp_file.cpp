@@ -1,16 +1,17 @@
 #include "tests/support/temp_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include "tests/support/unique_directory.h"
 
 namespace tavrine {
 
 TempFile::TempFile(std::span<const uint8_t> bytes, std::string_view file_name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
-    directory_ = pattern;
+    const std::filesystem::path made = test::make_unique_directory(std::filesystem::temp_directory_path(), "tavrine-test-");
+    if (made.empty()) throw std::runtime_error("cannot create a temporary directory");
+    directory_ = made.string();
     path_ = (std::filesystem::path(directory_) / file_name).string();
     std::FILE* out = std::fopen(path_.c_str(), "wb");
     if (out == nullptr) throw std::runtime_error("cannot create " + path_);

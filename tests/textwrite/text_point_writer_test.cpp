@@ -651,7 +651,7 @@ TEST(TextPointWriter, CloseReportsBytesAndCountsAndDestructionCloses) {
     {
         TextPointWriter writer;
         writer.set_pts(true);
-        ASSERT_TRUE(writer.open(path.c_str(), &header, "original", std::nullopt));
+        ASSERT_TRUE(writer.open(path.string().c_str(), &header, "original", std::nullopt));
         writer.write_point(point);
         writer.write_point(point);
         EXPECT_EQ(writer.points_written(), 2);
@@ -661,10 +661,10 @@ TEST(TextPointWriter, CloseReportsBytesAndCountsAndDestructionCloses) {
 
         // Reopened on the same name: the file is truncated; destruction
         // closes it with its one point.
-        ASSERT_TRUE(writer.open(path.c_str(), &header, "xyz", std::nullopt));
+        ASSERT_TRUE(writer.open(path.string().c_str(), &header, "xyz", std::nullopt));
         writer.write_point(point);
     }
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(test::read_all(stream), "2       \r\n0.00 0.00 0.00\r\n");
     std::fclose(stream);
@@ -680,11 +680,11 @@ TEST(TextPointWriter, FailedOpenKeepsTheHeaderLinesWrittenSoFar) {
     {
         TextPointWriter writer;
         writer.set_ptx(true);
-        EXPECT_FALSE(writer.open(path.c_str(), &header, "xyz7", std::nullopt));
+        EXPECT_FALSE(writer.open(path.string().c_str(), &header, "xyz7", std::nullopt));
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               std::string(kPtxForm) + "ERROR: extra attribute '7' does not exist.\n");
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(test::read_all(stream), test::kPtxHeaderLines);
     std::fclose(stream);

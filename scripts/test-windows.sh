@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The Windows stage: installs what is missing, cross-builds into
+# build-windows/, and runs the Windows test suite under Wine, with the prefix
+# made and its server started once for the whole run (scripts/wine/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup-windows.sh
+bash scripts/build-windows.sh
+bash scripts/wine/session.sh \
+  ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"

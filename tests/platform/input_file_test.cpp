@@ -1,0 +1,129 @@
+#include "platform/input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform_test_folder.h"
+
+namespace tavrine {
+namespace {
+
+using platform::InputFile;
+
+// Byte i of the file is a function of i, so that any stretch read shows
+// where it came from.
+std::string numbered_bytes(size_t count) {
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    return bytes;
+}
+
+TEST(InputFile, PositionedReadsGiveTheBytesAtTheirOffset) {
+    test::PlatformTestFolder folder;
+    const std::string bytes = numbered_bytes(100000);
+    folder.write("in.las", bytes);
+    int error = 0;
+    const auto file = InputFile::open(folder.path("in.las"), true, error);
+    ASSERT_NE(file, nullptr) << std::strerror(error);
+    EXPECT_EQ(file->kind(), InputFile::Kind::regular);
+    EXPECT_EQ(file->size(), bytes.size());
+
+    struct Case {
+        uint64_t offset;
+        size_t length;
+        size_t expected;  // fewer only at the end
+    };
+    const Case cases[] = {
+        {0, 1, 1}, {0, 100000, 100000}, {99999, 10, 1}, {100000, 10, 0}, {200000, 10, 0}, {65535, 4097, 4097},
+        {uint64_t{1} << 33, 16, 0},  // beyond 32 bits of offset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << ", length " << c.length);
+        std::vector<uint8_t> buffer(c.length);
+        ASSERT_EQ(file->read_at(c.offset, buffer, error), static_cast<int64_t>(c.expected));
+        EXPECT_EQ(std::memcmp(buffer.data(), bytes.data() + std::min<uint64_t>(c.offset, bytes.size()), c.expected), 0);
+    }
+}
+
+// Each thread reads its own stripes of the one open file, as the units'
+// workers do: whatever the order the threads run in, every stripe holds its
+// own bytes.
+TEST(InputFile, ThreadsSharingTheFileReadTheirOwnStretches) {
+    test::PlatformTestFolder folder;
+    constexpr size_t kStripe = 4093;
+    constexpr int kThreads = 8;
+    constexpr int kStripesPerThread = 24;
+    const std::string bytes = numbered_bytes(kStripe * kThreads * kStripesPerThread);
+    folder.write("in.las", bytes);
+    int error = 0;
+    const auto file = InputFile::open(folder.path("in.las"), true, error);
+    ASSERT_NE(file, nullptr);
+
+    std::vector<int> wrong(kThreads, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                std::vector<uint8_t> buffer(kStripe);
+                int read_error = 0;
+                for (int s = 0; s < kStripesPerThread; ++s) {
+                    const uint64_t offset = (uint64_t{static_cast<unsigned>(s)} * kThreads + t) * kStripe;
+                    if (file->read_at(offset, buffer, read_error) != static_cast<int64_t>(kStripe) ||
+                        std::memcmp(buffer.data(), bytes.data() + offset, kStripe) != 0) {
+                        ++wrong[t];
+                    }
+                }
+            });
+        }
+    }
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+TEST(InputFile, ReadsForwardFromTheStart) {
+    test::PlatformTestFolder folder;
+    folder.write("in.las", "abcdef");
+    int error = 0;
+    const auto file = InputFile::open(folder.path("in.las"), false, error);
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> buffer(4);
+    ASSERT_EQ(file->read(buffer, error), 4);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abcd");
+    ASSERT_EQ(file->read(buffer, error), 2);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "ef");
+    EXPECT_EQ(file->read(buffer, error), 0);
+}
+
+TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {
+    test::PlatformTestFolder folder;
+    std::filesystem::create_directory(folder.path("sub"));
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        bool regular_only;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing file", folder.path("missing.las"), false, ENOENT},
+        {"missing folder", folder.path("missing/a.las"), false, ENOENT},
+        {"a folder", folder.path("sub"), false, EISDIR},
+#ifdef _WIN32
+        {"the null device", "NUL", true, ENXIO},
+#else
+        {"the null device", "/dev/null", true, ENXIO},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        EXPECT_EQ(InputFile::open(c.path, c.regular_only, error), nullptr);
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+    }
+}
+
+}  // namespace
+}  // namespace tavrine
