@@ -14,19 +14,24 @@ def reader_lines(cli, path):
     return [line for line in stderr.splitlines() if line.startswith("WARNING: ") and "PTS" not in line]
 
 
-def test_opening_warns_what_the_command_line_prints_once(fidelity_files, cli):
+@pytest.mark.parametrize("name, line", [
+    ("zero_scale.las", "WARNING: z scale factor is zero."),
+    ("short_record.las", "WARNING: point size 20 too small by 8 bytes for point type 1. assuming point_size of 28"),
+])
+def test_opening_warns_what_the_command_line_prints_once(fidelity_files, cli, name, line):
     folder, _ = fidelity_files
-    path = folder / "zero_scale.las"
+    path = folder / name
     with pytest.warns(tavrine.TavrineWarning) as caught:
         reader = tavrine.open(path)
-    assert [str(w.message) for w in caught] == reader_lines(cli, path) == ["WARNING: z scale factor is zero."]
+    assert [str(w.message) for w in caught] == reader_lines(cli, path) == [line]
+    assert all(w.category is tavrine.TavrineWarning and w.filename == __file__ for w in caught)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         with reader:
             reader.read()
-            reader.read()
+            reader.read(fields=["z"])
     # Each opened file says it again.
-    with pytest.warns(tavrine.TavrineWarning, match="z scale factor is zero"):
+    with pytest.warns(tavrine.TavrineWarning, match=line.split(" ")[1]):
         tavrine.open(path).close()
 
 

@@ -9,6 +9,7 @@
 //   format6_raw.kvr               the same points in a KVR file stored raw
 //   format3.kvr                   20,000 coded points of format 3 in chunks of 400
 //   zero_scale.las                a header whose z scale factor is zero
+//   short_record.las              format 1 with a point size of 20 in the header
 //
 //     tavrine_make_fidelity_files FOLDER
 
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
     zero.points = tavrine::KvrFileBuilder::walk_points(5, 3);
     zero.header.z_scale_factor = 0;
     if (!write(folder / "zero_scale.las", zero.build())) return 1;
+    tavrine::LasFileBuilder short_record(2, 1);
+    short_record.points = tavrine::KvrFileBuilder::walk_points(5, 4);
+    short_record.header.point_data_record_length = 20;  // format 1 needs 28; the records are written whole
+    if (!write(folder / "short_record.las", short_record.build())) return 1;
 
     // What the points were built with, for the tests.
     std::ofstream json(folder / "points.json");
