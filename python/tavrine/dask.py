@@ -66,13 +66,24 @@ def _files(paths_or_glob, recursive=False):
     return list(dict.fromkeys(files))  # each file once
 
 
-def _ranges(count, starts, chunk_points):
+def _ranges(count, starts, chunk_points, backed):
     """Ranges of about `chunk_points` points (at least that many but the
-    last) that begin only at `starts` (every point where it is empty)."""
+    last) that begin only at `starts` (every point where it is empty).
+
+    A header's count is only a claim: ranges are cut up to the `backed`
+    points the file's size can hold (None: it does not tell), and the last
+    goes on to the claim, so that the read of a file that holds fewer ends
+    with its IncompleteFileError in that partition."""
     if count == 0:
         return []
     if not starts:
-        return [(first, min(chunk_points, count - first)) for first in range(0, count, chunk_points)]
+        if backed is None:
+            return [(0, count)]
+        held = max(1, min(count, backed))
+        ranges = [(first, min(chunk_points, held - first)) for first in range(0, held, chunk_points)]
+        first, _ = ranges[-1]
+        ranges[-1] = (first, count - first)
+        return ranges
     cuts = [0]
     for start in starts:
         if start >= count:
@@ -106,7 +117,8 @@ def partitions(paths_or_glob, chunk_points=2_000_000, recursive=False):
     parts = []
     for path in _files(paths_or_glob, recursive):
         with _open(path, threads=1) as reader:
-            ranges = _ranges(len(reader), reader.chunk_starts(), int(chunk_points))
+            backed = reader._points_backed or None
+            ranges = _ranges(len(reader), reader.chunk_starts(), int(chunk_points), backed)
         parts += [Part(path, start, count) for start, count in ranges]
     return parts
 
