@@ -140,7 +140,8 @@ class FieldSet:
         for name, kind, per_point in library_fields:
             shape = (per_point,) if name == "extra_bytes" else ()
             self._columns[LIBRARY_TO_PYTHON.get(name, name)] = (name, np.dtype(kind), shape)
-        self.extra_bytes = next((s[0] for n, (_, _, s) in self._columns.items() if n == "extra_bytes"), 0)
+        extra = self._columns.get("extra_bytes")
+        self.extra_bytes = extra[2][0] if extra else 0  # per point
         taken = set(self._columns) | set(ON_REQUEST) | set(_ORDER)
         attributes = []
         self._attributes = {}  # field -> (ExtraAttribute, numpy type)
