@@ -91,11 +91,17 @@ for file in \
   $libdir/pkgconfig/tavrine.pc \
   usr/share/doc/libtavrine-dev/copyright \
   usr/lib/python3/dist-packages/tavrine/__init__.py \
+  usr/lib/python3/dist-packages/tavrine/__init__.pyi \
+  usr/lib/python3/dist-packages/tavrine/dask.py \
+  usr/lib/python3/dist-packages/tavrine/dask.pyi \
+  usr/lib/python3/dist-packages/tavrine/py.typed \
   usr/share/doc/python3-tavrine/copyright; do
   [ -e "$root/$file" ] || fail "missing /$file"
 done
 dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine2 (= ' || fail "libtavrine-dev does not depend on libtavrine2"
 dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'python3-numpy' || fail "python3-tavrine does not depend on numpy"
+dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'dask' && fail "python3-tavrine depends on dask, which is optional"
+dpkg-deb -f "$(deb_of python3-tavrine)" Recommends | grep -q 'python3-dask' || fail "python3-tavrine does not recommend dask"
 dpkg-deb -I "$(deb_of libtavrine2)" shlibs | grep -q '^libtavrine 2 libtavrine2' || fail "libtavrine2 has no shlibs entry"
 
 # A user's C++ program, configured with find_package(Tavrine) against the
@@ -129,6 +135,10 @@ with tavrine.open(sys.argv[1]) as reader:
     points = reader.read()
     assert len(points) == 24 and reader.point_format == 2, (len(points), reader.point_format)
     assert reader.xyz().shape == (24, 3)
+    assert reader.read(fields=["z"]).dtype.names == ("z",)
+assert tavrine.__version__ == "1.0", tavrine.__version__
+import tavrine.dask
+assert tavrine.dask.partitions(sys.argv[1])[0].count == 24
 PY
   fail "the unpacked Python module does not read the sample"
 

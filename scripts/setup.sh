@@ -18,6 +18,8 @@ packages=(
   lintian
   # the Python module, built for Debian's /usr/bin/python3, and its tests
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+  # tavrine.dask and its tests on a real cluster (optional for the module)
+  python3-dask python3-distributed python3-pandas
 )
 
 install_missing "${packages[@]}"

@@ -72,6 +72,7 @@ struct ColumnArrays {
     std::vector<uint16_t> intensity;
     std::vector<uint8_t> return_number, number_of_returns, scan_direction_flag, edge_of_flight_line;
     std::vector<uint8_t> classification, synthetic, key_point, withheld, overlap, scanner_channel;
+    std::vector<uint8_t> full_classification, full_return_number, full_number_of_returns, classification_flags;
     std::vector<int8_t> scan_angle_rank;
     std::vector<int16_t> scan_angle;
     std::vector<uint8_t> user_data;
@@ -121,6 +122,10 @@ struct ColumnArrays {
         visit(Field::return_point_waveform_location, return_point_waveform_location);
         visit(Field::x_t, x_t); visit(Field::y_t, y_t); visit(Field::z_t, z_t);
         visit(Field::extra_bytes, extra_bytes);
+        visit(Field::full_classification, full_classification);
+        visit(Field::full_return_number, full_return_number);
+        visit(Field::full_number_of_returns, full_number_of_returns);
+        visit(Field::classification_flags, classification_flags);
     }
 
     // Sized for `count` points of every column the reader's file holds; the

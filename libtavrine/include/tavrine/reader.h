@@ -6,11 +6,14 @@
 #include <memory>
 #include <span>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "tavrine/columns.h"
 #include "tavrine/error.h"
 #include "tavrine/export.h"
 #include "tavrine/extra_attribute.h"
+#include "tavrine/header_record.h"
 #include "tavrine/header_summary.h"
 
 namespace tavrine {
@@ -72,6 +75,20 @@ public:
     size_t extra_bytes_per_point() const;
     // What the extra bytes hold, as the file describes them; none without a description.
     std::span<const ExtraAttribute> extra_attributes() const;
+    // The file's VLRs, then its EVLRs, in file order.
+    std::span<const HeaderRecord> records() const;
+    // The lines the reader has said about the file, in order, as the command
+    // line prints them: the warnings of opening it ("WARNING: point size 20
+    // too small for point type 1 ..."), then those of the reads, including
+    // the lines an IncompleteFileError carries.
+    std::vector<std::string> messages() const;
+    // The points a read can start at without decoding a point before them:
+    // for a KVR file the first point of each chunk its chunk table lists, in
+    // order, from 0 (as far as the chunks are of a size the parallel read
+    // takes; {0} without a table); empty for uncompressed points, where every
+    // point is such a start. A program that cuts a file into ranges at these
+    // points decodes every chunk once.
+    std::vector<uint64_t> chunk_starts() const;
 
     // Reads the points [first, first + count) into the buffers' columns.
     // Throws IncompleteFileError when the file's points end before; throws
