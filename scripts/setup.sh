@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  # tavrine --preview writes its pictures as PNG
+  libpng-dev
   qt6-base-dev libqt6svg6
   clang libclang-rt-14-dev
   # the package's dependency lookup, the man page check, the completion test
