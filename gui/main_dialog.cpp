@@ -404,6 +404,9 @@ void MainDialog::lay_out() {
 void MainDialog::fit_to_screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
+    // The style's sizes, which the controls take when they are polished.
+    ensurePolished();
+    layout()->activate();
     // The window manager's frame is not known before the window shows: room
     // for a common one.
     const QRect available = screen->availableGeometry().adjusted(0, 0, -16, -40);
@@ -413,7 +416,7 @@ void MainDialog::fit_to_screen() {
                                                          layout()->spacing() * 3 + layout()->contentsMargins().top() * 2);
     setMinimumSize(minimumSizeHint().boundedTo(available.size()));
     resize(wanted.boundedTo(available.size()).expandedTo(minimumSize()));
-    move(available.center() - QPoint(width() / 2, height() / 2));
+    move(available.topLeft() + QPoint((available.width() - width()) / 2, (available.height() - height()) / 2));
 }
 
 void MainDialog::connect_events() {
@@ -496,7 +499,10 @@ void MainDialog::on_overwrite_clicked(bool checked) {
 // With several lines selected, the line with the keyboard focus is summarised.
 void MainDialog::on_selection_changed() {
     info_box_.clear();
-    if (file_list_.selectionModel()->selectedIndexes().isEmpty()) return;
+    if (file_list_.selectionModel()->selectedIndexes().isEmpty()) {
+        clear_preview();
+        return;
+    }
     const int index = file_list_.currentRow();
     std::string text;
     if (index >= 0 && static_cast<size_t>(index) < list_.size()) {
@@ -643,6 +649,7 @@ void MainDialog::start_run() {
     folder_to_open_.clear();
     open_folder_.setEnabled(false);
     status_text_.clear();
+    rate_text_.clear();
     run_started_ = clock_();
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<Run>(options_, list_, [this] {
@@ -688,7 +695,7 @@ void MainDialog::show_report(const RunMailbox::Contents& report) {
 
 void MainDialog::show_status(const std::string& text) {
     status_text_ = text;
-    WidgetStatusLine(status_line_).set_text(text);
+    WidgetStatusLine(status_line_).set_text(status_text_ + rate_text_);
 }
 
 // The bar in thousands of points, which the widget's int holds; the status
@@ -703,9 +710,9 @@ void MainDialog::show_progress(int64_t done, int64_t total) {
     setWindowTitle(QStringLiteral("%1% - Tavrine").arg(percent));
     const double seconds = std::chrono::duration<double>(clock_() - run_started_).count();
     if (const std::optional<ProgressRate> rate = progress_rate(done, total, seconds)) {
-        WidgetStatusLine(status_line_)
-            .set_text(status_text_ + " - " + count_text(rate->points_per_second) + " points/s, " +
-                      duration_text(rate->seconds_left) + " left");
+        rate_text_ = " - " + count_text(rate->points_per_second) + " points/s, " + duration_text(rate->seconds_left) +
+                     " left";
+        show_status(status_text_);
     }
 }
 
@@ -716,6 +723,9 @@ void MainDialog::end_run() {
     run_.reset();
     show_running(false);
     setWindowTitle(QStringLiteral("Tavrine"));
+    // The closing line alone: the run's rate is over.
+    rate_text_.clear();
+    show_status(status_text_);
     // With an output folder, that one, whatever became of the files.
     if (options_.output_dir) folder_to_open_ = absolute_path(options_.output_dir->string());
     open_folder_.setEnabled(!folder_to_open_.empty());

@@ -227,6 +227,7 @@ private:
     ProgressHook progress_hook_;
     std::string folder_to_open_;   // after a run: where its outputs went
     std::string status_text_;      // the run's last status line, before its rate
+    std::string rate_text_;        // " - 1.50M points/s, 0:04 left" during a run, from a second on
     std::chrono::steady_clock::time_point run_started_;
     uint64_t preview_request_ = 0; // the picture the window waits for; 0: none
     // The picture's thread; before the run, after the widgets it reports to.

@@ -82,10 +82,6 @@ struct ByteNamedDir {
     }
 };
 
-// The run's closing line with its time as T.
-QString without_time(QString text) {
-    return text.replace(QRegularExpression(QStringLiteral("took [0-9]+\\.[0-9] secs\\.")), QStringLiteral("took T secs."));
-}
 
 // An input as a batch meets it, by letter: w a whole LAS file, c a KVR file
 // cut short, m a missing file, n a file that is no LAS file, e a LAS file
@@ -455,21 +451,36 @@ void MainDialogTest::browse_adds_each_file_once() {
 void MainDialogTest::delete_selected_lines_data() {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QStringList>("remaining");
-    QTest::newRow("lines 2 and 4 of five") << QList<int>{1, 3} << QStringList{"a.las", "c.las", "e.las"};
-    QTest::newRow("first and last") << QList<int>{0, 4} << QStringList{"b.las", "c.las", "d.las"};
-    QTest::newRow("all five") << QList<int>{0, 1, 2, 3, 4} << QStringList{};
-    QTest::newRow("nothing selected") << QList<int>{}
-                                      << QStringList{"a.las", "b.las", "c.las", "d.las", "e.las"};
+    QTest::addColumn<bool>("by_key");  // the Delete key in the list, else the button
+    const struct {
+        const char* name;
+        QList<int> selected;
+        QStringList remaining;
+    } rows[] = {
+        {"lines 2 and 4 of five", {1, 3}, {"a.las", "c.las", "e.las"}},
+        {"first and last", {0, 4}, {"b.las", "c.las", "d.las"}},
+        {"all five", {0, 1, 2, 3, 4}, {}},
+        {"nothing selected", {}, {"a.las", "b.las", "c.las", "d.las", "e.las"}},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << row.selected << row.remaining << false;
+        QTest::addRow("%s, Delete key", row.name) << row.selected << row.remaining << true;
+    }
 }
 
 void MainDialogTest::delete_selected_lines() {
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, remaining);
+    QFETCH(bool, by_key);
     Session& s = *session_;
     s.browse({"/d/a.las", "/d/b.las", "/d/c.las", "/d/d.las", "/d/e.las"});
     for (int line : selected) s.click_line(line, Qt::ControlModifier);
 
-    QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+    if (by_key) {
+        QTest::keyClick(&s.control<QListWidget>("file_list"), Qt::Key_Delete);
+    } else {
+        QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+    }
 
     QCOMPARE(s.lines(), remaining);
     QCOMPARE(s.list.size(), static_cast<size_t>(remaining.size()));
