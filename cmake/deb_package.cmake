@@ -60,6 +60,12 @@ set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "${tavrine_programs_summary}\n${CPACK_PACK
 # The dialog draws its SVG icon through a Qt plugin, loaded at run time and
 # so invisible to dpkg-shlibdeps.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS libqt6svg6)
+# The programs link libtavrine.so.1 of the library's package, which
+# dpkg-shlibdeps cannot look up before that package is installed: it finds
+# the library in the build tree, and the dependency on its package is
+# written out.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/libtavrine)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libtavrine1 (= ${PROJECT_VERSION})")
 # bash-completion is only needed to complete on TAB; the programs run without it.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SUGGESTS bash-completion)
 
