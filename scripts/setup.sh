@@ -14,8 +14,8 @@ packages=(
   clang libclang-rt-14-dev
   # the package's dependency lookup, the man page check, the completion test
   dpkg-dev man-db groff-base bash-completion
-  # the package's check by Debian's own rules
-  lintian
+  # the package's check by Debian's own rules, of its desktop entry and its file types
+  lintian desktop-file-utils shared-mime-info
   # the Python module, built for Debian's /usr/bin/python3, and its tests
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
 )
