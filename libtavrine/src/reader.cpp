@@ -131,6 +131,26 @@ std::vector<uint64_t> Reader::chunk_starts() const {
     return starts;
 }
 
+std::vector<PointRange> Reader::units() const {
+    expect_open(state_.get());
+    const State& s = *state_;
+    const int64_t file_size = s.one_reader.file_size();
+    std::vector<PointRange> ranges;
+    ranges.reserve(s.units.size());
+    for (const PointUnit& unit : s.units) {
+        int64_t count = unit.point_count;
+        // The last run of records may reach past the file's end, where a
+        // header claims more than it holds: it ends with the last whole record.
+        if (!s.summary.compressed && file_size >= 0 && unit.bytes_end > file_size && unit.point_count > 0) {
+            const int64_t record_size = (unit.bytes_end - unit.start) / unit.point_count;
+            if (record_size > 0) count = std::min(count, (file_size - unit.start) / record_size);
+        }
+        if (count <= 0) break;
+        ranges.push_back({static_cast<uint64_t>(unit.first_point), static_cast<uint64_t>(count)});
+    }
+    return ranges;
+}
+
 namespace {
 
 // A stream that cannot seek (a pipe) is read forward only: its reader

@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "tavrine/export.h"
+#include "tavrine/reader.h"
 
 namespace tavrine {
-
-// Consecutive points of a file, from `first` on.
-struct PointRange {
-    uint64_t first = 0;
-    uint64_t count = 0;
-
-    friend bool operator==(const PointRange&, const PointRange&) = default;
-};
 
 // The units a Reader cuts the file's reads into, in file order: the chunks a
 // KVR file's chunk table lists, runs of 4,096 records of a LAS file. A read
@@ -27,9 +20,9 @@ struct PointRange {
 // from the last unit on. Of a LAS file only the records that lie inside the
 // file are listed, whatever its header claims.
 //
-// Opens the file apart from any Reader, reading its header and chunk table
-// (not its points); throws as Reader::open does. Not for a named pipe, whose
-// bytes this would take from the reader.
+// Reader::units() of the file, opened for it alone: its header and chunk
+// table are read, not its points; throws as Reader::open does. Not for a
+// named pipe, whose bytes this would take from the reader.
 [[nodiscard]] TAVRINE_API std::vector<PointRange> point_units(const std::filesystem::path& path);
 
 }  // namespace tavrine

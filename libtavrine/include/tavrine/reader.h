@@ -18,6 +18,14 @@
 
 namespace tavrine {
 
+// Consecutive points of a file, from `first` on.
+struct PointRange {
+    uint64_t first = 0;
+    uint64_t count = 0;
+
+    friend bool operator==(const PointRange&, const PointRange&) = default;
+};
+
 struct ReadOptions {
     // Threads decoding one read; 0: every core the machine offers. The values
     // read are the same whatever the count.
@@ -89,6 +97,15 @@ public:
     // point is such a start. A program that cuts a file into ranges at these
     // points decodes every chunk once.
     std::vector<uint64_t> chunk_starts() const;
+    // The units a read is cut into, in file order: the chunks a KVR file's
+    // chunk table lists, runs of 4,096 records of a LAS file. A read that
+    // starts at a unit's first point decodes nothing before it, and one that
+    // stays inside the unit decodes nothing after it: reads of points spread
+    // over a file (a preview's sample) decode each point once. They may stop
+    // short of point_count(), or be none (a KVR file without a usable chunk
+    // table, a stream that cannot seek); of a LAS file only the records that
+    // lie inside the file are listed, whatever its header claims.
+    std::vector<PointRange> units() const;
 
     // Reads the points [first, first + count) into the buffers' columns.
     // Throws IncompleteFileError when the file's points end before; throws
