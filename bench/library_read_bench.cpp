@@ -18,6 +18,7 @@
 
 #include "tavrine/reader.h"
 #include "tests/support/kvr_file_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace tavrine {
 namespace {
@@ -25,30 +26,20 @@ namespace {
 constexpr size_t kPoints = 4'000'000;
 
 struct Inputs {
-    std::filesystem::path dir;
+    test::TempDir folder;  // removed with the files
     std::string kvr;
     std::string las;
 
     Inputs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        dir = pattern;
+        if (!folder.ok()) return;
+        const std::filesystem::path& dir = folder.path();
         KvrFileBuilder b(3, 2);
         b.las.points = KvrFileBuilder::walk_points(kPoints, 2026);
         b.descriptor.chunk_size = 50000;
         kvr = (dir / "points.kvr").string();
         las = (dir / "plain.las").string();
-        write(kvr, b.build().bytes);
-        write(las, b.las.build());
-    }
-    ~Inputs() {
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-
-    static void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        test::write_bytes(kvr, b.build().bytes);
+        test::write_bytes(las, b.las.build());
     }
 };
 

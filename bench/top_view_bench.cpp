@@ -14,6 +14,7 @@
 #include "tavrine/point_sample.h"
 #include "tavrine/top_view.h"
 #include "tests/support/kvr_file_builder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/survey_points.h"
 
 namespace tavrine {
@@ -22,28 +23,19 @@ namespace {
 constexpr size_t kPoints = 20'000'000;
 
 struct Survey {
-    std::filesystem::path dir;
+    test::TempDir folder;  // removed with the files
     std::string kvr, las;
 
     Survey() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        dir = pattern;
+        if (!folder.ok()) return;
+        const std::filesystem::path& dir = folder.path();
         KvrFileBuilder b(3, 2);
         b.descriptor.chunk_size = 50'000;
         b.las.points = survey_points(kPoints, 2026);
         kvr = (dir / "survey.kvr").string();
         las = (dir / "survey.las").string();
-        write(kvr, b.build().bytes);
-        write(las, b.las.build());
-    }
-    ~Survey() {
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-    static void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        test::write_bytes(kvr, b.build().bytes);
+        test::write_bytes(las, b.las.build());
     }
 };
 

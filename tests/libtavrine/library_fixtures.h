@@ -59,12 +59,6 @@ inline uint8_t version_minor_for(uint8_t point_data_format) {
     return point_data_format >= 6 ? 4 : point_data_format >= 4 ? 3 : 2;
 }
 
-inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 // Arrays for every column a file holds, `count` points each.
 struct ColumnArrays {
     std::vector<int32_t> x, y, z;
