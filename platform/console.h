@@ -19,7 +19,8 @@ void use_utf8_console_output();
 // Standard input, output and error pass bytes as they are: the Windows C
 // run-time's text mode would turn every "\n" written into "\r\n" (and the
 // writer's "\r\n" into "\r\r\n") and end input at a ^Z byte. Nothing to do
-// on POSIX. Call before anything is read or written.
+// on POSIX. Call before anything is read or written. (Input typed into a
+// Windows console stays in text mode: Ctrl-Z ends it there.)
 void use_binary_standard_streams();
 
 }  // namespace tavrine::platform

@@ -55,8 +55,10 @@ void use_utf8_console_output() {
     std::atexit(restore_at_exit);
 }
 
+// A list typed into a console ends with Ctrl-Z, as Windows's users end one:
+// standard input stays in text mode there, where that is the end of input.
 void use_binary_standard_streams() {
-    _setmode(_fileno(stdin), _O_BINARY);
+    if (!is_terminal(stdin)) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }
