@@ -20,6 +20,8 @@ packages=(
   wixl msitools zip
   # a display for the dialog's tests, and a way to drive its windows
   xvfb xauth xdotool
+  # the fixture comparison of the Windows command line
+  python3
 )
 
 install_missing "${packages[@]}"

@@ -14,4 +14,11 @@ tavrine_wine_prefix
 # A server this script starts goes a few minutes after the last program, so
 # that a run without session.sh leaves nothing behind for long.
 tavrine_wine_server 300
+# Without address space randomisation: Wine's loader now and then fails to
+# reserve the ranges it needs and ends at once with status 1, saying nothing
+# (about one start in 1,600 here, none in 8,000 with setarch -R). Its
+# programs, and the programs they start, inherit the setting.
+if command -v setarch >/dev/null; then
+  exec setarch -R "$WINELOADER" "$@"
+fi
 exec "$WINELOADER" "$@"

@@ -1,6 +1,12 @@
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -13,6 +19,33 @@
 
 namespace tavrine {
 namespace {
+
+// A pipe of the C run-time's descriptors, as standard input is one.
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+};
+
+Pipe open_pipe() {
+    int ends[2] = {-1, -1};
+#ifdef _WIN32
+    if (_pipe(ends, 4096, _O_BINARY) != 0) return {};
+#else
+    if (::pipe(ends) != 0) return {};
+#endif
+    return {ends[0], ends[1]};
+}
+
+bool write_and_close(int fd, const uint8_t* bytes, size_t size) {
+#ifdef _WIN32
+    const bool written = _write(fd, bytes, static_cast<unsigned>(size)) == static_cast<int>(size);
+    _close(fd);
+#else
+    const bool written = ::write(fd, bytes, size) == static_cast<ssize_t>(size);
+    ::close(fd);
+#endif
+    return written;
+}
 
 std::vector<uint8_t> counting_bytes(size_t n) {
     std::vector<uint8_t> bytes(n);
@@ -113,7 +146,7 @@ TEST(ByteStreamInFile, AFileThatShrinksWhileReadEndsEarly) {
     const TempFile file(bytes);
     std::unique_ptr<ByteStreamInFile> in = ByteStreamInFile::open(file.path().c_str(), 1024);
     ASSERT_EQ(in->read_byte(), bytes[0]);
-    ASSERT_EQ(::truncate(file.path().c_str(), 1500), 0);
+    std::filesystem::resize_file(file.path(), 1500);
     std::vector<uint8_t> rest(4095);
     EXPECT_THROW(in->read_bytes(rest.data(), static_cast<uint32_t>(rest.size())), EndOfData);
     EXPECT_EQ(in->position(), 1500);
@@ -122,12 +155,11 @@ TEST(ByteStreamInFile, AFileThatShrinksWhileReadEndsEarly) {
 
 // Standard input, a pipe, can only go forward.
 TEST(ByteStreamInFile, APipeReadsForwardAndCannotSeek) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
+    const Pipe pipe = open_pipe();
+    ASSERT_GE(pipe.read_end, 0);
     const uint8_t payload[] = {1, 2, 3, 4, 5};
-    ASSERT_EQ(::write(fds[1], payload, sizeof payload), static_cast<ssize_t>(sizeof payload));
-    ::close(fds[1]);
-    ByteStreamInFile in(fds[0], 2);
+    ASSERT_TRUE(write_and_close(pipe.write_end, payload, sizeof payload));
+    ByteStreamInFile in(pipe.read_end, 2);
     EXPECT_FALSE(in.can_seek());
     EXPECT_EQ(in.read_byte(), 1u);
     EXPECT_FALSE(in.seek_to(0));

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,34 @@ TEST(InputFile, ReadsForwardFromTheStart) {
     ASSERT_EQ(file->read(buffer, error), 2);
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "ef");
     EXPECT_EQ(file->read(buffer, error), 0);
+}
+
+// A duplicate reads the file this one has open, whatever its name names by
+// then; the size follows the file as it grows.
+TEST(InputFile, ADuplicateReadsTheOpenFileAndTheSizeFollowsIt) {
+    test::PlatformTestFolder folder;
+    folder.write("in.las", "first file");
+    int error = 0;
+    const auto file = InputFile::open(folder.path("in.las"), true, error);
+    ASSERT_NE(file, nullptr);
+    const auto copy = file->duplicate(error);
+    ASSERT_NE(copy, nullptr) << std::strerror(error);
+    std::filesystem::remove(folder.path("in.las"));
+    std::vector<uint8_t> buffer(64);
+    ASSERT_EQ(copy->read_at(0, buffer, error), 10);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 10), "first file");
+    EXPECT_EQ(copy->kind(), InputFile::Kind::regular);
+
+    folder.write("grows.las", "abc");
+    const auto growing = InputFile::open(folder.path("grows.las"), true, error);
+    ASSERT_NE(growing, nullptr);
+    EXPECT_EQ(growing->current_size(error), 3);
+    {
+        std::ofstream more(folder.path("grows.las"), std::ios::binary | std::ios::app);
+        more << "defg";
+    }
+    EXPECT_EQ(growing->current_size(error), 7);
+    EXPECT_EQ(growing->size(), 3u);  // as opened
 }
 
 TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {

@@ -60,5 +60,37 @@ TEST(TextEncoding, TheFileNameStartsAfterTheLastSeparator) {
     }
 }
 
+// What splits and joins a path, and when two names are one: a table per
+// system, since that is where they differ.
+TEST(TextEncoding, SeparatorsAndNamesAsTheFileSystemTakesThem) {
+    struct Case {
+        const char* folder;
+        char posix_join;
+        char windows_join;
+    };
+    const Case joins[] = {
+        {"tiles", '/', '/'}, {"data/tiles", '/', '/'}, {"C:\\data", '/', '\\'}, {"x\\y/z", '/', '/'}, {"", '/', '/'},
+    };
+    for (const Case& c : joins) {
+        SCOPED_TRACE(c.folder);
+#ifdef _WIN32
+        EXPECT_EQ(platform::separator_after(c.folder), c.windows_join);
+#else
+        EXPECT_EQ(platform::separator_after(c.folder), c.posix_join);
+#endif
+    }
+    EXPECT_TRUE(platform::is_separator('/'));
+    EXPECT_FALSE(platform::is_separator(':'));
+#ifdef _WIN32
+    EXPECT_TRUE(platform::is_separator('\\'));
+    const char* const same[][2] = {{"a.las", "A.LAS"}, {"x/a", "X\\A"}, {"\xc4\x8d" "aj", "\xc4\x8c" "AJ"}};
+    for (const auto& names : same) EXPECT_EQ(platform::comparable_name(names[0]), platform::comparable_name(names[1]));
+#else
+    EXPECT_FALSE(platform::is_separator('\\'));
+    EXPECT_EQ(platform::comparable_name("A.las\xff"), "A.las\xff");  // bytes as they are
+#endif
+    EXPECT_NE(platform::comparable_name("a.las"), platform::comparable_name("b.las"));
+}
+
 }  // namespace
 }  // namespace tavrine
