@@ -17,6 +17,7 @@
 #include "win32/file_chooser.h"
 #include "win32/option_choices.h"
 #include "win32/resource_ids.h"
+#include "win32/text_fit.h"
 #include "win32/wide_text.h"
 
 namespace tavrine::win32 {
@@ -32,6 +33,16 @@ constexpr UINT kRefitMessage = WM_APP + 2;
 constexpr const char* kDescription =
     "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
     "or TXT files for easier handling with ASCII\r\nbased processing workflows.";
+
+// Visits the radio buttons and check boxes of the options.
+template <typename Visit>
+void visit_option_boxes(Visit visit) {
+    for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
+    for (const ValueChoice& choice : precision_choices()) visit(choice.id);
+    for (const int id : {TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ}) {
+        visit(id);
+    }
+}
 
 // Visits the controls a run disables: everything that would change the list
 // or the options under it.
@@ -199,6 +210,11 @@ void MainDialog::initialise() {
     }
     SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_PTS, wide_from_utf8(value_named(form_values(), "pts").label).c_str());
     SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_TXT, wide_from_utf8(value_named(form_values(), "txt").label).c_str());
+
+    for (const int label : {TAVRINE_IDC_PARSE_LABEL, TAVRINE_IDC_PRECISION_LABEL, TAVRINE_IDC_FORCE_LABEL}) {
+        widen_to_fit(control(label), false);
+    }
+    visit_option_boxes([&](int id) { widen_to_fit(control(id), true); });
 
     tips_ = std::make_unique<ToolTips>(window_);
     file_list_ = std::make_unique<FileListBox>(

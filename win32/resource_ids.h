@@ -40,5 +40,10 @@
 #define TAVRINE_IDC_OVERWRITE 1021
 #define TAVRINE_IDC_PARSE_ORIGINAL 1022
 
+// The labels of the option groups, which have no number in the table.
+#define TAVRINE_IDC_PARSE_LABEL 1101
+#define TAVRINE_IDC_PRECISION_LABEL 1102
+#define TAVRINE_IDC_FORCE_LABEL 1103
+
 // The about box's first line, which names the library's version.
 #define TAVRINE_IDC_ABOUT_TITLE 1100
