@@ -36,7 +36,15 @@ built() {
 
 rm -rf "$out"
 mkdir -p "$stage/lib" "$stage/include/tavrine"
-cp "$(built tavrine.exe)" "$(built tavrine-gui.exe)" "$(built tavrine.dll)" "$stage/"
+# The programs and the library as the build puts them, side by side in its
+# top folder (the tests' folders hold copies of the library).
+for file in tavrine.exe tavrine-gui.exe tavrine.dll; do
+  if [ ! -f "$build/$file" ]; then
+    echo "package-windows: no $build/$file" >&2
+    exit 1
+  fi
+  cp "$build/$file" "$stage/"
+done
 import_library=$(built '*tavrine.dll.a')
 cp "$import_library" "$stage/lib/"
 cp libtavrine/include/tavrine/*.h "$build/libtavrine/include/tavrine/version.h" "$stage/include/tavrine/"

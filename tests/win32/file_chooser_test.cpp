@@ -38,6 +38,7 @@ TEST(FileFilter, OffersBothKindsThenEachAlone) {
     std::vector<std::wstring> pieces;
     for (size_t at = 0; at < kFileFilter.size() && kFileFilter[at] != L'\0';) {
         const size_t end = kFileFilter.find(L'\0', at);
+        ASSERT_NE(end, std::wstring_view::npos) << "a filter without its NUL";
         pieces.emplace_back(kFileFilter.substr(at, end - at));
         at = end + 1;
     }

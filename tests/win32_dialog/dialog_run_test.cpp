@@ -129,7 +129,9 @@ TEST_P(UnzipTest, ConvertsEveryFile) {
     for (const auto& output : outputs) {
         const std::string text = read_file(dir.path() / output.name);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), output.points + 1) << output.name;
-        EXPECT_TRUE(text.starts_with(std::to_string(output.points) + "\r\n")) << output.name;
+        // The count line, its number padded with spaces.
+        const std::string count = text.substr(0, text.find("\r\n"));
+        EXPECT_EQ(count.substr(0, count.find_last_not_of(' ') + 1), std::to_string(output.points)) << output.name;
     }
     EXPECT_TRUE(std::regex_match(s.status(), std::regex("took [0-9]+\\.[0-9] secs\\."))) << s.status();
     const HWND bar = s.control(TAVRINE_IDC_PROGRESS_BAR);
