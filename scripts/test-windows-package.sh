@@ -47,6 +47,10 @@ found=$( (cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
 answer=$("$run" "C:\\Program Files\\Tavrine\\tavrine.exe" --version 2>&1 | tr -d '\r') ||
   fail "the installed tavrine.exe --version ended with status $?"
 [ "$answer" = "tavrine $version" ] || fail "the installed tavrine.exe --version said '$answer'"
+# The installed library reads a file.
+info=$("$run" "C:\\Program Files\\Tavrine\\tavrine.exe" --info "$(windows_path samples/sample.kvr)" 2>&1 | tr -d '\r') ||
+  fail "the installed tavrine.exe --info ended with status $?"
+grep -qx 'number of point records 24' <<<"$info" || fail "the installed tavrine.exe --info said: $info"
 
 "$run" msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x ended with status $?"
 [ ! -e "$installed" ] || fail "left after the uninstall: $(cd "$installed" && find . | tr '\n' ' ')"

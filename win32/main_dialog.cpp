@@ -56,9 +56,19 @@ void visit_run_locked(Visit visit) {
     for (const ValueChoice& choice : precision_choices()) visit(choice.id);
 }
 
-// The bar counts thousands of points, in int; a header may claim 2^64.
-int bar_units(int64_t points) {
-    return static_cast<int>(std::clamp<int64_t>(points / 1000, 0, std::numeric_limits<int>::max()));
+// The bar counts in int, and a header may claim 2^64 points: it counts
+// points, or as many points a step as make the run's total fit. Two files of
+// 3 and 2,500 points end at 2,503 of 2,503; a claim of 2^63 - 1 points
+// counts in steps of 2^32 + 3.
+struct BarSteps {
+    int range;
+    int position;
+};
+
+BarSteps bar_steps(int64_t done, int64_t total) {
+    total = std::max<int64_t>(total, 0);
+    const int64_t step = total / std::numeric_limits<int>::max() + 1;
+    return {static_cast<int>(total / step), static_cast<int>(std::clamp<int64_t>(done, 0, total) / step)};
 }
 
 bool is_choice(std::span<const ValueChoice> choices, int id) {
@@ -429,8 +439,9 @@ void MainDialog::show_report(const RunMailbox::Contents& report) {
     for (const RunMailbox::FileEnd& end : report.files) file_list_->mark(end.index, end.outcome, end.messages);
     if (report.progress) {
         const HWND bar = control(TAVRINE_IDC_PROGRESS_BAR);
-        SendMessageW(bar, PBM_SETRANGE32, 0, bar_units(report.run_total));
-        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(bar_units(report.run_done)), 0);
+        const BarSteps steps = bar_steps(report.run_done, report.run_total);
+        SendMessageW(bar, PBM_SETRANGE32, 0, steps.range);
+        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(steps.position), 0);
     }
 }
 

@@ -107,9 +107,9 @@ protected:
     TempDir dir;
 };
 
-// Two files, the second large enough for a progress range of 2: the outputs
-// appear beside the inputs, the status line ends with the time taken and the
-// bar stands at its end. The list is left as it was.
+// Two files: the outputs appear beside the inputs, the status line ends with
+// the time taken and the bar stands at its end, the points of both. The list
+// is left as it was.
 TEST_P(UnzipTest, ConvertsEveryFile) {
     ASSERT_NE(s.window(), nullptr);
     ASSERT_TRUE(write_las(dir.file("small.las"), 3));
@@ -135,8 +135,8 @@ TEST_P(UnzipTest, ConvertsEveryFile) {
     }
     EXPECT_TRUE(std::regex_match(s.status(), std::regex("took [0-9]+\\.[0-9] secs\\."))) << s.status();
     const HWND bar = s.control(TAVRINE_IDC_PROGRESS_BAR);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 2);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 2503);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2503);
     EXPECT_TRUE(s.dialog.is_open());
     EXPECT_EQ(s.lines(), (std::vector<std::string>{"small.las", "large.las"}));
     EXPECT_EQ(s.text(TAVRINE_IDC_UNZIP), L"UNZIP");
