@@ -21,6 +21,7 @@
 #include "convert/status_line.h"
 #include "lasread/las_file_reader.h"
 #include "tests/support/kvr_file_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace tavrine {
 namespace {
@@ -41,7 +42,7 @@ public:
 
 // The two input files, written once into a private folder.
 struct Inputs {
-    std::filesystem::path dir;
+    test::TempDir folder;  // removed with the files
     std::string kvr;
     std::string las;
     // A medium tile: 120,000 points of format 5 (wave packets), whose
@@ -49,30 +50,20 @@ struct Inputs {
     std::string medium_kvr;
 
     Inputs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        dir = pattern;
+        if (!folder.ok()) return;
+        const std::filesystem::path& dir = folder.path();
         KvrFileBuilder b(3, 2);
         b.las.points = KvrFileBuilder::walk_points(kPoints, 2024);
         b.descriptor.chunk_size = 50000;
         kvr = (dir / "points.kvr").string();
         las = (dir / "plain.las").string();
-        write(kvr, b.build().bytes);
-        write(las, b.las.build());
+        test::write_bytes(kvr, b.build().bytes);
+        test::write_bytes(las, b.las.build());
         KvrFileBuilder medium(5, 2);
         medium.las.points = KvrFileBuilder::walk_points(kMediumPoints, 2025);
         medium.descriptor.chunk_size = 50000;
         medium_kvr = (dir / "medium.kvr").string();
-        write(medium_kvr, medium.build().bytes);
-    }
-    ~Inputs() {
-        std::error_code ignored;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-    }
-
-    static void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        test::write_bytes(medium_kvr, medium.build().bytes);
     }
 };
 
@@ -117,7 +108,7 @@ void read_only(benchmark::State& state, const std::string& path) {
 // Copies the LAS file's bytes into a file of the size of the text output.
 void io_floor(benchmark::State& state) {
     const std::string& in_path = inputs().las;
-    const std::string out_path = (inputs().dir / "floor.txt").string();
+    const std::string out_path = (inputs().folder.path() / "floor.txt").string();
     const std::uintmax_t text_size = [&] {
         ConversionOptions options;
         options.set_parse_string("xyziRGB");
@@ -126,7 +117,7 @@ void io_floor(benchmark::State& state) {
         QuietStatus status;
         QuietProgress progress;
         convert_file(options, in_path, status, progress);
-        return std::filesystem::file_size((inputs().dir / "plain.txt"));
+        return std::filesystem::file_size((inputs().folder.path() / "plain.txt"));
     }();
     std::vector<char> block(1 << 20);
     for (auto _ : state) {

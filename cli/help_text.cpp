@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrine/option_values.h"
+#include "tavrine/top_view.h"
 
 namespace tavrine {
 
@@ -79,6 +80,9 @@ std::string separator_help() {
 
 }  // namespace
 
+// The help names the largest picture in words.
+static_assert(kLargestTopView == 8192);
+
 std::string usage_text() {
     return "Usage: tavrine [--parse STRING] [--precision " + joined(precision_values(), "|") +
            "]\n"
@@ -87,6 +91,9 @@ std::string usage_text() {
            "] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
            "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
            "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
+#ifdef TAVRINE_HAVE_PREVIEW
+           "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] FILE\n"
+#endif
            "       tavrine --help | --version\n";
 }
 
@@ -122,6 +129,14 @@ std::string help_text() {
             "                     (as find -print0 writes them)\n"
             "  --info             print a summary of each file's header; convert nothing\n"
             "  --json             with --info: one JSON object per file and line\n"
+#ifdef TAVRINE_HAVE_PREVIEW
+            "  --preview PNG      write a picture of FILE seen from above into the PNG file\n"
+            "                     (a sample of its points, coloured by the file's colours or\n"
+            "                     by height); convert nothing\n"
+            "  --preview-size WIDTHxHEIGHT\n"
+            "                     the picture's size in pixels, each 1 to 8192 (default\n"
+            "                     256x256)\n"
+#endif
             "  --help             print this help\n"
             "  --version          print the version\n"
             "\n"

@@ -1,10 +1,9 @@
 #include "cli/progress_line.h"
 
 #include <algorithm>
-#include <array>
-#include <cinttypes>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 namespace tavrine {
@@ -13,12 +12,6 @@ namespace {
 
 constexpr int kMinimumBar = 10;
 constexpr int kMaximumBar = 40;
-// Below a second of work the rate is noise: the first points of a file come
-// in a burst, or after the threads' first units, and a guess made then was
-// seen to be four times off. From then on the rate is the average over the
-// whole file so far, which moves smoothly.
-constexpr double kMinimumSeconds = 1.0;
-constexpr int64_t kLongestShownSeconds = 100 * 3600 - 1;
 
 // Thousands separated by commas: 4,500,000 (never negative here).
 std::string grouped(int64_t value) {
@@ -27,37 +20,6 @@ std::string grouped(int64_t value) {
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
         text += digits[i];
-    }
-    return text;
-}
-
-// Three significant digits with a k, M, G or T suffix: 950, 1.23k, 45.6M.
-std::string abbreviated(double value) {
-    static constexpr std::array<const char*, 5> kSuffixes = {"", "k", "M", "G", "T"};
-    size_t unit = 0;
-    // Rounding to three digits can carry into the next unit (999.7k is 1.00M).
-    while (unit + 1 < kSuffixes.size() && value >= 999.5) {
-        value /= 1000;
-        ++unit;
-    }
-    char text[32];
-    if (unit == 0) {
-        std::snprintf(text, sizeof text, "%.0f", value);
-    } else {
-        const int decimals = value < 9.995 ? 2 : value < 99.95 ? 1 : 0;
-        std::snprintf(text, sizeof text, "%.*f%s", decimals, value, kSuffixes[unit]);
-    }
-    return text;
-}
-
-std::string duration_text(int64_t seconds) {
-    char text[32];
-    if (seconds > kLongestShownSeconds) return ">99h";
-    if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%" PRId64 ":%02d:%02d", seconds / 3600, static_cast<int>(seconds / 60 % 60),
-                      static_cast<int>(seconds % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     }
     return text;
 }
@@ -93,17 +55,13 @@ Parts parts_of(const ProgressState& state, std::chrono::steady_clock::time_point
     std::snprintf(percent, sizeof percent, "%3d%%", percent_of(done, total));
     parts.percent = percent;
     parts.count_long = grouped(done) + '/' + grouped(total) + " points";
-    parts.count_short = abbreviated(static_cast<double>(done)) + '/' + abbreviated(static_cast<double>(total));
+    parts.count_short = count_text(static_cast<double>(done)) + '/' + count_text(static_cast<double>(total));
 
     const double seconds = std::chrono::duration<double>(now - state.started).count();
-    if (seconds >= kMinimumSeconds && done > 0) {
-        const double rate = done / seconds;
-        parts.rate_long = abbreviated(rate) + " points/s";
-        parts.rate_short = abbreviated(rate) + "/s";
-        const double left = static_cast<double>(total - done) / rate;
-        // Rounded up: "0:00 left" only once the last point is done.
-        const auto whole = left > kLongestShownSeconds ? kLongestShownSeconds + 1 : static_cast<int64_t>(left + 0.999);
-        parts.left = duration_text(whole) + " left";
+    if (const std::optional<ProgressRate> rate = progress_rate(done, total, seconds)) {
+        parts.rate_long = count_text(rate->points_per_second) + " points/s";
+        parts.rate_short = count_text(rate->points_per_second) + "/s";
+        parts.left = duration_text(rate->seconds_left) + " left";
     }
     return parts;
 }
@@ -133,13 +91,6 @@ std::string laid_out(std::initializer_list<std::string_view> before_bar, bool wi
 }
 
 }  // namespace
-
-int percent_of(int64_t done, int64_t total) {
-    if (total <= 0) return 0;
-    done = std::clamp<int64_t>(done, 0, total);
-    // done <= total, so done * 100 only overflows for totals beyond 2^56.
-    return static_cast<int>(total > INT64_MAX / 100 ? done / (total / 100) : done * 100 / total);
-}
 
 std::string progress_line(const ProgressState& state, std::chrono::steady_clock::time_point now, int width) {
     const Parts p = parts_of(state, now);

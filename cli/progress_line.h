@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tavrine/progress_rate.h"
+
 namespace tavrine {
 
 // What the terminal bar knows about the file being converted.
@@ -22,11 +24,8 @@ struct ProgressState {
 //
 //   file 2/5  45% [#########           ] 4,500,000/10,000,000 points 1.50M points/s 0:03 left
 //
-// The rate and the time left need a second of work and some points done;
-// they are the average over the file so far.
+// The rate and the time left are the library's (progress_rate: a second of
+// work and some points done, the average over the file so far).
 std::string progress_line(const ProgressState& state, std::chrono::steady_clock::time_point now, int width);
-
-// Whole percent of `done` out of `total` (clamped to 0..100; 0 for no total).
-int percent_of(int64_t done, int64_t total);
 
 }  // namespace tavrine

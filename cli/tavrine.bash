@@ -67,6 +67,14 @@ _tavrine() {
             local IFS=$'\n'
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
+        --preview)
+            compopt -o filenames 2>/dev/null
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[pP][nN][gG]' -- "$cur"))
+            return ;;
+        --preview-size)
+            COMPREPLY=($(compgen -W "128x128 256x256 512x512 1024x1024" -- "$cur"))
+            return ;;
         --files-from)
             compopt -o filenames 2>/dev/null
             local IFS=$'\n'
@@ -87,10 +95,13 @@ _tavrine() {
 
     if [[ $cur == -* ]]; then
         local options='--parse --precision --force --overwrite --separator --output-dir -o --stdout
-                       --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version'
+                       --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version
+                       --preview --preview-size'
         for ((i = 1; i < COMP_CWORD; i++)); do
             # --info converts nothing: only --json goes with it.
             [[ ${COMP_WORDS[i]} == --info ]] && options='--json'
+            # --preview converts nothing either: only its size goes with it.
+            [[ ${COMP_WORDS[i]} == --preview ]] && options='--preview-size'
         done
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

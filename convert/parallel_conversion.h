@@ -24,7 +24,9 @@ struct UnitText {
 
 // A worker's writer, held as itself: the call for each point goes straight
 // to it, not through the writer's table of virtual functions.
-struct UnitWriter {
+// Cache-line aligned for the reason its reader is (lasread/unit_point_reader.h):
+// a writer's counters change with every point its own thread formats.
+struct alignas(64) UnitWriter {
     TextPointWriter writer;
 };
 

@@ -1,6 +1,9 @@
 #include "decode/raw_item_readers.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "las/las_point.h"
 
 namespace tavrine {
 
@@ -46,12 +49,15 @@ void RawPoint14Reader::convert(const uint8_t* in, uint8_t* record) {
     record[17] = in[17];                // user data
     std::memcpy(record + 18, in + 20, 2);  // point source ID
 
+    // The values as the point stores them, beside the folded ones above: a
+    // reader of the record's fields wants class 40 as 40, not 8.
     const uint8_t scanner_channel = (flags >> 4) & 0x03;
-    const uint8_t overlap = (flags >> 3) & 0x01;
-    record[20] = static_cast<uint8_t>((record[20] & 0x03) | (scanner_channel << 2) | (overlap << 7));
+    const uint8_t classification_flags = flags & 0x0F;  // synthetic, key-point, withheld, overlap
+    record[20] = static_cast<uint8_t>((record[20] & 0x03) | (scanner_channel << 2) | (classification_flags << 4));
     record[21] = returns;
     std::memcpy(record + 22, in + 18, 2);  // extended scan angle
     std::memcpy(record + 24, in + 22, 8);  // GPS time
+    record[offsetof(PointItemArea, extended_classification)] = classification;
 }
 
 }  // namespace tavrine

@@ -42,8 +42,11 @@ using RawRgbNir14Reader = RawCopyReader<8>;
 
 // Reads the 30-byte LAS 1.4 point core and converts it into the point record
 // layout. `item` must be the start of the point record: the conversion writes
-// the legacy fields (bytes 0-19), the extended fields (bytes 20-23) and the
-// GPS time (bytes 24-31), and keeps the extended layout bits of byte 20.
+// the legacy fields (bytes 0-19, with the class, returns and flags folded as
+// the text prints them), the extended fields (bytes 20-23: the 4-bit returns
+// and all four classification flags whole), the GPS time (bytes 24-31) and
+// the whole class byte (extended_classification), and keeps the extended
+// layout bits of byte 20.
 class RawPoint14Reader final : public RawItemReader {
 public:
     void read(uint8_t* item) override;

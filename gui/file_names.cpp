@@ -59,6 +59,11 @@ QString display_text(std::string_view text) {
     return QString::fromStdString(shown);
 }
 
+QUrl url_of_path(std::string_view path) {
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
 std::string path_of_url(const QUrl& url) {
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }

@@ -24,4 +24,8 @@ QString display_text(std::string_view text);
 // decoded byte for byte, never through a QString.
 std::string path_of_url(const QUrl& url);
 
+// The local file URL of a path's bytes, percent-encoded byte for byte, so
+// that a desktop's file manager opens the folder of that name.
+QUrl url_of_path(std::string_view path);
+
 }  // namespace tavrine

@@ -1,28 +1,42 @@
 #include "gui/main_dialog.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFont>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 
 #include "gui/about_dialog.h"
 #include "gui/app_icon.h"
-#include "gui/dialog_units.h"
 #include "gui/file_names.h"
+#include "gui/list_line_names.h"
+#include "gui/top_view_image.h"
 #include "gui/widget_progress_bar.h"
 #include "gui/widget_status_line.h"
 #include "tavrine/header_summary.h"
 #include "tavrine/option_values.h"
 #include "tavrine/printable_text.h"
+#include "tavrine/progress_rate.h"
 
 namespace tavrine {
 
@@ -42,37 +56,40 @@ constexpr const char* kDescription =
     "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
     "or TXT files for easier handling with ASCII\r\nbased processing workflows.";
 constexpr const char* kAboutMenuText = "&About tavrine...";
-// Two filters, KVR files and LAS files, in the file dialog's notation.
-constexpr const char* kFileFilter = "KVR (*.kvr);;LAS (*.las)";
+// Both kinds together first, then each alone, in the file dialog's notation;
+// the scanners' software writes either letter case.
+constexpr const char* kFileFilter =
+    "Point clouds (*.las *.kvr *.LAS *.KVR);;KVR (*.kvr *.KVR);;LAS (*.las *.LAS)";
+constexpr const char* kDropHint = "Drop LAS and KVR files or folders here";
+constexpr const char* kAddFolderCaption = "Add the LAS and KVR files of a folder";
+constexpr const char* kOutputFolderCaption = "Write the outputs to";
+// The top view's side, in lines of the dialog's font.
+constexpr int kPreviewLines = 9;
 
-struct Placement {
-    int x, y, width, height;  // dialog units
-};
-
-// A radio button of the dialog for one value of an option: where it sits
-// and the value it stands for, whose label and help the library gives.
+// A radio button of the dialog for one value of an option: its id, its
+// object name and the value it stands for, whose label and help the
+// library gives.
 struct ValueChoice {
     int id;
     const char* object_name;
-    Placement place;
     const char* value;  // the option's value, by its name
 };
 
 constexpr ValueChoice kParseStringChoices[] = {
-    {kParseXyz, "parse_xyz", {136, 16, 29, 10}, "xyz"},
-    {kParseXyzi, "parse_xyzi", {136, 27, 30, 10}, "xyzi"},
-    {kParseXyziRgb, "parse_xyzirgb", {136, 38, 40, 10}, "xyziRGB"},
-    {kParseXyzRgb, "parse_xyzrgb", {136, 49, 40, 10}, "xyzRGB"},
-    {kParseOriginal, "parse_original", {136, 60, 38, 10}, "original"},
+    {kParseXyz, "parse_xyz", "xyz"},
+    {kParseXyzi, "parse_xyzi", "xyzi"},
+    {kParseXyziRgb, "parse_xyzirgb", "xyziRGB"},
+    {kParseXyzRgb, "parse_xyzrgb", "xyzRGB"},
+    {kParseOriginal, "parse_original", "original"},
 };
 
 constexpr ValueChoice kPrecisionChoices[] = {
-    {kPrecisionCm, "precision_cm", {136, 87, 29, 10}, "cm"},
-    {kPrecisionMm, "precision_mm", {136, 98, 30, 10}, "mm"},
-    {kPrecisionTenthMm, "precision_0_1_mm", {136, 109, 34, 10}, "0.1mm"},
-    {kPrecisionHundredthMm, "precision_0_01_mm", {136, 120, 38, 10}, "0.01mm"},
-    {kPrecisionThousandthMm, "precision_0_001_mm", {136, 131, 39, 10}, "0.001mm"},
-    {kPrecisionOriginal, "precision_original", {136, 142, 39, 10}, "original"},
+    {kPrecisionCm, "precision_cm", "cm"},
+    {kPrecisionMm, "precision_mm", "mm"},
+    {kPrecisionTenthMm, "precision_0_1_mm", "0.1mm"},
+    {kPrecisionHundredthMm, "precision_0_01_mm", "0.01mm"},
+    {kPrecisionThousandthMm, "precision_0_001_mm", "0.001mm"},
+    {kPrecisionOriginal, "precision_original", "original"},
 };
 
 static_assert(std::size(kParseStringChoices) == 5);
@@ -88,19 +105,9 @@ const OptionValue& value_named(std::span<const OptionValue> values, std::string_
     return kUnknown;
 }
 
-void place(QWidget& widget, const DialogUnits& units, int id, const char* object_name, Placement at) {
+void name(QWidget& widget, int id, const char* object_name) {
     widget.setObjectName(QString::fromLatin1(object_name));
     if (id != 0) widget.setProperty("control_id", id);
-    widget.setGeometry(units.rect(at.x, at.y, at.width, at.height));
-}
-
-// The widths were chosen for a narrower font and a smaller check mark than
-// ours: a label, radio button or check box whose text would be cut grows to
-// the right, into the free space the layout leaves beside each of them.
-void place_text(QWidget& widget, const DialogUnits& units, int id, const char* object_name, Placement at) {
-    place(widget, units, id, object_name, at);
-    const int needed = widget.sizeHint().width();
-    if (widget.width() < needed) widget.resize(needed, widget.height());
 }
 
 // URLs, not names: a native file dialog gives a name that is not UTF-8
@@ -113,6 +120,22 @@ std::vector<std::string> choose_with_file_dialog(QWidget& parent, const QString&
         if (url.isLocalFile()) paths.push_back(path_of_url(url));
     }
     return paths;
+}
+
+std::string choose_with_folder_dialog(QWidget& parent, const QString& caption) {
+    const QUrl url = QFileDialog::getExistingDirectoryUrl(&parent, caption);
+    return url.isLocalFile() ? path_of_url(url) : std::string();
+}
+
+// A desktop's file manager needs the folder's whole path.
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::string folder_of(const std::string& path) {
+    return std::filesystem::path(absolute_path(path)).parent_path().string();
 }
 
 // What the mark of a line says and shows, by the summary's words.
@@ -149,14 +172,23 @@ struct MainDialog::Run {
 };
 
 MainDialog::MainDialog(ConvertOptions& options, InputList& list, QWidget* parent)
-    : QDialog(parent), options_(options), list_(list), choose_files_(choose_with_file_dialog) {
+    : QDialog(parent),
+      options_(options),
+      list_(list),
+      choose_files_(choose_with_file_dialog),
+      choose_folder_(choose_with_folder_dialog),
+      open_url_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      clock_([] { return std::chrono::steady_clock::now(); }),
+      preview_([this] { QMetaObject::invokeMethod(this, "take_preview", Qt::QueuedConnection); }) {
     setObjectName(QStringLiteral("main_dialog"));
     setWindowTitle(QStringLiteral("Tavrine"));
-    // A fixed frame with caption, window menu, minimize and close; the size
-    // is fixed in build_controls().
+    // A frame with caption, window menu, minimize, maximize and close: the
+    // window takes any size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     build_controls();
+    lay_out();
+    fit_to_screen();
     connect_events();
     initialise();
 }
@@ -169,23 +201,22 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::build_controls() {
-    // The layout is measured in dialog units of an 8-point font; the children
-    // inherit the font, so their texts fit the sizes below.
+    // The texts were measured for an 8-point font; the children inherit it.
     QFont dialog_font = font();
     dialog_font.setPointSize(8);
     setFont(dialog_font);
-    const DialogUnits units(dialog_font);
-    setFixedSize(units.size(320, 200));
 
     unzip_.setText(QStringLiteral("UNZIP"));
     unzip_.setDefault(true);
-    place(unzip_, units, kUnzip, "unzip", {263, 179, 50, 14});
+    name(unzip_, kUnzip, "unzip");
     browse_.setText(QStringLiteral("&Browse ..."));
-    place(browse_, units, kBrowse, "browse", {7, 7, 40, 15});
+    name(browse_, kBrowse, "browse");
+    add_folder_.setText(QStringLiteral("Add &folder ..."));
+    name(add_folder_, kAddFolder, "add_folder");
     delete_.setText(QStringLiteral("Delete"));
-    place(delete_, units, kDelete, "delete", {75, 7, 28, 15});
+    name(delete_, kDelete, "delete");
     clear_.setText(QStringLiteral("Clear"));
-    place(clear_, units, kClear, "clear", {106, 7, 23, 15});
+    name(clear_, kClear, "clear");
 
     file_list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
     file_list_.setSortingEnabled(false);
@@ -193,33 +224,43 @@ void MainDialog::build_controls() {
     // Files and folders dropped from a file manager join the list.
     file_list_.setAcceptDrops(true);
     file_list_.viewport()->installEventFilter(this);
-    place(file_list_, units, kFileList, "file_list", {7, 25, 122, 168});
+    file_list_.installEventFilter(this);  // the Delete key
+    name(file_list_, kFileList, "file_list");
+    // Over the empty list; the mouse and the drops go through it to the list.
+    drop_hint_.setText(QString::fromLatin1(kDropHint));
+    drop_hint_.setAlignment(Qt::AlignCenter);
+    drop_hint_.setWordWrap(true);
+    drop_hint_.setAttribute(Qt::WA_TransparentForMouseEvents);
+    drop_hint_.setForegroundRole(QPalette::PlaceholderText);
+    name(drop_hint_, 0, "drop_hint");
 
     parse_label_.setText(QStringLiteral("parse string"));
-    place_text(parse_label_, units, 0, "parse_label", {135, 6, 40, 10});
+    name(parse_label_, 0, "parse_label");
     for (size_t i = 0; i < parse_radios_.size(); ++i) {
         const ValueChoice& choice = kParseStringChoices[i];
         QRadioButton& radio = parse_radios_[i];
         radio.setParent(this);
         radio.setText(display_text(value_named(parse_string_values(), choice.value).label));
-        place_text(radio, units, choice.id, choice.object_name, choice.place);
+        name(radio, choice.id, choice.object_name);
         parse_group_.addButton(&radio, choice.id);
     }
 
     precision_label_.setText(QStringLiteral("xyz precision"));
-    place_text(precision_label_, units, 0, "precision_label", {135, 77, 40, 10});
+    name(precision_label_, 0, "precision_label");
     for (size_t i = 0; i < precision_radios_.size(); ++i) {
         const ValueChoice& choice = kPrecisionChoices[i];
         QRadioButton& radio = precision_radios_[i];
         radio.setParent(this);
         radio.setText(display_text(value_named(precision_values(), choice.value).label));
-        place_text(radio, units, choice.id, choice.object_name, choice.place);
+        name(radio, choice.id, choice.object_name);
         precision_group_.addButton(&radio, choice.id);
     }
 
     info_box_.setReadOnly(true);
-    info_box_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    info_box_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A summary longer or wider than the box scrolls.
+    info_box_.setLineWrapMode(QPlainTextEdit::NoWrap);
+    info_box_.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    info_box_.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     info_box_.setFrameStyle(QFrame::Panel | QFrame::Sunken);
     info_box_.setLineWidth(1);
     // The texts carry their own line breaks, measured for a narrower font: a
@@ -227,26 +268,50 @@ void MainDialog::build_controls() {
     QFont info_font = dialog_font;
     info_font.setPointSizeF(7.5);
     info_box_.setFont(info_font);
-    place(info_box_, units, kInfoBox, "info_box", {186, 25, 127, 106});
+    name(info_box_, kInfoBox, "info_box");
+
+    const int preview_side = QFontMetrics(dialog_font).height() * kPreviewLines;
+    preview_label_.setFixedSize(preview_side, preview_side);
+    preview_label_.setAlignment(Qt::AlignCenter);
+    preview_label_.setWordWrap(true);
+    preview_label_.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    preview_label_.setToolTip(QStringLiteral("The selected file seen from above, north up"));
+    name(preview_label_, kPreview, "preview");
 
     overwrite_.setText(QStringLiteral("overwrite"));
-    place_text(overwrite_, units, kOverwrite, "overwrite", {188, 134, 39, 8});
+    name(overwrite_, kOverwrite, "overwrite");
     force_label_.setText(QStringLiteral("force to ..."));
-    place_text(force_label_, units, 0, "force_label", {272, 134, 35, 10});
+    name(force_label_, 0, "force_label");
     force_pts_.setText(display_text(value_named(form_values(), "pts").label));
-    place_text(force_pts_, units, kForcePts, "force_pts", {274, 144, 29, 10});
+    name(force_pts_, kForcePts, "force_pts");
     force_txt_.setText(display_text(value_named(form_values(), "txt").label));
-    place_text(force_txt_, units, kForceTxt, "force_txt", {274, 155, 30, 10});
+    name(force_txt_, kForceTxt, "force_txt");
     force_xyz_.setText(QStringLiteral("XYZ"));
-    place_text(force_xyz_, units, kForceXyz, "force_xyz", {274, 166, 29, 10});
+    name(force_xyz_, kForceXyz, "force_xyz");
 
-    status_line_.setReadOnly(true);
-    place(status_line_, units, kStatusLine, "status_line", {135, 168, 134, 10});
-    progress_bar_.setTextVisible(false);
-    place(progress_bar_, units, kProgressBar, "progress_bar", {134, 179, 124, 14});
+    output_label_.setText(QStringLiteral("write outputs to:"));
+    name(output_label_, 0, "output_label");
+    output_beside_.setText(QStringLiteral("beside the input"));
+    name(output_beside_, kOutputBeside, "output_beside");
+    output_folder_.setText(QStringLiteral("folder ..."));
+    name(output_folder_, kOutputFolder, "output_folder");
+    output_group_.addButton(&output_beside_, kOutputBeside);
+    output_group_.addButton(&output_folder_, kOutputFolder);
+    name(output_folder_path_, 0, "output_folder_path");
+
+    name(status_line_, kStatusLine, "status_line");
+    status_line_.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_line_.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_line_.setContentsMargins(3, 1, 3, 1);
+    progress_bar_.setTextVisible(true);
+    progress_bar_.setFormat(QStringLiteral("%p%"));
+    name(progress_bar_, kProgressBar, "progress_bar");
+    open_folder_.setText(QStringLiteral("Open folder"));
+    open_folder_.setToolTip(QStringLiteral("Shows the folder of the last run's outputs in the file manager"));
+    name(open_folder_, kOpenFolder, "open_folder");
 
     about_.setText(QStringLiteral("&About"));
-    place(about_, units, kAbout, "about", {286, 7, 27, 15});
+    name(about_, kAbout, "about");
 
     // Linux window managers offer no window menu of ours: the about command
     // goes into the dialog's context menu instead.
@@ -259,6 +324,101 @@ void MainDialog::build_controls() {
     addAction(&about_command_);
 }
 
+// Three columns over the buttons' row: the list, the options, the summary
+// with its picture over the output options; below them, out of the
+// scrolling part, the status line and the row of the bar and the buttons
+// that start, stop and follow a run. The list and the summary take the
+// room a larger window gives.
+void MainDialog::lay_out() {
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {&browse_, &add_folder_, &delete_, &clear_}) buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(&about_);
+
+    auto* drop_hint_layout = new QVBoxLayout(file_list_.viewport());
+    drop_hint_layout->addWidget(&drop_hint_);
+
+    // A check box or radio button answers a click on its mark and its text
+    // only: each keeps its own width, so that no click lands beside them.
+    auto* options = new QVBoxLayout;
+    options->addWidget(&parse_label_);
+    for (QRadioButton& radio : parse_radios_) options->addWidget(&radio, 0, Qt::AlignLeft);
+    options->addSpacing(fontMetrics().height() / 2);
+    options->addWidget(&precision_label_);
+    for (QRadioButton& radio : precision_radios_) options->addWidget(&radio, 0, Qt::AlignLeft);
+    options->addStretch(1);
+
+    auto* summary = new QHBoxLayout;
+    summary->addWidget(&info_box_, 1);
+    summary->addWidget(&preview_label_, 0, Qt::AlignTop);
+
+    auto* forced = new QVBoxLayout;
+    forced->addWidget(&force_label_);
+    for (QCheckBox* box : {&force_pts_, &force_txt_, &force_xyz_}) forced->addWidget(box, 0, Qt::AlignLeft);
+    forced->addStretch(1);
+    auto* output = new QVBoxLayout;
+    output->addWidget(&overwrite_, 0, Qt::AlignLeft);
+    output->addWidget(&output_label_);
+    output->addWidget(&output_beside_, 0, Qt::AlignLeft);
+    output->addWidget(&output_folder_, 0, Qt::AlignLeft);
+    output->addWidget(&output_folder_path_);
+    output->addStretch(1);
+    auto* output_options = new QHBoxLayout;
+    output_options->addLayout(output, 1);
+    output_options->addLayout(forced);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(summary, 1);
+    right->addLayout(output_options);
+
+    auto* grid = new QGridLayout(&content_);
+    grid->addLayout(buttons, 0, 0, 1, 3);
+    grid->addWidget(&file_list_, 1, 0);
+    grid->addLayout(options, 1, 1);
+    grid->addLayout(right, 1, 2);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(2, 4);
+    grid->setRowStretch(1, 1);
+    const int line = fontMetrics().height();
+    file_list_.setMinimumSize(12 * line, 8 * line);
+    info_box_.setMinimumSize(12 * line, preview_label_.height());
+
+    scroll_.setObjectName(QStringLiteral("scroll_area"));
+    scroll_.setWidgetResizable(true);
+    scroll_.setFrameShape(QFrame::NoFrame);
+    scroll_.setWidget(&content_);
+    scroll_.setMinimumSize(16 * line, 6 * line);
+
+    auto* run_row = new QHBoxLayout;
+    run_row->addWidget(&progress_bar_, 1);
+    run_row->addWidget(&open_folder_);
+    run_row->addWidget(&unzip_);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(&scroll_, 1);
+    window->addWidget(&status_line_);
+    window->addLayout(run_row);
+}
+
+// As large as the controls want, as far as the screen holds it, centred; a
+// smaller screen (or a larger scale) gets the scroll bars instead.
+void MainDialog::fit_to_screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    // The style's sizes, which the controls take when they are polished.
+    ensurePolished();
+    layout()->activate();
+    // The window manager's frame is not known before the window shows: room
+    // for a common one.
+    const QRect available = screen->availableGeometry().adjusted(0, 0, -16, -40);
+    const QSize wanted = content_.sizeHint() + QSize(layout()->contentsMargins().left() * 2 +
+                                                         scroll_.verticalScrollBar()->sizeHint().width(),
+                                                     status_line_.sizeHint().height() + unzip_.sizeHint().height() +
+                                                         layout()->spacing() * 3 + layout()->contentsMargins().top() * 2);
+    setMinimumSize(minimumSizeHint().boundedTo(available.size()));
+    resize(wanted.boundedTo(available.size()).expandedTo(minimumSize()));
+    move(available.topLeft() + QPoint((available.width() - width()) / 2, (available.height() - height()) / 2));
+}
+
 void MainDialog::connect_events() {
     connect(&precision_group_, &QButtonGroup::idClicked, this, &MainDialog::on_precision_clicked);
     connect(&parse_group_, &QButtonGroup::idClicked, this, &MainDialog::on_parse_string_clicked);
@@ -268,6 +428,9 @@ void MainDialog::connect_events() {
     connect(&overwrite_, &QCheckBox::clicked, this, &MainDialog::on_overwrite_clicked);
     connect(&file_list_, &QListWidget::itemSelectionChanged, this, &MainDialog::on_selection_changed);
     connect(&browse_, &QPushButton::clicked, this, &MainDialog::on_browse_clicked);
+    connect(&add_folder_, &QPushButton::clicked, this, &MainDialog::on_add_folder_clicked);
+    connect(&output_group_, &QButtonGroup::idClicked, this, &MainDialog::on_output_clicked);
+    connect(&open_folder_, &QPushButton::clicked, this, &MainDialog::on_open_folder_clicked);
     connect(&delete_, &QPushButton::clicked, this, &MainDialog::on_delete_clicked);
     connect(&clear_, &QPushButton::clicked, this, &MainDialog::on_clear_clicked);
     connect(&unzip_, &QPushButton::clicked, this, &MainDialog::on_unzip_clicked);
@@ -284,6 +447,10 @@ void MainDialog::initialise() {
     parse_group_.button(kParseOriginal)->setChecked(true);
     precision_group_.button(kPrecisionOriginal)->setChecked(true);
     force_xyz_.setEnabled(false);
+    output_beside_.setChecked(true);
+    output_folder_path_.setVisible(false);
+    open_folder_.setEnabled(false);
+    clear_preview();
 }
 
 void MainDialog::on_precision_clicked(int id) {
@@ -332,7 +499,10 @@ void MainDialog::on_overwrite_clicked(bool checked) {
 // With several lines selected, the line with the keyboard focus is summarised.
 void MainDialog::on_selection_changed() {
     info_box_.clear();
-    if (file_list_.selectionModel()->selectedIndexes().isEmpty()) return;
+    if (file_list_.selectionModel()->selectedIndexes().isEmpty()) {
+        clear_preview();
+        return;
+    }
     const int index = file_list_.currentRow();
     std::string text;
     if (index >= 0 && static_cast<size_t>(index) < list_.size()) {
@@ -341,6 +511,54 @@ void MainDialog::on_selection_changed() {
     }
     summarize(list_, static_cast<size_t>(index), text);  // -1: none, out of range
     show_info(text);
+    request_preview(index);
+}
+
+// Only a regular file is looked at: a named pipe's bytes belong to its one reader.
+void MainDialog::request_preview(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= list_.size()) {
+        clear_preview();
+        return;
+    }
+    const std::string path(list_.path(static_cast<size_t>(index)));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        clear_preview(QStringLiteral("no picture"));
+        return;
+    }
+    const qreal scale = devicePixelRatioF();
+    const auto side = static_cast<uint32_t>(std::clamp<qreal>(preview_label_.contentsRect().width() * scale, 1,
+                                                               kLargestTopView));
+    preview_request_ = preview_.request(path, side, side);
+    preview_label_.setPixmap(QPixmap());
+    preview_label_.setText(QStringLiteral("..."));
+}
+
+void MainDialog::clear_preview(const QString& text) {
+    preview_.cancel();
+    preview_request_ = 0;
+    preview_label_.setPixmap(QPixmap());
+    preview_label_.setText(text);
+}
+
+void MainDialog::take_preview() {
+    std::optional<PreviewWorker::Picture> picture = preview_.take();
+    if (!picture || picture->request != preview_request_) return;
+    preview_request_ = 0;
+    const QImage image = image_of(picture->view);
+    if (image.isNull()) {
+        preview_label_.setPixmap(QPixmap());
+        preview_label_.setText(QStringLiteral("no picture"));
+        preview_label_.setToolTip(display_text(picture->message));
+    } else {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(devicePixelRatioF());
+        preview_label_.setPixmap(pixmap);
+        QString tip = QStringLiteral("The selected file seen from above, north up");
+        if (!picture->message.empty()) tip += "\n" + display_text(picture->message);
+        preview_label_.setToolTip(tip);
+    }
+    emit preview_shown();
 }
 
 void MainDialog::on_browse_clicked() {
@@ -348,6 +566,41 @@ void MainDialog::on_browse_clicked() {
     if (paths.empty()) return;
     for (const std::string& path : paths) list_.add(path);
     refill_list_box();
+}
+
+void MainDialog::on_add_folder_clicked() {
+    const std::string folder = choose_folder_(*this, QString::fromLatin1(kAddFolderCaption));
+    if (!folder.empty()) add_inputs({folder});
+}
+
+// "folder ..." asks for the folder each time it is clicked; a folder dialog
+// cancelled leaves the choice as it was.
+void MainDialog::on_output_clicked(int id) {
+    if (id == kOutputFolder) {
+        const std::string folder = choose_folder_(*this, QString::fromLatin1(kOutputFolderCaption));
+        if (folder.empty()) {
+            (options_.output_dir ? output_folder_ : output_beside_).setChecked(true);
+            return;
+        }
+        options_.output_dir = std::filesystem::path(folder);
+        const QString shown = display_text(printable_text(folder));
+        output_folder_path_.setText(shown);
+        output_folder_path_.setToolTip(shown);
+        output_folder_path_.setVisible(true);
+        show_info("Outputs are written into the folder\r\n" + printable_text(folder) +
+                  "\r\n(made when missing), under the names they\r\nwould have beside their inputs.");
+    } else {
+        options_.output_dir.reset();
+        output_folder_path_.setVisible(false);
+        show_info("Outputs are written beside their inputs.");
+    }
+}
+
+void MainDialog::on_open_folder_clicked() {
+    if (folder_to_open_.empty()) return;
+    if (!open_url_(url_of_path(folder_to_open_))) {
+        show_status("ERROR: cannot open the folder '" + printable_text(folder_to_open_) + "'.");
+    }
 }
 
 // Line i of the list box shows entry i of the list.
@@ -363,8 +616,7 @@ void MainDialog::on_delete_clicked() {
 
 void MainDialog::on_clear_clicked() {
     list_.clear();
-    const QSignalBlocker quiet(file_list_);
-    file_list_.clear();
+    refill_list_box();
 }
 
 // The same button starts a run and, while one is on, cancels it.
@@ -394,6 +646,11 @@ void MainDialog::start_run() {
         WidgetStatusLine(status_line_).set_text(*clash);
         return;
     }
+    folder_to_open_.clear();
+    open_folder_.setEnabled(false);
+    status_text_.clear();
+    rate_text_.clear();
+    run_started_ = clock_();
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<Run>(options_, list_, [this] {
         QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection);
@@ -428,13 +685,34 @@ void MainDialog::take_run_report() {
 }
 
 void MainDialog::show_report(const RunMailbox::Contents& report) {
-    WidgetStatusLine status(status_line_);
-    for (const std::string& text : report.texts) status.set_text(text);
-    for (const RunMailbox::FileEnd& end : report.files) mark_line(end);
-    if (report.progress) {
-        WidgetProgressBar bar(progress_bar_);
-        bar.set_range(0, report.run_total / 1000);
-        bar.set_position(report.run_done / 1000);
+    if (!report.texts.empty()) show_status(report.texts.back());
+    for (const RunMailbox::FileEnd& end : report.files) {
+        mark_line(end);
+        if (folder_to_open_.empty() && !end.output.empty()) folder_to_open_ = folder_of(end.output);
+    }
+    if (report.progress) show_progress(report.run_done, report.run_total);
+}
+
+void MainDialog::show_status(const std::string& text) {
+    status_text_ = text;
+    WidgetStatusLine(status_line_).set_text(status_text_ + rate_text_);
+}
+
+// The bar in thousands of points, which the widget's int holds; the status
+// line with the run's rate and time left from a second of it on, as the
+// command line's progress line; the window's title with the percentage,
+// which a task bar shows.
+void MainDialog::show_progress(int64_t done, int64_t total) {
+    WidgetProgressBar bar(progress_bar_);
+    bar.set_range(0, total / 1000);
+    bar.set_position(done / 1000);
+    const int percent = percent_of(done, total);
+    setWindowTitle(QStringLiteral("%1% - Tavrine").arg(percent));
+    const double seconds = std::chrono::duration<double>(clock_() - run_started_).count();
+    if (const std::optional<ProgressRate> rate = progress_rate(done, total, seconds)) {
+        rate_text_ = " - " + count_text(rate->points_per_second) + " points/s, " + duration_text(rate->seconds_left) +
+                     " left";
+        show_status(status_text_);
     }
 }
 
@@ -444,12 +722,20 @@ void MainDialog::end_run() {
     show_report(run_->mailbox.take());
     run_.reset();
     show_running(false);
+    setWindowTitle(QStringLiteral("Tavrine"));
+    // The closing line alone: the run's rate is over.
+    rate_text_.clear();
+    show_status(status_text_);
+    // With an output folder, that one, whatever became of the files.
+    if (options_.output_dir) folder_to_open_ = absolute_path(options_.output_dir->string());
+    open_folder_.setEnabled(!folder_to_open_.empty());
     emit run_finished();
 }
 
 void MainDialog::show_running(bool running) {
-    for (QWidget* control : std::initializer_list<QWidget*>{&browse_, &delete_, &clear_, &file_list_, &overwrite_,
-                                                            &force_pts_, &force_txt_}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{&browse_, &add_folder_, &delete_, &clear_, &file_list_, &overwrite_,
+                                         &force_pts_, &force_txt_, &output_beside_, &output_folder_}) {
         control->setEnabled(!running);
     }
     for (QRadioButton& radio : parse_radios_) radio.setEnabled(!running);
@@ -485,6 +771,13 @@ void MainDialog::add_inputs(const std::vector<std::string>& paths) {
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &file_list_) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            on_delete_clicked();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched != file_list_.viewport()) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::DragEnter:
@@ -526,8 +819,8 @@ void MainDialog::open_about() {
 void MainDialog::mark_line(const RunMailbox::FileEnd& end) {
     QListWidgetItem* line = file_list_.item(end.index);
     const std::optional<Mark> mark = mark_of(end.outcome);
-    if (line == nullptr || !mark) return;
-    std::string tip = mark->outcome;
+    if (line == nullptr || !mark || static_cast<size_t>(end.index) >= list_.size()) return;
+    std::string tip = printable_text(list_.path(static_cast<size_t>(end.index))) + "\n" + mark->outcome;
     for (const std::string& message : end.messages) tip += "\n" + message;
     line->setIcon(style()->standardIcon(mark->icon));
     line->setToolTip(display_text(tip));
@@ -538,7 +831,7 @@ void MainDialog::clear_marks() {
     for (int i = 0; i < file_list_.count(); ++i) {
         QListWidgetItem* line = file_list_.item(i);
         line->setIcon(QIcon());
-        line->setToolTip(QString());
+        line->setToolTip(display_text(printable_text(list_.path(static_cast<size_t>(i)))));
         line->setData(kOutcomeRole, QVariant());
     }
 }
@@ -553,9 +846,18 @@ void MainDialog::show_info(std::string_view text) {
 // Emptying and refilling is not a selection made by the user: the summary in
 // the information box stays as it is.
 void MainDialog::refill_list_box() {
-    const QSignalBlocker quiet(file_list_);
-    file_list_.clear();
-    for (size_t i = 0; i < list_.size(); ++i) file_list_.addItem(display_text(printable_text(list_.file_name(i))));
+    {
+        const QSignalBlocker quiet(file_list_);
+        file_list_.clear();
+        const std::vector<std::string> names = list_line_names(list_);
+        for (size_t i = 0; i < list_.size(); ++i) {
+            file_list_.addItem(display_text(names[i]));
+            file_list_.item(static_cast<int>(i))->setToolTip(display_text(printable_text(list_.path(i))));
+        }
+    }
+    drop_hint_.setVisible(list_.empty());
+    // No line is selected any more: no file's picture is wanted.
+    clear_preview();
 }
 
 }  // namespace tavrine

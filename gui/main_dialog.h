@@ -5,22 +5,27 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QString>
+#include <QUrl>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gui/elided_label.h"
+#include "gui/preview_worker.h"
 #include "gui/run_mailbox.h"
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
@@ -54,6 +59,12 @@ inline constexpr int kForceXyz = 1019;
 inline constexpr int kStatusLine = 1020;
 inline constexpr int kOverwrite = 1021;
 inline constexpr int kParseOriginal = 1022;
+// The controls added to the table's.
+inline constexpr int kAddFolder = 1023;
+inline constexpr int kOutputBeside = 1024;
+inline constexpr int kOutputFolder = 1025;
+inline constexpr int kOpenFolder = 1026;
+inline constexpr int kPreview = 1027;
 // Command of the "&About tavrine..." menu entry.
 inline constexpr int kAboutCommand = 16;
 }  // namespace control_id
@@ -61,6 +72,11 @@ inline constexpr int kAboutCommand = 16;
 // The program's one window: builds the input list, edits the options and
 // starts the conversion run. It borrows the options and the list from the
 // application object and keeps no other state but the run in progress.
+//
+// The window can take any size: the list and the summary grow with it, and
+// whatever does not fit scrolls, while the status line, the progress bar,
+// "Open folder" and "UNZIP" always stay in sight. A selected file shows its
+// summary and, beside it, a top view drawn on a thread of its own.
 //
 // The run goes on a thread of its own, over copies of the options and the
 // list, so that the window keeps answering; meanwhile the list and the
@@ -79,12 +95,27 @@ public:
     // Asks the user for input files; gets the parent window and the filter
     // list, returns the chosen files' full paths (empty when cancelled).
     using FileChooser = std::function<std::vector<std::string>(QWidget& parent, const QString& filter)>;
+    // Asks the user for a folder; gets the parent window and the caption,
+    // returns the folder's path (empty when cancelled).
+    using FolderChooser = std::function<std::string(QWidget& parent, const QString& caption)>;
+    // Opens a folder with the desktop's file manager; false when it cannot.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     MainDialog(ConvertOptions& options, InputList& list, QWidget* parent = nullptr);
     ~MainDialog() override;  // stops a run in progress and waits for it
 
     // Replaces the file dialog, for example by a test's own choice of files.
     void set_file_chooser(FileChooser chooser) { choose_files_ = std::move(chooser); }
+    // Replaces the folder dialog ("Add folder ...", the output folder).
+    void set_folder_chooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
+    // Replaces the desktop's file manager for "Open folder".
+    void set_url_opener(UrlOpener opener) { open_url_ = std::move(opener); }
+    // Replaces the steady clock that times a run for its rate and time left.
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
+    // Called on the preview's thread as each top view starts, with its stop
+    // token: the tests' seam to hold the picture while the window answers.
+    void set_preview_hook(PreviewWorker::Hook hook) { preview_.set_hook(std::move(hook)); }
     // Called on the run's thread with each progress report of a run started
     // afterwards (the file's place in the run, its points written, and the
     // run's stop token): the tests' seam to hold a run midway.
@@ -101,6 +132,8 @@ public:
 signals:
     // A run has ended and the controls are enabled again.
     void run_finished();
+    // The top view of the selected file, or why there is none, is shown.
+    void preview_shown();
 
 protected:
     void reject() override;                   // Escape: cancels a run, else closes
@@ -109,6 +142,7 @@ protected:
 
 private slots:
     void take_run_report();
+    void take_preview();
 
 private:
     struct Run;
@@ -119,8 +153,14 @@ private:
     void clear_marks();
     void show_running(bool running);
     void build_controls();
+    void lay_out();
+    void fit_to_screen();
     void connect_events();
     void initialise();
+    void show_progress(int64_t done, int64_t total);
+    void show_status(const std::string& text);
+    void request_preview(int index);
+    void clear_preview(const QString& text = QString());
 
     void on_precision_clicked(int id);
     void on_parse_string_clicked(int id);
@@ -128,6 +168,9 @@ private:
     void on_overwrite_clicked(bool checked);
     void on_selection_changed();
     void on_browse_clicked();
+    void on_add_folder_clicked();
+    void on_output_clicked(int id);
+    void on_open_folder_clicked();
     void on_delete_clicked();
     void on_clear_clicked();
     void on_unzip_clicked();
@@ -139,14 +182,23 @@ private:
     ConvertOptions& options_;  // borrowed from the application object
     InputList& list_;          // borrowed from the application object
     FileChooser choose_files_;
+    FolderChooser choose_folder_;
+    UrlOpener open_url_;
+    Clock clock_;
 
     // Children held by value: they are destroyed before the QDialog base, which
-    // then has no children left to delete.
+    // then has no children left to delete. Containers come first, so that
+    // every control is gone before the widget that holds it; the layouts are
+    // their widgets' children.
+    QScrollArea scroll_{this};
+    QWidget content_;  // what scrolls: everything but the status and the buttons below it
     QPushButton unzip_{this};
     QPushButton browse_{this};
+    QPushButton add_folder_{this};
     QPushButton delete_{this};
     QPushButton clear_{this};
     QListWidget file_list_{this};
+    QLabel drop_hint_{file_list_.viewport()};
     QLabel parse_label_{this};
     std::array<QRadioButton, 5> parse_radios_;
     QButtonGroup parse_group_{this};
@@ -154,18 +206,32 @@ private:
     std::array<QRadioButton, 6> precision_radios_;
     QButtonGroup precision_group_{this};
     QPlainTextEdit info_box_{this};
+    QLabel preview_label_{this};
+    QLabel output_label_{this};
+    QRadioButton output_beside_{this};
+    QRadioButton output_folder_{this};
+    QButtonGroup output_group_{this};
+    ElidedLabel output_folder_path_{this, Qt::ElideLeft};
     QCheckBox overwrite_{this};
     QLabel force_label_{this};
     QCheckBox force_pts_{this};
     QCheckBox force_txt_{this};
     QCheckBox force_xyz_{this};
-    QLineEdit status_line_{this};
+    ElidedLabel status_line_{this};
     QProgressBar progress_bar_{this};
+    QPushButton open_folder_{this};
     QPushButton about_{this};
     QAction menu_separator_{this};
     QAction about_command_{this};
 
     ProgressHook progress_hook_;
+    std::string folder_to_open_;   // after a run: where its outputs went
+    std::string status_text_;      // the run's last status line, before its rate
+    std::string rate_text_;        // " - 1.50M points/s, 0:04 left" during a run, from a second on
+    std::chrono::steady_clock::time_point run_started_;
+    uint64_t preview_request_ = 0; // the picture the window waits for; 0: none
+    // The picture's thread; before the run, after the widgets it reports to.
+    PreviewWorker preview_;
     // Last: destroyed first, so that the run's thread has ended while every
     // widget it reports to is still there.
     std::unique_ptr<Run> run_;

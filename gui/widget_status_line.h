@@ -2,20 +2,19 @@
 
 #include <string_view>
 
-
-class QLineEdit;
-
 namespace tavrine {
 
-// The run's status line shown in a read-only line edit, on the dialog's
-// thread (the run's own thread reports through a RunMailbox).
+class ElidedLabel;
+
+// The run's status line shown in a label, on the dialog's thread (the run's
+// own thread reports through a RunMailbox).
 class WidgetStatusLine {
 public:
-    explicit WidgetStatusLine(QLineEdit& field) : field_(field) {}
+    explicit WidgetStatusLine(ElidedLabel& field) : field_(field) {}
     void set_text(std::string_view text);
 
 private:
-    QLineEdit& field_;  // borrowed; owned by the dialog
+    ElidedLabel& field_;  // borrowed; owned by the dialog
 };
 
 }  // namespace tavrine

@@ -23,12 +23,18 @@ struct PointItemArea {
     int8_t scan_angle_rank = 0;
     uint8_t user_data = 0;
     uint16_t point_source_ID = 0;
-    uint8_t extended_byte20 = 0;      // extended_layout 0-1, extended_scanner_channel 2-3, extended_classification_flags 4-7
+    // extended_layout 0-1, extended_scanner_channel 2-3, extended_classification_flags 4-7 (synthetic,
+    // key-point, withheld, overlap, as formats 6-10 store them)
+    uint8_t extended_byte20 = 0;
     uint8_t extended_returns = 0x11;  // extended_return_number 0-3, extended_number_of_returns 4-7
     int16_t extended_scan_angle = 0;
     double gps_time = 0.0;
     uint16_t rgb[4] = {};             // red, green, blue, near infrared
     uint8_t wave_packet[29] = {};     // LAS 1.3 wave packet, file order, unaligned
+    // Formats 6-10: the whole class byte the point stores (classes up to 255),
+    // of which classification_byte keeps only the low 5 bits, as the text
+    // prints them. After the items, so that no item's bytes land on it.
+    uint8_t extended_classification = 0;
 
     uint8_t return_number() const { return return_flags & 0x7; }
     uint8_t number_of_returns() const { return (return_flags >> 3) & 0x7; }
@@ -51,6 +57,7 @@ static_assert(offsetof(PointItemArea, extended_scan_angle) == 22);
 static_assert(offsetof(PointItemArea, gps_time) == 24);
 static_assert(offsetof(PointItemArea, rgb) == 32);
 static_assert(offsetof(PointItemArea, wave_packet) == 40);
+static_assert(offsetof(PointItemArea, extended_classification) == 69);
 
 // Byte positions of the wave packet fields inside `wave_packet`.
 namespace wave_packet_field {

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "convert_binding.h"
+#include "option_values_binding.h"
 #include "signal_watch.h"
 #include "tavrine/reader.h"
+#include "tavrine/version.h"
 
 namespace py = pybind11;
 
@@ -47,6 +49,9 @@ const char* numpy_type(tavrine::ValueType type) {
     }
     return "u1";
 }
+
+// A file's text as Python shows it: bytes that are no UTF-8 replaced.
+py::str text(const std::string& bytes) { return py::bytes(bytes).attr("decode")("utf-8", "replace"); }
 
 py::dict header_dict(const tavrine::HeaderSummary& h) {
     py::dict d;
@@ -89,16 +94,54 @@ public:
     bool compressed() const { return reader_.header().compressed; }
     size_t extra_bytes_per_point() const { return reader_.extra_bytes_per_point(); }
 
-    // The attributes laid out in each point's extra bytes, as (name,
-    // record type code, offset, size, scaled) in the record's order.
+    // The attributes laid out in each point's extra bytes, in the record's
+    // order, each a dict of ExtraAttribute's members.
     py::list extra_attributes() const {
         py::list list;
         for (const tavrine::ExtraAttribute& a : reader_.extra_attributes()) {
-            list.append(py::make_tuple(py::bytes(a.name).attr("decode")("utf-8", "replace"), a.data_type, a.offset,
-                                       a.size, a.scaled));
+            py::dict d;
+            d["name"] = text(a.name);
+            d["description"] = text(a.description);
+            d["data_type"] = a.data_type;
+            d["offset"] = a.offset;
+            d["size"] = a.size;
+            d["values"] = a.values;
+            d["scaled"] = a.scaled;
+            d["has_scale"] = a.has_scale;
+            d["has_offset"] = a.has_offset;
+            d["scales"] = py::make_tuple(a.scales[0], a.scales[1], a.scales[2]);
+            d["offsets"] = py::make_tuple(a.offsets[0], a.offsets[1], a.offsets[2]);
+            list.append(d);
         }
         return list;
     }
+
+    // The VLRs, then the EVLRs, as (user id, record id, description,
+    // payload bytes, extended).
+    py::list records() const {
+        py::list list;
+        for (const tavrine::HeaderRecord& r : reader_.records()) {
+            const auto* bytes = reinterpret_cast<const char*>(r.payload.data());
+            list.append(py::make_tuple(text(r.user_id), r.record_id, text(r.description),
+                                       py::bytes(bytes, r.payload.size()), r.extended));
+        }
+        return list;
+    }
+
+    // The lines the reader said, from line `from` on. The reader's lock is
+    // taken with the interpreter released, as for a read.
+    py::list messages(size_t from) const {
+        std::vector<std::string> lines;
+        {
+            py::gil_scoped_release unlocked;
+            lines = reader_.messages();
+        }
+        py::list list;
+        for (size_t i = from; i < lines.size(); ++i) list.append(text(lines[i]));
+        return list;
+    }
+
+    std::vector<uint64_t> chunk_starts() const { return reader_.chunk_starts(); }
 
     py::list fields() const {
         py::list list;
@@ -189,7 +232,12 @@ PYBIND11_MODULE(_tavrine, m) {
         .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
         .def("fields", &PyReader::fields)
         .def("extra_attributes", &PyReader::extra_attributes)
+        .def("records", &PyReader::records)
+        .def("messages", &PyReader::messages, py::arg("from") = 0)
+        .def("chunk_starts", &PyReader::chunk_starts)
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
              py::arg("offsets"));
     bind_convert(m);
+    bind_option_values(m);
+    m.def("version", [] { return std::string(tavrine::version()); });
 }

@@ -39,6 +39,7 @@ for file in \
   usr/share/man/man1/tavrine-gui.1.gz \
   usr/share/bash-completion/completions/tavrine \
   usr/share/applications/tavrine-gui.desktop \
+  usr/share/mime/packages/tavrine.xml \
   usr/share/doc/tavrine/copyright \
   usr/share/doc/tavrine/changelog.gz \
   usr/share/icons/hicolor/scalable/apps/tavrine.svg; do
@@ -55,9 +56,10 @@ for library in libc6 libstdc++6 libqt6widgets6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library"
 done
 
-tavrine=$root/usr/bin/tavrine
 # The programs load the unpacked library, not one installed on this machine.
-export LD_LIBRARY_PATH="$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+export LD_LIBRARY_PATH=$root/$libdir
+tavrine=$root/usr/bin/tavrine
 version=$("$tavrine" --version) || fail "--version exits with $?"
 [ "$version" = "tavrine 1.0" ] || fail "--version prints '$version'"
 
@@ -77,11 +79,26 @@ for page in tavrine tavrine-gui; do
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "the manual page of $page warns: $warnings"
 done
+# The desktop entry by the desktop's own rules: it takes files (%F) of the
+# two types that the package's shared-mime-info file defines.
+entry=$root/usr/share/applications/tavrine-gui.desktop
+validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate warns: $validation"
+grep -qx 'Exec=tavrine-gui %F' "$entry" || fail "the desktop entry does not take files: $(grep '^Exec=' "$entry")"
+mime_root=$work/mime
+mkdir -p "$mime_root/packages"
+cp "$root/usr/share/mime/packages/tavrine.xml" "$mime_root/packages/"
+update-mime-database "$mime_root" >/dev/null 2>&1 || fail "update-mime-database refuses tavrine.xml"
+for type in $(sed -n 's/^MimeType=//p' "$entry" | tr ';' ' '); do
+  [ -f "$mime_root/$type.xml" ] || fail "the desktop entry's type $type is not defined by tavrine.xml"
+done
+grep -q '\*\.kvr' "$mime_root/globs" || fail "no glob *.kvr in the file types"
+grep -q 'LASF' "$mime_root/packages/tavrine.xml" || fail "no LASF signature in the file types"
+
 # No display needed to learn how to start the dialog.
 "$root/usr/bin/tavrine-gui" --help | grep -q -- '--start' || fail "tavrine-gui --help does not list --start"
 
 # The library's packages: the files each must hold and how they depend.
-libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for file in \
   $libdir/libtavrine.so.2 \
   usr/share/doc/libtavrine2/copyright \
@@ -91,11 +108,18 @@ for file in \
   $libdir/pkgconfig/tavrine.pc \
   usr/share/doc/libtavrine-dev/copyright \
   usr/lib/python3/dist-packages/tavrine/__init__.py \
+  usr/lib/python3/dist-packages/tavrine/__init__.pyi \
+  usr/lib/python3/dist-packages/tavrine/dask.py \
+  usr/lib/python3/dist-packages/tavrine/dask.pyi \
+  usr/lib/python3/dist-packages/tavrine/py.typed \
   usr/share/doc/python3-tavrine/copyright; do
   [ -e "$root/$file" ] || fail "missing /$file"
 done
 dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine2 (= ' || fail "libtavrine-dev does not depend on libtavrine2"
+dpkg-deb -f "$deb" Depends | grep -q 'libtavrine2 (= ' || fail "tavrine does not depend on libtavrine2"
 dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'python3-numpy' || fail "python3-tavrine does not depend on numpy"
+dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'dask' && fail "python3-tavrine depends on dask, which is optional"
+dpkg-deb -f "$(deb_of python3-tavrine)" Recommends | grep -q 'python3-dask' || fail "python3-tavrine does not recommend dask"
 dpkg-deb -I "$(deb_of libtavrine2)" shlibs | grep -q '^libtavrine 2 libtavrine2' || fail "libtavrine2 has no shlibs entry"
 
 # A user's C++ program, configured with find_package(Tavrine) against the
@@ -129,6 +153,10 @@ with tavrine.open(sys.argv[1]) as reader:
     points = reader.read()
     assert len(points) == 24 and reader.point_format == 2, (len(points), reader.point_format)
     assert reader.xyz().shape == (24, 3)
+    assert reader.read(fields=["z"]).dtype.names == ("z",)
+assert tavrine.__version__ == "1.0", tavrine.__version__
+import tavrine.dask
+assert tavrine.dask.partitions(sys.argv[1])[0].count == 24
 PY
   fail "the unpacked Python module does not read the sample"
 

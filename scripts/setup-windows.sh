@@ -4,6 +4,8 @@
 # the Linux stages do not pay for Wine. Run as root on a fresh Debian 12
 # machine (sudo is used when it is there and we are not root).
 set -euo pipefail
+# shellcheck source=install_missing.sh
+source "$(dirname "$0")/install_missing.sh"
 
 packages=(
   cmake ninja-build
@@ -20,20 +22,4 @@ packages=(
   xvfb xauth xdotool
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
-echo "installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"

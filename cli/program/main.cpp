@@ -18,6 +18,9 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/help_text.h"
+#ifdef TAVRINE_HAVE_PREVIEW
+#include "cli/preview_command.h"
+#endif
 #include "cli/summary_json.h"
 #include "cli/terminal_observer.h"
 #include "cli/terminal_progress_bar.h"
@@ -54,6 +57,8 @@ struct CommandLine {
     std::vector<std::string> files;
     program::ClosedStandardStreams closed;  // at the start
     std::string values_of;  // --values: an option whose values to list
+    std::string preview;       // --preview: the PNG file to write
+    std::string preview_size;  // --preview-size WIDTHxHEIGHT
 };
 
 constexpr const char* kStandardInput = "standard input";
@@ -236,6 +241,18 @@ int run(int argc, char** argv, program::ClosedStandardStreams closed) {
     // option, so the help leaves it out.
     app.add_option("--values", command.values_of)->group("");
     app.add_option("FILE", command.files);
+#ifdef TAVRINE_HAVE_PREVIEW
+    auto* preview = app.add_option("--preview", command.preview)->check([](const std::string& file) {
+        return file.empty() ? std::string("the file name is empty") : std::string();
+    });
+    app.add_option("--preview-size", command.preview_size)
+        ->check([](const std::string& size) { return preview_size_refusal(size); })
+        ->needs(preview);
+    // A picture of one file converts nothing.
+    for (auto* other : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout, info, files_from}) {
+        preview->excludes(other);
+    }
+#endif
     to_stdout->excludes(output_dir);
     for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout}) {
         info->excludes(conversion_option);
@@ -265,6 +282,19 @@ int run(int argc, char** argv, program::ClosedStandardStreams closed) {
         std::fprintf(stderr, "tavrine: FILE is required\n%s", usage.c_str());
         return kExitUsage;
     }
+
+#ifdef TAVRINE_HAVE_PREVIEW
+    if (!command.preview.empty()) {
+        if (command.files.size() != 1) {
+            std::fprintf(stderr, "tavrine: --preview needs exactly one input file, not %zu\n%s", command.files.size(),
+                         usage.c_str());
+            return kExitUsage;
+        }
+        PreviewSize size;
+        if (!command.preview_size.empty()) preview_size_refusal(command.preview_size, &size);
+        return write_preview(command.files.front(), command.preview, size);
+    }
+#endif
 
     InputList files;
     bool all_listed = true;

@@ -1,10 +1,14 @@
 // Renders the dialog, as a user sees it during a run, into an image file:
-// files of the given names are written into a temporary folder, listed, and
-// converted until the second is under way, when the picture is taken; the run
-// is then cancelled. Usage: tavrine-gui-screenshot OUTPUT.png NAME...
+// survey tiles of the given names are written into a temporary folder and
+// listed, the first is selected (its summary and top view show; the time the
+// top view took goes to standard error), and they are converted until the
+// second is under way, when the picture is taken; the run is then cancelled.
+// Usage: tavrine-gui-screenshot OUTPUT.png NAME...
 // Meant for the offscreen platform, so it needs no display.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,6 +24,7 @@
 #include "gui/app_icon.h"
 #include "gui/main_dialog.h"
 #include "tests/support/las_file_builder.h"
+#include "tests/support/survey_points.h"
 
 namespace {
 
@@ -27,10 +32,7 @@ constexpr int kPointsPerFile = 200'000;
 
 bool write_survey_tile(const std::string& path, int seed) {
     tavrine::LasFileBuilder builder(2, 2);
-    for (int i = 0; i < kPointsPerFile; ++i) {
-        builder.add_point({.x = seed * 100000 + i % 7919, .y = i / 7919, .z = (i * 37) % 500,
-                           .intensity = static_cast<uint16_t>(i % 4096), .red = 30000, .green = 32000, .blue = 28000});
-    }
+    builder.points = tavrine::survey_points(kPointsPerFile, static_cast<uint32_t>(seed), 400.0);
     return builder.write(path);
 }
 
@@ -80,6 +82,14 @@ int main(int argc, char** argv) {
         hold.changed.wait(lock, stop, [] { return false; });
     });
     dialog.show();
+    // The first tile selected: its summary and, once drawn, its top view.
+    if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("file_list")); list != nullptr && list->count() > 0) {
+        QSignalSpy shown(&dialog, &tavrine::MainDialog::preview_shown);
+        QElapsedTimer timer;
+        timer.start();
+        list->setCurrentRow(0);
+        if (shown.wait(60'000)) std::fprintf(stderr, "top view of the first tile in %lld ms\n", timer.elapsed());
+    }
     if (auto* unzip = dialog.findChild<QPushButton*>(QStringLiteral("unzip"))) unzip->click();
     {
         std::unique_lock lock(hold.mutex);

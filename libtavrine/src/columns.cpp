@@ -57,6 +57,10 @@ void PointBuffers::bind(Field field, void* data, size_t values) noexcept {
         case Field::x_world: point_at(x_world, data, values); break;
         case Field::y_world: point_at(y_world, data, values); break;
         case Field::z_world: point_at(z_world, data, values); break;
+        case Field::full_classification: point_at(full_classification, data, values); break;
+        case Field::full_return_number: point_at(full_return_number, data, values); break;
+        case Field::full_number_of_returns: point_at(full_number_of_returns, data, values); break;
+        case Field::classification_flags: point_at(classification_flags, data, values); break;
     }
 }
 

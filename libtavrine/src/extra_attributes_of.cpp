@@ -29,10 +29,17 @@ std::vector<ExtraAttribute> extra_attributes_of(const LasHeader& h) {
         attribute.size = static_cast<size_t>(h.extra_attribute_sizes[k]);
         // Both numbers apply as soon as either bit is set, as the command line applies them.
         attribute.scaled = (d.options & (kScaleBit | kOffsetBit)) != 0;
+        attribute.has_scale = (d.options & kScaleBit) != 0;
+        attribute.has_offset = (d.options & kOffsetBit) != 0;
         if (attribute.scaled) {
             attribute.scale = d.scale[0];
             attribute.value_offset = d.offset[0];
+            for (size_t v = 0; v < 3; ++v) {
+                attribute.scales[v] = d.scale[v];
+                attribute.offsets[v] = d.offset[v];
+            }
         }
+        if (d.data_type >= 11 && d.data_type <= 30) attribute.values = (d.data_type - 1) / 10 + 1;
         attributes.push_back(std::move(attribute));
     }
     return attributes;

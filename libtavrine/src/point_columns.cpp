@@ -49,6 +49,10 @@ constexpr FieldName kFields[] = {
     {Field::x_world, "x_world", ValueType::float64},
     {Field::y_world, "y_world", ValueType::float64},
     {Field::z_world, "z_world", ValueType::float64},
+    {Field::full_classification, "full_classification", ValueType::uint8},
+    {Field::full_return_number, "full_return_number", ValueType::uint8},
+    {Field::full_number_of_returns, "full_number_of_returns", ValueType::uint8},
+    {Field::classification_flags, "classification_flags", ValueType::uint8},
 };
 static_assert(std::size(kFields) == kFieldCount);
 
@@ -116,6 +120,10 @@ void for_each_column(const PointBuffers& b, Visit&& visit) {
     visit(Field::x_world, b.x_world);
     visit(Field::y_world, b.y_world);
     visit(Field::z_world, b.z_world);
+    visit(Field::full_classification, b.full_classification);
+    visit(Field::full_return_number, b.full_return_number);
+    visit(Field::full_number_of_returns, b.full_number_of_returns);
+    visit(Field::classification_flags, b.classification_flags);
 }
 
 }  // namespace
@@ -131,7 +139,8 @@ PointColumns::PointColumns(const LasPoint& point, const LasQuantizer& quantizer)
     };
     hold({Field::x, Field::y, Field::z, Field::x_world, Field::y_world, Field::z_world, Field::intensity, Field::return_number, Field::number_of_returns,
           Field::scan_direction_flag, Field::edge_of_flight_line, Field::classification, Field::synthetic,
-          Field::key_point, Field::withheld, Field::user_data, Field::point_source_id});
+          Field::key_point, Field::withheld, Field::user_data, Field::point_source_id, Field::full_classification,
+          Field::full_return_number, Field::full_number_of_returns, Field::classification_flags});
     if (extended_) {
         hold({Field::overlap, Field::scanner_channel, Field::scan_angle});
     } else {
@@ -188,6 +197,19 @@ void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) con
     put(b.key_point, b.record_stride, i, p.key_point());
     put(b.withheld, b.record_stride, i, p.withheld());
     put(b.overlap, b.record_stride, i, (p.extended_classification_flags() >> 3) & 0x1);
+    // Formats 6-10 keep the values whole beside the folded ones the text
+    // prints; formats 0-5 have no more than those.
+    if (extended_) {
+        put(b.full_classification, b.record_stride, i, p.extended_classification);
+        put(b.full_return_number, b.record_stride, i, p.extended_return_number());
+        put(b.full_number_of_returns, b.record_stride, i, p.extended_number_of_returns());
+        put(b.classification_flags, b.record_stride, i, p.extended_classification_flags());
+    } else {
+        put(b.full_classification, b.record_stride, i, p.classification());
+        put(b.full_return_number, b.record_stride, i, p.return_number());
+        put(b.full_number_of_returns, b.record_stride, i, p.number_of_returns());
+        put(b.classification_flags, b.record_stride, i, p.classification_byte >> 5);
+    }
     put(b.scanner_channel, b.record_stride, i, p.extended_scanner_channel());
     put(b.scan_angle_rank, b.record_stride, i, p.scan_angle_rank);
     put(b.scan_angle, b.record_stride, i, p.extended_scan_angle);

@@ -12,6 +12,7 @@
 
 #include "extra_attributes_of.h"
 #include "file_opening.h"
+#include "header_records_of.h"
 #include "header_summary_of.h"
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
@@ -44,6 +45,7 @@ struct Reader::State {
     LasFileReader one_reader{messages};    // the reader that reads as --threads 1 does
     HeaderSummary summary;
     std::vector<ExtraAttribute> extra_attributes;
+    std::vector<HeaderRecord> records;     // views into one_reader.header's records
     std::optional<PointColumns> columns;   // set once the file is open
     std::vector<PointUnit> units;          // the file's, cut as the command line cuts it
     UnitReaderPool unit_readers;           // open on the one reader's file from the first read on
@@ -63,6 +65,7 @@ Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
     open_or_throw(state->one_reader, state->messages, state->path);
     state->summary = header_summary_of(state->one_reader.header);
     state->extra_attributes = extra_attributes_of(state->one_reader.header);
+    state->records = header_records_of(state->one_reader.header);
     state->columns.emplace(state->one_reader.point, state->one_reader.header);
     state->units = plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints);
     return Reader(std::move(state));
@@ -104,6 +107,48 @@ size_t Reader::extra_bytes_per_point() const {
 std::span<const ExtraAttribute> Reader::extra_attributes() const {
     expect_open(state_.get());
     return state_->extra_attributes;
+}
+
+std::span<const HeaderRecord> Reader::records() const {
+    expect_open(state_.get());
+    return state_->records;
+}
+
+std::vector<std::string> Reader::messages() const {
+    expect_open(state_.get());
+    const std::lock_guard lock(state_->reading);
+    return state_->messages.lines();
+}
+
+std::vector<uint64_t> Reader::chunk_starts() const {
+    expect_open(state_.get());
+    const State& s = *state_;
+    if (!s.summary.compressed) return {};
+    std::vector<uint64_t> starts;
+    starts.reserve(s.units.size() + 1);
+    for (const PointUnit& unit : s.units) starts.push_back(static_cast<uint64_t>(unit.first_point));
+    if (starts.empty() || starts.front() != 0) starts.insert(starts.begin(), 0);
+    return starts;
+}
+
+std::vector<PointRange> Reader::units() const {
+    expect_open(state_.get());
+    const State& s = *state_;
+    const int64_t file_size = s.one_reader.file_size();
+    std::vector<PointRange> ranges;
+    ranges.reserve(s.units.size());
+    for (const PointUnit& unit : s.units) {
+        int64_t count = unit.point_count;
+        // The last run of records may reach past the file's end, where a
+        // header claims more than it holds: it ends with the last whole record.
+        if (!s.summary.compressed && file_size >= 0 && unit.bytes_end > file_size && unit.point_count > 0) {
+            const int64_t record_size = (unit.bytes_end - unit.start) / unit.point_count;
+            if (record_size > 0) count = std::min(count, (file_size - unit.start) / record_size);
+        }
+        if (count <= 0) break;
+        ranges.push_back({static_cast<uint64_t>(unit.first_point), static_cast<uint64_t>(count)});
+    }
+    return ranges;
 }
 
 namespace {

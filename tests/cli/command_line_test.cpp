@@ -19,6 +19,11 @@
 #include "tests/support/took_message.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
+#ifdef TAVRINE_HAVE_PREVIEW
+#include <png.h>
+
+#include "tavrine/top_view.h"
+#endif
 
 namespace tavrine {
 namespace {
@@ -33,6 +38,9 @@ const std::string kUsage =
     "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
     "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
     "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
+#ifdef TAVRINE_HAVE_PREVIEW
+    "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] FILE\n"
+#endif
     "       tavrine --help | --version\n";
 
 struct Result {
@@ -188,6 +196,25 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"-o", "", "in.las"}, "tavrine: --output-dir: the folder name is empty\n"},
         {{"--info", "-o", "out", "in.las"}, nullptr},
         {{"--info", "--stdout", "in.las"}, nullptr},
+#ifdef TAVRINE_HAVE_PREVIEW
+        {{"--preview", "p.png", "in.las", "other.las"}, "tavrine: --preview needs exactly one input file, not 2\n"},
+        {{"--preview", "p.png"}, "tavrine: FILE is required\n"},
+        {{"--preview", "", "in.las"}, "tavrine: --preview: the file name is empty\n"},
+        {{"--preview-size", "10x10", "in.las"}, "tavrine: --preview-size requires --preview\n"},
+        {{"--preview", "p.png", "--info", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--force", "txt", "in.las"}, nullptr},
+        {{"--preview", "p.png", "-o", "out", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--preview-size", "0x10", "in.las"},
+         "tavrine: --preview-size: 0x10 is not WIDTHxHEIGHT, each from 1 to 8192\n"},
+        {{"--preview", "p.png", "--preview-size", "8193x1", "in.las"},
+         "tavrine: --preview-size: 8193x1 is not WIDTHxHEIGHT, each from 1 to 8192\n"},
+        {{"--preview", "p.png", "--preview-size", "10", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--preview-size", "10x", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--preview-size", "x10", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--preview-size", "10x10x1", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--preview-size", "010x10", "in.las"}, nullptr},
+        {{"--preview", "p.png", "--preview-size", "+1x10", "in.las"}, nullptr},
+#endif
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -225,7 +252,11 @@ TEST(CommandLine, VersionAndHelp) {
         EXPECT_NE(r.out.find(kUsage), std::string::npos) << r.out;
         for (const char* option : {"--parse", "--precision", "--force", "--overwrite", "--separator", "--threads",
                                    "--quiet", "--info", "--json", "--version", "--stdout", "--recursive",
-                                   "--files-from"}) {
+                                   "--files-from"
+#ifdef TAVRINE_HAVE_PREVIEW
+                                   , "--preview"
+#endif
+                                   }) {
             EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
         }
         EXPECT_NE(r.out.find("\n  -o, --output-dir DIR\n"), std::string::npos);
@@ -635,6 +666,115 @@ TEST(CommandLine, ControlCharactersFromFilesAndNamesComeOutEscaped) {
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     }
 }
+
+#ifdef TAVRINE_HAVE_PREVIEW
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    test::write_file(path, std::string(bytes.begin(), bytes.end()));
+    return fs::file_size(path) == bytes.size();
+}
+
+struct DecodedPng {
+    bool ok = false;
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+DecodedPng decoded_png(const std::string& path) {
+    DecodedPng decoded;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return decoded;
+    image.format = PNG_FORMAT_RGBA;
+    decoded.rgba.resize(PNG_IMAGE_SIZE(image));
+    decoded.ok = png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) != 0;
+    decoded.width = image.width;
+    decoded.height = image.height;
+    png_image_free(&image);
+    return decoded;
+}
+
+// The file's IHDR: its size, 8 bits of red, green, blue and alpha.
+void expect_rgba_header(const std::string& bytes, uint32_t width, uint32_t height) {
+    ASSERT_GE(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    const auto big_endian = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return value;
+    };
+    EXPECT_EQ(big_endian(16), width);
+    EXPECT_EQ(big_endian(20), height);
+    EXPECT_EQ(bytes[24], 8);  // bits per channel
+    EXPECT_EQ(bytes[25], 6);  // red, green, blue, alpha
+}
+
+// --preview writes the library's top view of the file, of the size asked,
+// and converts nothing.
+TEST(CommandLine, PreviewWritesTheTopViewAsPng) {
+    TempDir dir;
+    KvrFileBuilder kvr(3, 2);
+    kvr.las.points = KvrFileBuilder::walk_points(3000, 31);
+    kvr.descriptor.chunk_size = 200;
+    ASSERT_TRUE(write_bytes(dir.file("tile.kvr"), kvr.build().bytes));
+    ASSERT_TRUE(sample(500).write(dir.file("tile.las")));
+    const struct {
+        std::vector<std::string> size;
+        uint32_t width, height;
+        const char* input;
+    } cases[] = {
+        {{}, 256, 256, "tile.kvr"},
+        {{"--preview-size", "40x30"}, 40, 30, "tile.kvr"},
+        {{"--preview-size", "1x8192"}, 1, 8192, "tile.las"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.input << " " << c.width << "x" << c.height);
+        std::vector<std::string> args{"--preview", "view.png"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        args.push_back(c.input);
+        const Result r = run_tavrine(dir, args);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        expect_rgba_header(read_file(dir.path() / "view.png"), c.width, c.height);
+        const DecodedPng png = decoded_png(dir.file("view.png"));
+        ASSERT_TRUE(png.ok);
+        const TopView expected = top_view(dir.file(c.input), {.width = c.width, .height = c.height});
+        EXPECT_TRUE(png.rgba == expected.rgba);
+        EXPECT_NE(std::count(png.rgba.begin(), png.rgba.end(), uint8_t{255}), 0) << "an empty picture";
+    }
+    EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"tile.kvr", "tile.las", "view.png"}));
+}
+
+TEST(CommandLine, PreviewOfAFileThatCannotBeReadOrAPictureThatCannotBeWritten) {
+    TempDir dir;
+    ASSERT_TRUE(sample(20).write(dir.file("in.las")));
+    KvrFileBuilder kvr(3, 2);
+    kvr.las.points = KvrFileBuilder::walk_points(300, 32);
+    kvr.descriptor.chunk_size = 50;
+    const KvrLayout layout = kvr.build();
+    ASSERT_TRUE(write_bytes(dir.file("cut.kvr"), std::vector<uint8_t>(layout.bytes.begin(),
+                                                                     layout.bytes.begin() + layout.chunk_starts[2] + 5)));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+        bool written;
+    } cases[] = {
+        {{"--preview", "p.png", "missing.las"}, "ERROR: cannot open file 'missing.las'\n", false},
+        {{"--preview", "none/p.png", "in.las"}, "ERROR: cannot write 'none/p.png': No such file or directory\n", false},
+        {{"--preview", "p.png", "cut.kvr"}, "WARNING: end-of-file after 100 of 300 points\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Result r = run_tavrine(dir, c.args);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(dir.path() / "p.png"), c.written);
+        fs::remove(dir.path() / "p.png");
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tavrine

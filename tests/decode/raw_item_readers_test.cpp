@@ -66,6 +66,7 @@ TEST_P(RawPoint14ReaderTest, ConvertsIntoThePointRecordLayout) {
     EXPECT_EQ(point.extended_layout(), 1);
     EXPECT_EQ(point.extended_scanner_channel(), c.scanner_channel);
     EXPECT_EQ(point.extended_classification_flags(), c.classification_flags);
+    EXPECT_EQ(point.extended_classification, c.in.classification);  // whole, where the legacy byte folds it
     EXPECT_EQ(point.extended_return_number(), c.in.returns & 0xF);
     EXPECT_EQ(point.extended_number_of_returns(), c.in.returns >> 4);
     EXPECT_EQ(point.extended_scan_angle, c.in.scan_angle);
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Conversions, RawPoint14ReaderTest,
     testing::Values(
         // name, {returns, flags, class, angle}, rn, nr, class, syn, kp, wh, sdf, eofl, rank, channel, cflags
-        Point14Case{"flags_and_classification", {0x32, 0x0F, 40, 2500}, 2, 3, 8, 1, 1, 1, 0, 0, 15, 0, 0x8},
+        Point14Case{"flags_and_classification", {0x32, 0x0F, 40, 2500}, 2, 3, 8, 1, 1, 1, 0, 0, 15, 0, 0xF},
         Point14Case{"ten_returns_last", {0xAA, 0, 1, 0}, 7, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0},
         Point14Case{"ten_returns_eighth", {0xA8, 0, 1, 0}, 6, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0},
         Point14Case{"ten_returns_sixth", {0xA6, 0, 1, 0}, 6, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -85,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         Point14Case{"seven_returns_kept", {0x77, 0, 1, 0}, 7, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0},
         Point14Case{"return_number_above_seven_masked", {0x59, 0, 1, 0}, 1, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0},
         Point14Case{"scanner_direction_edge", {0x11, 0xF0, 255, 0}, 1, 1, 31, 0, 0, 0, 1, 1, 0, 3, 0},
+        Point14Case{"overlap_alone", {0x11, 0x08, 200, 0}, 1, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0x8},
+        Point14Case{"withheld_and_channel", {0x11, 0x24, 64, 0}, 1, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0x4},
         Point14Case{"half_rounds_down_away", {0x11, 0, 0, -21250}, 1, 1, 0, 0, 0, 0, 0, 0, -128, 0, 0},
         Point14Case{"half_rounds_up_then_clamps", {0x11, 0, 0, 21250}, 1, 1, 0, 0, 0, 0, 0, 0, 127, 0, 0},
         Point14Case{"negative_small", {0x11, 0, 0, -250}, 1, 1, 0, 0, 0, 0, 0, 0, -2, 0, 0},

@@ -50,6 +50,7 @@
 #include "gui/interruption_watcher.h"
 #include "gui/main_dialog.h"
 #include "gui/widget_progress_bar.h"
+#include "tests/gui/dialog_session.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 
@@ -70,132 +71,6 @@ QString shown(const QString& text) {
     return result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-std::string path_of(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The modal window of the given type, found among the top-level windows so
-// that a test cannot hang on a dialog it failed to reach.
-template <class Dialog>
-Dialog* visible_modal() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<Dialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) return dialog;
-    }
-    return nullptr;
-}
-
-// A LAS 1.2 file of `count` points of format 0, scale factors 0.01.
-bool write_las(const QString& path, int count) {
-    LasFileBuilder builder(2, 0);
-    for (int i = 0; i < count; ++i) {
-        LasBuilderPoint point;
-        point.x = i;
-        point.y = 2 * i;
-        point.z = 3 * i;
-        point.intensity = 7;
-        builder.add_point(point);
-    }
-    return builder.write(path_of(path));
-}
-
-// One dialog over its own options and list, shown on the offscreen screen so
-// that list lines have their geometry and key events reach the default button.
-struct Session {
-    ConvertOptions options;
-    InputList list;
-    MainDialog dialog{options, list};
-    std::vector<std::string> chosen;  // what the replaced file dialog answers
-    QString filter_seen;
-    int browse_count = 0;
-
-    Session() {
-        dialog.set_file_chooser([this](QWidget&, const QString& filter) {
-            filter_seen = filter;
-            ++browse_count;
-            return chosen;
-        });
-        dialog.show();
-    }
-
-    template <class Widget>
-    Widget& control(const char* name) {
-        auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no control named %s", name);
-        return *widget;
-    }
-
-    QString info() { return control<QPlainTextEdit>("info_box").toPlainText(); }
-
-    QStringList lines() {
-        QStringList result;
-        auto& box = control<QListWidget>("file_list");
-        for (int i = 0; i < box.count(); ++i) result << box.item(i)->text();
-        return result;
-    }
-
-    void browse(const std::vector<std::string>& paths) {
-        chosen = paths;
-        QTest::mouseClick(&control<QPushButton>("browse"), Qt::LeftButton);
-    }
-
-    void click_line(int line, Qt::KeyboardModifiers modifiers) {
-        auto& box = control<QListWidget>("file_list");
-        QTest::mouseClick(box.viewport(), Qt::LeftButton, modifiers, box.visualItemRect(box.item(line)).center());
-    }
-
-    // Waits for the run in progress to end. The bound only keeps a broken
-    // build from hanging; the verdict never depends on it.
-    bool wait_for_run_end() {
-        if (!dialog.running()) return true;
-        QSignalSpy ended(&dialog, &MainDialog::run_finished);
-        return ended.wait(60'000);
-    }
-
-    void unzip_and_wait() {
-        QTest::mouseClick(&control<QPushButton>("unzip"), Qt::LeftButton);
-        QVERIFY(wait_for_run_end());
-    }
-};
-
-// Holds a run at the progress report of one file until the test lets it go
-// or the run is asked to stop: the run's thread waits on the gate, the test's
-// thread learns that it arrived. No sleeps: each side waits for the other.
-class RunGate {
-public:
-    MainDialog::ProgressHook hook(int32_t file) {
-        return [this, file](int32_t at_file, int64_t, std::stop_token stop) {
-            if (at_file != file) return;
-            std::unique_lock lock(mutex_);
-            if (passed_) return;
-            arrived_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return released_; });
-            passed_ = true;
-        };
-    }
-    void wait_for_arrival() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return arrived_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool arrived_ = false;
-    bool released_ = false;
-    bool passed_ = false;
-};
-
-QStringList entries(const QTemporaryDir& dir) {
-    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // A temporary folder that may hold names that are not UTF-8, which
 // QTemporaryDir does not remove: it lists them as QStrings.
 struct ByteNamedDir {
@@ -207,10 +82,6 @@ struct ByteNamedDir {
     }
 };
 
-// The run's closing line with its time as T.
-QString without_time(QString text) {
-    return text.replace(QRegularExpression(QStringLiteral("took [0-9]+\\.[0-9] secs\\.")), QStringLiteral("took T secs."));
-}
 
 // An input as a batch meets it, by letter: w a whole LAS file, c a KVR file
 // cut short, m a missing file, n a file that is no LAS file, e a LAS file
@@ -254,13 +125,18 @@ std::pair<std::string, QString> make_input(const QTemporaryDir& dir, QChar kind,
 }
 
 // A line's mark as the tests compare it: empty, or the outcome and the
-// tooltip, which must come with an icon.
+// tooltip after its first line (the file's path, the whole tooltip of a
+// line without a mark), which must come with an icon.
 QString mark_of(const QListWidgetItem& line) {
     const QString outcome = line.data(MainDialog::kOutcomeRole).toString();
-    if (outcome.isEmpty() && line.toolTip().isEmpty() && line.icon().isNull()) return QString();
-    if (line.icon().isNull()) return QStringLiteral("(no icon) ") + line.toolTip();
-    if (!line.toolTip().startsWith(outcome + "\n")) return QStringLiteral("(outcome %1) ").arg(outcome) + line.toolTip();
-    return line.toolTip();
+    const QString path = line.toolTip().section('\n', 0, 0);
+    if (path.isEmpty() || !path.endsWith(line.text().section(QString::fromUtf8(" \u2014 "), 0, 0)))
+        return QStringLiteral("(no path) ") + line.toolTip();
+    const QString mark = line.toolTip().mid(path.size() + 1);
+    if (outcome.isEmpty() && mark.isEmpty() && line.icon().isNull()) return QString();
+    if (line.icon().isNull()) return QStringLiteral("(no icon) ") + mark;
+    if (!mark.startsWith(outcome + "\n")) return QStringLiteral("(outcome %1) ").arg(outcome) + mark;
+    return mark;
 }
 
 QStringList marks(QListWidget& box) {
@@ -387,11 +263,15 @@ void MainDialogTest::dialog_units() {
 void MainDialogTest::start_state() {
     Session& s = *session_;
     QCOMPARE(s.dialog.windowTitle(), QStringLiteral("Tavrine"));
-    const DialogUnits units(s.dialog.font());
-    QCOMPARE(s.dialog.minimumSize(), units.size(320, 200));
-    QCOMPARE(s.dialog.maximumSize(), units.size(320, 200));
-    QCOMPARE(s.control<QPushButton>("unzip").geometry(), units.rect(263, 179, 50, 14));
+    // Any size the user likes, down to a minimum that a small screen holds.
+    QCOMPARE(s.dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(s.dialog.minimumSize().width() < s.dialog.width());
     QVERIFY(s.control<QPushButton>("unzip").isDefault());
+    QVERIFY(s.control<QRadioButton>("output_beside").isChecked());
+    QVERIFY(!s.control<QPushButton>("open_folder").isEnabled());
+    QVERIFY(s.control<QLabel>("drop_hint").isVisible());
+    QVERIFY(s.control<QProgressBar>("progress_bar").isTextVisible());
+    QVERIFY(!s.options.output_dir.has_value());
     QVERIFY(!s.dialog.windowIcon().pixmap(32, 32).isNull());
 
     for (const char* name : kParseRadios)
@@ -403,7 +283,7 @@ void MainDialogTest::start_state() {
     QVERIFY(s.control<QCheckBox>("force_pts").isEnabled());
     QVERIFY(!s.control<QCheckBox>("force_xyz").isEnabled());
     QCOMPARE(s.info(), shown(kDescription));
-    QVERIFY(s.control<QLineEdit>("status_line").text().isEmpty());
+    QVERIFY(s.control<QLabel>("status_line").text().isEmpty());
 
     auto& box = s.control<QListWidget>("file_list");
     QCOMPARE(box.selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -550,13 +430,15 @@ void MainDialogTest::browse_adds_each_file_once() {
     Session& s = *session_;
     s.browse({"/data/north/a.kvr", "/data/south/b.las"});
     s.browse({"/data/north/a.kvr", "/data/south/b.las"});
-    QCOMPARE(s.filter_seen, QStringLiteral("KVR (*.kvr);;LAS (*.las)"));
+    QCOMPARE(s.filter_seen,
+             QStringLiteral("Point clouds (*.las *.kvr *.LAS *.KVR);;KVR (*.kvr *.KVR);;LAS (*.las *.LAS)"));
     QCOMPARE(s.lines(), (QStringList{"a.kvr", "b.las"}));
 
     // A same-named file of another folder is another entry; the order is the
-    // order of adding.
+    // order of adding, and the folders tell the two lines apart.
     s.browse({"/data/south/a.kvr", "/data/north/a.kvr"});
-    QCOMPARE(s.lines(), (QStringList{"a.kvr", "b.las", "a.kvr"}));
+    QCOMPARE(s.lines(), (QStringList{QString::fromUtf8("a.kvr \u2014 north"), "b.las",
+                                     QString::fromUtf8("a.kvr \u2014 south")}));
     QCOMPARE(s.list.size(), size_t{3});
     QCOMPARE(q(s.list.path(2)), QStringLiteral("/data/south/a.kvr"));
 
@@ -569,21 +451,36 @@ void MainDialogTest::browse_adds_each_file_once() {
 void MainDialogTest::delete_selected_lines_data() {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QStringList>("remaining");
-    QTest::newRow("lines 2 and 4 of five") << QList<int>{1, 3} << QStringList{"a.las", "c.las", "e.las"};
-    QTest::newRow("first and last") << QList<int>{0, 4} << QStringList{"b.las", "c.las", "d.las"};
-    QTest::newRow("all five") << QList<int>{0, 1, 2, 3, 4} << QStringList{};
-    QTest::newRow("nothing selected") << QList<int>{}
-                                      << QStringList{"a.las", "b.las", "c.las", "d.las", "e.las"};
+    QTest::addColumn<bool>("by_key");  // the Delete key in the list, else the button
+    const struct {
+        const char* name;
+        QList<int> selected;
+        QStringList remaining;
+    } rows[] = {
+        {"lines 2 and 4 of five", {1, 3}, {"a.las", "c.las", "e.las"}},
+        {"first and last", {0, 4}, {"b.las", "c.las", "d.las"}},
+        {"all five", {0, 1, 2, 3, 4}, {}},
+        {"nothing selected", {}, {"a.las", "b.las", "c.las", "d.las", "e.las"}},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << row.selected << row.remaining << false;
+        QTest::addRow("%s, Delete key", row.name) << row.selected << row.remaining << true;
+    }
 }
 
 void MainDialogTest::delete_selected_lines() {
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, remaining);
+    QFETCH(bool, by_key);
     Session& s = *session_;
     s.browse({"/d/a.las", "/d/b.las", "/d/c.las", "/d/d.las", "/d/e.las"});
     for (int line : selected) s.click_line(line, Qt::ControlModifier);
 
-    QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+    if (by_key) {
+        QTest::keyClick(&s.control<QListWidget>("file_list"), Qt::Key_Delete);
+    } else {
+        QTest::mouseClick(&s.control<QPushButton>("delete"), Qt::LeftButton);
+    }
 
     QCOMPARE(s.lines(), remaining);
     QCOMPARE(s.list.size(), static_cast<size_t>(remaining.size()));
@@ -688,7 +585,7 @@ void MainDialogTest::unzip_converts_every_file() {
         QCOMPARE(content.count('\n'), output.points + 1);  // count line, then one line per point
         QCOMPARE(content.left(content.indexOf("\r\n")).trimmed(), QByteArray::number(output.points));
     }
-    const QString status = s.control<QLineEdit>("status_line").text();
+    const QString status = s.control<QLabel>("status_line").text();
     QVERIFY2(QRegularExpression(QStringLiteral("^took [0-9]+\\.[0-9] secs\\.$")).match(status).hasMatch(),
              qPrintable(status));
     auto& bar = s.control<QProgressBar>("progress_bar");
@@ -724,7 +621,7 @@ void MainDialogTest::unzip_write_failure_marks_its_line() {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previous_handler);
 
-    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()),
+    QCOMPARE(without_time(s.control<QLabel>("status_line").text()),
              QStringLiteral("0 of 1 file converted, 1 failed - took T secs."));
     QCOMPARE(marks(s.control<QListWidget>("file_list")),
              QStringList{QStringLiteral("failed\nWARNING: found no VLR with PTS or PTX info.\n"
@@ -769,7 +666,7 @@ void MainDialogTest::a_run_says_what_became_of_its_files() {
     s.browse(paths);
     s.unzip_and_wait();
 
-    auto& status_line = s.control<QLineEdit>("status_line");
+    auto& status_line = s.control<QLabel>("status_line");
     QCOMPARE(without_time(status_line.text()), status);
     QCOMPARE(status_line.toolTip(), status_line.text());
     QCOMPARE(marks(s.control<QListWidget>("file_list")), expected);
@@ -790,7 +687,7 @@ void MainDialogTest::marks_go_when_a_run_starts_or_the_list_changes() {
     QVERIFY(write_las(dir.filePath("f0.las"), 3));
     QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
     s.unzip_and_wait();
-    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()), QStringLiteral("took T secs."));
+    QCOMPARE(without_time(s.control<QLabel>("status_line").text()), QStringLiteral("took T secs."));
     QCOMPARE(marks(box), (QStringList{"", ""}));
 
     // Lines that change lose their marks, also the lines that stay.
@@ -886,7 +783,7 @@ void MainDialogTest::names_that_are_not_utf8_are_kept_and_shown_escaped() {
     QCOMPARE(s.lines(), QStringList{shown});
 
     s.unzip_and_wait();
-    QCOMPARE(without_time(s.control<QLineEdit>("status_line").text()), QStringLiteral("took T secs."));
+    QCOMPARE(without_time(s.control<QLabel>("status_line").text()), QStringLiteral("took T secs."));
     const std::string output = path.substr(0, path.size() - 3) + "pts";
     QVERIFY(::access(output.c_str(), F_OK) == 0);
     s.click_line(0, Qt::NoModifier);
@@ -1028,7 +925,7 @@ void MainDialogTest::a_signal_ends_the_program_whatever_window_is_open() {
 
 void MainDialogTest::unzip_on_empty_list_changes_nothing() {
     Session& s = *session_;
-    auto& status = s.control<QLineEdit>("status_line");
+    auto& status = s.control<QLabel>("status_line");
     status.setText(QStringLiteral("earlier message"));
     QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
     QCOMPARE(status.text(), QStringLiteral("earlier message"));
@@ -1049,7 +946,7 @@ void MainDialogTest::two_inputs_with_one_output_name_are_refused() {
     QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
     QVERIFY(!s.dialog.running());
     const std::string folder = path_of(dir.path());
-    QCOMPARE(s.control<QLineEdit>("status_line").text(),
+    QCOMPARE(s.control<QLabel>("status_line").text(),
              QString::fromStdString("ERROR: '" + folder + "/a.las' and '" + folder +
                                     "/a.kvr' would have the same output name in '" + folder + "'."));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"a.kvr", "a.las"}));
@@ -1152,7 +1049,7 @@ void MainDialogTest::stopping_a_run_keeps_only_finished_outputs() {
     expected.sort();
     QCOMPARE(entries(dir), expected);
     if (how != "close") {
-        QCOMPARE(s.control<QLineEdit>("status_line").text(),
+        QCOMPARE(s.control<QLabel>("status_line").text(),
                  QStringLiteral("run cancelled after %1 of %2 files.").arg(held_file).arg(inputs.size()));
         QCOMPARE(s.control<QPushButton>("unzip").text(), QStringLiteral("UNZIP"));
         QVERIFY(s.control<QPushButton>("browse").isEnabled());

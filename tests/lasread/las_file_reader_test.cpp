@@ -103,7 +103,9 @@ TEST_P(LasFileReaderFormatTest, DeliversEveryFieldOfTheFormatFromAFileOnDisk) {
     EXPECT_EQ(p.rgb[3], nir ? 4 : 0);
     EXPECT_EQ(p.extended_layout(), extended ? 1 : 0);
     EXPECT_EQ(p.extended_scanner_channel(), extended ? 2 : 0);
-    EXPECT_EQ(p.extended_classification_flags(), extended ? 8 : 0);
+    EXPECT_EQ(p.extended_classification_flags(), extended ? 0xC : 0);  // withheld and overlap, whole
+    EXPECT_EQ(p.extended_classification, extended ? 17 : 0);
+    EXPECT_EQ(p.extended_return_number(), extended ? 2 : 1);
     EXPECT_EQ(p.extended_scan_angle, extended ? -7500 : 0);
     uint64_t waveform_offset = 0;
     std::memcpy(&waveform_offset, p.wave_packet + wave_packet_field::byte_offset_to_waveform_data, 8);

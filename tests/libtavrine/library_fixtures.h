@@ -59,12 +59,6 @@ inline uint8_t version_minor_for(uint8_t point_data_format) {
     return point_data_format >= 6 ? 4 : point_data_format >= 4 ? 3 : 2;
 }
 
-inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 // Arrays for every column a file holds, `count` points each.
 struct ColumnArrays {
     std::vector<int32_t> x, y, z;
@@ -72,6 +66,7 @@ struct ColumnArrays {
     std::vector<uint16_t> intensity;
     std::vector<uint8_t> return_number, number_of_returns, scan_direction_flag, edge_of_flight_line;
     std::vector<uint8_t> classification, synthetic, key_point, withheld, overlap, scanner_channel;
+    std::vector<uint8_t> full_classification, full_return_number, full_number_of_returns, classification_flags;
     std::vector<int8_t> scan_angle_rank;
     std::vector<int16_t> scan_angle;
     std::vector<uint8_t> user_data;
@@ -121,6 +116,10 @@ struct ColumnArrays {
         visit(Field::return_point_waveform_location, return_point_waveform_location);
         visit(Field::x_t, x_t); visit(Field::y_t, y_t); visit(Field::z_t, z_t);
         visit(Field::extra_bytes, extra_bytes);
+        visit(Field::full_classification, full_classification);
+        visit(Field::full_return_number, full_return_number);
+        visit(Field::full_number_of_returns, full_number_of_returns);
+        visit(Field::classification_flags, classification_flags);
     }
 
     // Sized for `count` points of every column the reader's file holds; the

@@ -167,6 +167,13 @@ TEST_P(EveryFormat, ColumnsHoldWhatTheCommandLinePrints) {
             EXPECT_EQ(a.scanner_channel[i], p.scanner_channel);
             EXPECT_EQ(a.scan_angle[i], p.scan_angle);
         }
+        // The full columns: formats 6-10 store classes up to 255 and up to
+        // 15 returns, which the text folds; formats 0-5 no more than 5 and 3 bits.
+        EXPECT_EQ(a.full_classification[i], extended ? p.classification : p.classification & 0x1F);
+        EXPECT_EQ(a.full_return_number[i], extended ? p.return_number : p.return_number & 0x7);
+        EXPECT_EQ(a.full_number_of_returns[i], extended ? p.number_of_returns : p.number_of_returns & 0x7);
+        EXPECT_EQ(a.classification_flags[i],
+                  p.synthetic | p.key_point << 1 | p.withheld << 2 | (extended && p.overlap) << 3);
         if (nir) {
             EXPECT_EQ(a.nir[i], p.nir);
         }
@@ -295,7 +302,8 @@ TEST(ReaderFields, DescribeTheFormatsColumns) {
               "scanner_channel:1x1 scan_angle:2x1 user_data:1x1 point_source_id:2x1 gps_time:8x1 red:2x1 "
               "green:2x1 blue:2x1 nir:2x1 wave_packet_descriptor_index:1x1 byte_offset_to_waveform_data:8x1 "
               "waveform_packet_size:4x1 return_point_waveform_location:4x1 x_t:4x1 y_t:4x1 z_t:4x1 "
-              "extra_bytes:1x6 x_world:8x1 y_world:8x1 z_world:8x1 ");
+              "extra_bytes:1x6 x_world:8x1 y_world:8x1 z_world:8x1 full_classification:1x1 full_return_number:1x1 "
+              "full_number_of_returns:1x1 classification_flags:1x1 ");
     EXPECT_FALSE(reader.has_field(Field::scan_angle_rank));
     EXPECT_EQ(reader.extra_bytes_per_point(), 6u);
     EXPECT_TRUE(reader.extra_attributes().empty());  // no record describes them

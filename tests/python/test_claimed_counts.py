@@ -67,3 +67,27 @@ def test_a_claim_beyond_the_file_costs_only_the_points_it_holds(tmp_path, build,
     assert outcome["claimed"] == claimed
     assert outcome["message"] == f"WARNING: end-of-file after {HELD} of {claim} points"
     assert np.array_equal(np.array(outcome["xyz"]).reshape(-1, 3), expected[first:])
+
+
+@pytest.mark.parametrize("build, claim", FILES.values(), ids=FILES.keys())
+def test_dask_partitions_are_cut_from_the_points_the_file_holds(tmp_path, build, claim):
+    # Ranges up to what the file's size holds, the last one on to the claim,
+    # whose read then ends with the file's IncompleteFileError.
+    import tavrine.dask
+    path = tmp_path / "claims.las"
+    path.write_bytes(build())
+    with tavrine.open(path) as reader:
+        claimed = len(reader)
+    parts = tavrine.dask.partitions(path, chunk_points=2)
+    assert len(parts) <= path.stat().st_size // 20 // 2 + 1  # records of 20 bytes
+    assert [p.start for p in parts] == list(range(0, 2 * len(parts), 2))
+    assert parts[-1].start + parts[-1].count == claimed
+    z = []
+    with tavrine.open(path) as reader:
+        for part in parts:
+            try:
+                z += reader.read(part.start, part.count, fields=["z"])["z"].tolist()
+            except tavrine.IncompleteFileError as error:
+                z += error.points["z"].tolist()
+                break
+    assert z == [0.01 * i for i in range(HELD)]

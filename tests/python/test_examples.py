@@ -47,3 +47,28 @@ def test_top_view_reports_a_file_it_cannot_read(tmp_path):
     assert done.returncode == 1
     assert "missing.las" in done.stderr
     assert not (tmp_path / "top.png").exists()
+
+
+def test_survey_raster_counts_the_classes_and_draws_the_raster_on_a_cluster(tmp_path, tiles):
+    pytest.importorskip("distributed")
+    pytest.importorskip("matplotlib")
+    picture = tmp_path / "raster.png"
+    done = run_example("survey_raster.py", tiles, picture, "--recursive", "--workers", 2)
+    assert done.returncode == 0, done.stderr
+    assert picture.read_bytes().startswith(b"\x89PNG\r\n\x1a\n")
+    counts = {}
+    for path in tiles.glob("*/*"):
+        with tavrine.open(path) as reader:
+            for value in reader.read(fields=["classification"])["classification"].tolist():
+                counts[value] = counts.get(value, 0) + 1
+    lines = done.stdout.splitlines()
+    assert lines[0] == "class  points"
+    assert {int(line.split()[0]): int(line.split()[1]) for line in lines[1:-1]} == counts
+
+
+def test_survey_raster_reports_a_folder_it_cannot_read(tmp_path):
+    pytest.importorskip("distributed")
+    done = run_example("survey_raster.py", tmp_path / "missing", tmp_path / "raster.png", "--workers", 1)
+    assert done.returncode == 1
+    assert "missing" in done.stderr
+    assert not (tmp_path / "raster.png").exists()

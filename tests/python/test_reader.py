@@ -12,9 +12,10 @@ from conftest import fixture_inputs
 SAMPLE = pathlib.Path(os.environ["TAVRINE_SAMPLE"])
 
 # Parse symbols and the record fields they print, as integers.
-INTEGER_SYMBOLS = {"X": "X", "Y": "Y", "Z": "Z", "i": "intensity", "r": "return_number",
-                   "n": "number_of_returns", "d": "scan_direction_flag", "e": "edge_of_flight_line",
-                   "u": "user_data", "p": "point_source_id", "R": "red", "G": "green", "B": "blue"}
+INTEGER_SYMBOLS = {"X": "X", "Y": "Y", "Z": "Z", "i": "intensity", "r": "printed_return_number",
+                   "n": "printed_number_of_returns", "c": "printed_classification", "d": "scan_direction_flag",
+                   "e": "edge_of_flight_line", "u": "user_data", "p": "point_source_id", "R": "red", "G": "green",
+                   "B": "blue"}
 
 
 def cli_columns(cli, path, symbols, threads=1):
@@ -33,7 +34,7 @@ def c_fixed(value):
 
 def symbols_for(points):
     names = points.dtype.names
-    symbols = "".join(s for s, f in INTEGER_SYMBOLS.items() if f in names) + "c"
+    symbols = "".join(s for s, f in INTEGER_SYMBOLS.items() if f in names)
     if "scan_angle_rank" in names:
         symbols += "a"
     if "gps_time" in names:
@@ -48,14 +49,26 @@ def assert_equal_to_cli(points, columns, symbols):
             expected = [str(v) for v in points[INTEGER_SYMBOLS[s]].tolist()]
         elif s == "a":
             expected = [str(v) for v in points["scan_angle_rank"].tolist()]
-        elif s == "t":
+        else:  # "t"
             expected = [c_fixed(v) for v in points["gps_time"].tolist()]
-        else:  # "c": the classification byte, flags included
-            assert points["classification"].max(initial=0) < 32
-            byte = (points["classification"].astype(int) | points["synthetic"] << 5 |
-                    points["key_point"] << 6 | points["withheld"] << 7)
-            expected = [str(v) for v in byte.tolist()]
         assert got == expected, f"column {s}"
+    assert_printed_values_fold_the_stored_ones(points)
+
+
+def assert_printed_values_fold_the_stored_ones(points):
+    """The text's class byte and 3-bit returns are the stored values folded."""
+    names = points.dtype.names
+    if "printed_classification" not in names:
+        return
+    byte = (points["classification"].astype(int) & 0x1F | points["synthetic"] << 5 | points["key_point"] << 6 |
+            points["withheld"] << 7)
+    assert np.array_equal(points["printed_classification"], byte)
+    number, returns = points["return_number"].astype(int), points["number_of_returns"].astype(int)
+    # Beyond 7 returns, a later return shows as 6 of 7, the last as 7 of 7.
+    long_pulse = returns > 7
+    folded = np.where(long_pulse, np.where(number > 6, np.where(number >= returns, 7, 6), number), number & 7)
+    assert np.array_equal(points["printed_return_number"], folded)
+    assert np.array_equal(points["printed_number_of_returns"], np.where(long_pulse, 7, returns))
 
 
 @pytest.mark.parametrize("path", fixture_inputs("reference"), ids=lambda p: p.parent.name)
@@ -70,7 +83,7 @@ def test_every_reference_file_reads_as_the_command_line_prints_it(cli, path):
         return
     with reader:
         try:
-            points = reader.read()
+            points = reader.read(fields=reader.fields)
         except tavrine.IncompleteFileError as incomplete:
             points = incomplete.points
         symbols = symbols_for(points)
@@ -127,7 +140,7 @@ def test_a_damaged_file_raises_with_the_points_the_command_line_writes(cli, path
         return
     with reader:
         try:
-            points = reader.read()
+            points = reader.read(fields=reader.fields)
             complete = True
         except tavrine.IncompleteFileError as incomplete:
             points, complete = incomplete.points, False
@@ -206,18 +219,22 @@ def extra_attribute_inputs():
 def test_extra_bytes_attributes_carry_their_names_and_stored_values(cli, path):
     with tavrine.open(path) as reader:
         points = reader.read()
-        attributes = reader._reader.extra_attributes()
-    named = {}
-    for k, (name, data_type, _, _, scaled) in enumerate(attributes):
-        if name and name not in named:
-            named[name] = (k, data_type, scaled)
-    assert named, "no attribute"
-    for name, (k, data_type, scaled) in named.items():
-        assert name in points.dtype.names
-        # The command line prints an unscaled whole number as stored.
-        if k <= 9 and not scaled and 1 <= data_type <= 8:
+        attributes = reader.extra_attributes
+    assert attributes, "no attribute"
+    assert len({a.field for a in attributes}) == len(attributes), "two attributes under one field name"
+    for attribute in attributes:
+        assert attribute.field in points.dtype.names
+        # The command line prints an unscaled whole number as stored, and a
+        # scaled one as offset + scale * stored.
+        k = attribute.index
+        if k > 9:
+            continue
+        if not attribute.scaled and 1 <= attribute.data_type <= 8:
             _, columns, _ = cli_columns(cli, path, str(k))
-            assert columns[str(k)] == [str(v) for v in points[name].tolist()]
+            assert columns[str(k)] == [str(v) for v in points[attribute.field].tolist()]
+        if attribute.scaled and attribute.values == 1 and 1 <= attribute.data_type <= 10:
+            _, columns, _ = cli_columns(cli, path, str(k))
+            assert np.allclose([float(v) for v in columns[str(k)]], points[attribute.scaled_field], rtol=1e-5)
 
 
 @pytest.mark.parametrize("kind", ["kvr_cut_", "kvr_flip_"])

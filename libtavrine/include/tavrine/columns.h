@@ -11,7 +11,11 @@ namespace tavrine {
 
 // One column of point values. Each holds the value the command line prints
 // for the point (TXT output, the parse string symbol in brackets), or, for a
-// field it does not print, the file's own value.
+// field it does not print, the file's own value. Where the two differ
+// (formats 6-10 store classes up to 255 and up to 15 returns, which the
+// text folds into 5 and 3 bits), the full_ columns hold what the point
+// stores: a program that analyses the points wants class 40 as 40, one that
+// checks the text wants the 8 that 'c' prints.
 enum class Field : uint8_t {
     x, y, z,                 // raw integer coordinates ('X' 'Y' 'Z'); world = raw * scale + offset
     intensity,               // as stored ('i' of TXT)
@@ -41,9 +45,14 @@ enum class Field : uint8_t {
     // double, multiplied then added, with the header's scale and offset.
     // (Last, so that the fields before keep their values.)
     x_world, y_world, z_world,
+    // The values as the point stores them (last, as above):
+    full_classification,     // the class alone: formats 0-5 bits 0-4 of the byte (0 to 31), 6-10 the whole byte
+    full_return_number,      // formats 0-5 as return_number (0 to 7), 6-10 the 4-bit value (0 to 15)
+    full_number_of_returns,  //   the same
+    classification_flags,    // bit 0 synthetic, 1 key-point, 2 withheld, 3 overlap (formats 6-10 only)
 };
 
-inline constexpr size_t kFieldCount = static_cast<size_t>(Field::z_world) + 1;
+inline constexpr size_t kFieldCount = static_cast<size_t>(Field::classification_flags) + 1;
 
 enum class ValueType : uint8_t { int8, uint8, int16, uint16, int32, uint32, uint64, float32, float64 };
 
@@ -65,13 +74,17 @@ TAVRINE_API size_t value_size(ValueType type) noexcept;
 // The arrays are the caller's and are filled in place. An empty span is a
 // column not wanted; a non-empty one must hold at least the points read, and
 // may be given only for a field the file holds. Name the wanted columns:
-// `{.x = x, .gps_time = t}`.
+// `{.x = x, .gps_time = t}`. (Members may be added anywhere in a later
+// version; initializers that name members keep compiling.)
 struct PointBuffers {
     std::span<int32_t> x{}, y{}, z{};
     std::span<double> x_world{}, y_world{}, z_world{};
     std::span<uint16_t> intensity{};
-    std::span<uint8_t> return_number{}, number_of_returns{}, scan_direction_flag{}, edge_of_flight_line{};
-    std::span<uint8_t> classification{}, synthetic{}, key_point{}, withheld{}, overlap{}, scanner_channel{};
+    std::span<uint8_t> return_number{}, number_of_returns{};
+    std::span<uint8_t> full_return_number{}, full_number_of_returns{};
+    std::span<uint8_t> scan_direction_flag{}, edge_of_flight_line{};
+    std::span<uint8_t> classification{}, full_classification{}, classification_flags{};
+    std::span<uint8_t> synthetic{}, key_point{}, withheld{}, overlap{}, scanner_channel{};
     std::span<int8_t> scan_angle_rank{};
     std::span<int16_t> scan_angle{};
     std::span<uint8_t> user_data{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -22,6 +23,18 @@ struct ExtraAttribute {
     bool scaled = false;
     double scale = 1.0;         // of the first value
     double value_offset = 0.0;  // the same
+    // Each value's scale and offset (pairs and triples have one of each per
+    // value; a single value uses the first), as the record stores them, and
+    // which of the two the record says it gives. The value of a scaled
+    // attribute is offsets[k] + scales[k] * stored[k]; without `scaled`
+    // the entries are 1 and 0.
+    std::array<double, 3> scales{1.0, 1.0, 1.0};
+    std::array<double, 3> offsets{0.0, 0.0, 0.0};
+    bool has_scale = false;
+    bool has_offset = false;
+    // Values per point: 1, 2 for the pairs (types 11-20), 3 for the triples
+    // (21-30); 1 for type 0 and a type the record does not define.
+    int values = 1;
 };
 
 }  // namespace tavrine

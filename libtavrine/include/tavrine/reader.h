@@ -6,14 +6,25 @@
 #include <memory>
 #include <span>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "tavrine/columns.h"
 #include "tavrine/error.h"
 #include "tavrine/export.h"
 #include "tavrine/extra_attribute.h"
+#include "tavrine/header_record.h"
 #include "tavrine/header_summary.h"
 
 namespace tavrine {
+
+// Consecutive points of a file, from `first` on.
+struct PointRange {
+    uint64_t first = 0;
+    uint64_t count = 0;
+
+    friend bool operator==(const PointRange&, const PointRange&) = default;
+};
 
 struct ReadOptions {
     // Threads decoding one read; 0: every core the machine offers. The values
@@ -72,6 +83,29 @@ public:
     size_t extra_bytes_per_point() const;
     // What the extra bytes hold, as the file describes them; none without a description.
     std::span<const ExtraAttribute> extra_attributes() const;
+    // The file's VLRs, then its EVLRs, in file order.
+    std::span<const HeaderRecord> records() const;
+    // The lines the reader has said about the file, in order, as the command
+    // line prints them: the warnings of opening it ("WARNING: point size 20
+    // too small for point type 1 ..."), then those of the reads, including
+    // the lines an IncompleteFileError carries.
+    std::vector<std::string> messages() const;
+    // The points a read can start at without decoding a point before them:
+    // for a KVR file the first point of each chunk its chunk table lists, in
+    // order, from 0 (as far as the chunks are of a size the parallel read
+    // takes; {0} without a table); empty for uncompressed points, where every
+    // point is such a start. A program that cuts a file into ranges at these
+    // points decodes every chunk once.
+    std::vector<uint64_t> chunk_starts() const;
+    // The units a read is cut into, in file order: the chunks a KVR file's
+    // chunk table lists, runs of 4,096 records of a LAS file. A read that
+    // starts at a unit's first point decodes nothing before it, and one that
+    // stays inside the unit decodes nothing after it: reads of points spread
+    // over a file (a preview's sample) decode each point once. They may stop
+    // short of point_count(), or be none (a KVR file without a usable chunk
+    // table, a stream that cannot seek); of a LAS file only the records that
+    // lie inside the file are listed, whatever its header claims.
+    std::vector<PointRange> units() const;
 
     // Reads the points [first, first + count) into the buffers' columns.
     // Throws IncompleteFileError when the file's points end before; throws

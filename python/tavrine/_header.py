@@ -1,0 +1,158 @@
+"""A file's header as an object: dict access under the --info --json names,
+and the attributes Python users of lidar files look for first."""
+
+import collections.abc
+import dataclasses
+
+import numpy as np
+
+_PROJECTION = "LASF_Projection"
+_WKT_RECORD = 2112
+_GEO_KEYS_RECORD = 34735
+
+
+@dataclasses.dataclass(frozen=True)
+class Record:
+    """One variable length record of a file, as it stores it.
+
+    Attributes:
+        user_id: the record's user id (at most 16 bytes of text).
+        record_id: its number.
+        description: its description (at most 32 bytes of text).
+        payload: its bytes, as far as the file holds them.
+        extended: True for an extended record (EVLR, after the points).
+    """
+
+    user_id: str
+    record_id: int
+    description: str
+    payload: bytes
+    extended: bool = False
+
+    def __repr__(self):
+        kind = "EVLR" if self.extended else "VLR"
+        return f"<{kind} {self.user_id!r} {self.record_id} {self.description!r}, {len(self.payload)} bytes>"
+
+
+class Header(collections.abc.Mapping):
+    """The header of an open file.
+
+    A read-only mapping under the names of `tavrine --info --json`
+    (`header["point_data_format"]`, `header["x_scale_factor"]` ...), and
+    these attributes:
+
+        point_count: the points the header claims (the 64-bit count from
+            LAS 1.4 on); a damaged file may hold fewer.
+        point_format: the point data format, 0 to 10.
+        version: "1.2", "1.4" ...
+        scales, offsets, mins, maxs: float64 arrays of x, y and z.
+        compressed: True for a KVR file (arithmetic-coded points).
+        vlrs, evlrs: tuples of Record.
+        crs_records: the records that describe the coordinate reference
+            system ("LASF_Projection": WKT, GeoTIFF keys and parameters).
+        wkt: the WKT text of the coordinate reference system, or None.
+        geo_keys: the GeoTIFF key entries as (key id, TIFF tag location,
+            count, value offset) tuples, or None without such a record.
+    """
+
+    def __init__(self, values, records, compressed):
+        self._values = dict(values)
+        self._values["compressed"] = bool(compressed)
+        self.vlrs = tuple(r for r in records if not r.extended)
+        self.evlrs = tuple(r for r in records if r.extended)
+        self.crs_records = tuple(r for r in records if r.user_id == _PROJECTION)
+
+    __module__ = "tavrine"
+
+    def __getitem__(self, name):
+        return self._values[name]
+
+    def __iter__(self):
+        return iter(self._values)
+
+    def __len__(self):
+        return len(self._values)
+
+    @property
+    def point_count(self):
+        """The points the header claims (int)."""
+        return self._values["number_of_point_records"]
+
+    @property
+    def point_format(self):
+        """The point data format, 0 to 10 (int)."""
+        return self._values["point_data_format"]
+
+    @property
+    def version(self):
+        """The file's LAS version as text: "1.2"."""
+        return f"{self._values['version_major']}.{self._values['version_minor']}"
+
+    @property
+    def compressed(self):
+        """True for a KVR file, whose points are arithmetic-coded."""
+        return self._values["compressed"]
+
+    def _triple(self, pattern):
+        values = np.array([self._values[pattern.format(axis)] for axis in "xyz"], dtype=np.float64)
+        values.flags.writeable = False
+        return values
+
+    @property
+    def scales(self):
+        """The scale factors of x, y and z (float64 array of 3)."""
+        return self._triple("{}_scale_factor")
+
+    @property
+    def offsets(self):
+        """The offsets of x, y and z (float64 array of 3)."""
+        return self._triple("{}_offset")
+
+    @property
+    def mins(self):
+        """The header's smallest x, y and z (float64 array of 3)."""
+        return self._triple("min_{}")
+
+    @property
+    def maxs(self):
+        """The header's largest x, y and z (float64 array of 3)."""
+        return self._triple("max_{}")
+
+    def _crs_record(self, record_id):
+        for record in self.crs_records:
+            if record.record_id == record_id:
+                return record
+        return None
+
+    @property
+    def wkt(self):
+        """The coordinate reference system as WKT text (str), or None."""
+        record = self._crs_record(_WKT_RECORD)
+        if record is None:
+            return None
+        return record.payload.split(b"\0", 1)[0].decode("utf-8", "replace")
+
+    @property
+    def geo_keys(self):
+        """The GeoTIFF key entries (list of 4-tuples of int), or None.
+
+        As the GeoKeyDirectory record stores them, after its own first
+        entry (version, revision, minor revision, key count); no more
+        entries than the record holds."""
+        record = self._crs_record(_GEO_KEYS_RECORD)
+        if record is None:
+            return None
+        shorts = np.frombuffer(record.payload[: len(record.payload) // 8 * 8], dtype="<u2").reshape(-1, 4)
+        if len(shorts) == 0:
+            return []
+        count = int(shorts[0, 3])
+        return [tuple(int(v) for v in entry) for entry in shorts[1 : 1 + count]]
+
+    def __repr__(self):
+        kind = "KVR" if self.compressed else "LAS"
+        return (f"<tavrine.Header {kind} {self.version}, point format {self.point_format}, "
+                f"{self.point_count} points, scales {tuple(self.scales.tolist())}, "
+                f"offsets {tuple(self.offsets.tolist())}, {len(self.vlrs)} VLRs, {len(self.evlrs)} EVLRs>")
+
+
+Record.__module__ = "tavrine"

@@ -1,0 +1,237 @@
+"""Many tiles as one dask dataframe or array, on any dask scheduler.
+
+    import tavrine.dask
+    points = tavrine.dask.read("survey/*.kvr", fields=["x", "y", "z", "classification"])
+    print(points.classification.value_counts().compute())
+    xyz = tavrine.dask.read_array("survey/")          # (N, 3) float64
+
+Each partition is a range of points of one tile; a KVR tile's ranges start
+at its chunks, so that no chunk is decoded twice. The graph holds only the
+paths and the ranges: it runs on a dask.distributed cluster whose workers
+can read the files under the same paths, as on one machine. Needs dask
+(python3-dask) and, for the dataframe, pandas; the rest of the module works
+without them.
+"""
+
+import dataclasses
+import glob
+import os
+
+import numpy as np
+
+from ._reader import open as _open
+
+__all__ = ["Part", "partitions", "read", "read_array"]
+
+_SUFFIXES = (".las", ".kvr")
+
+
+@dataclasses.dataclass(frozen=True)
+class Part:
+    """One partition: points [start, start + count) of the file at `path`."""
+
+    path: str
+    start: int
+    count: int
+
+
+def _folder_files(folder, recursive):
+    """A folder's .las and .kvr files (any letter case) in byte order of their
+    names, with `recursive` each sub-folder's at the place of its name, as
+    the command line lists them."""
+    files = []
+    for entry in sorted(os.scandir(folder), key=lambda e: os.fsencode(e.name)):
+        if entry.is_file() and entry.name.lower().endswith(_SUFFIXES):
+            files.append(entry.path)
+        elif recursive and entry.is_dir(follow_symlinks=False):
+            files += _folder_files(entry.path, recursive)
+    return files
+
+
+def _files(paths_or_glob, recursive=False):
+    """The files a path, a glob pattern, a folder or a list of them name, in order."""
+    if isinstance(paths_or_glob, (str, bytes, os.PathLike)):
+        paths_or_glob = [paths_or_glob]
+    files = []
+    for item in paths_or_glob:
+        item = os.fsdecode(item)
+        if os.path.isdir(item):
+            files += _folder_files(item, recursive)
+        elif glob.has_magic(item):
+            files += sorted(p for p in glob.glob(item) if os.path.isfile(p))
+        else:
+            files.append(item)
+    if not files:
+        raise FileNotFoundError(f"no LAS or KVR file in {paths_or_glob!r}")
+    return list(dict.fromkeys(files))  # each file once
+
+
+def _ranges(count, starts, chunk_points, backed):
+    """Ranges of about `chunk_points` points (at least that many but the
+    last) that begin only at `starts` (every point where it is empty).
+
+    A header's count is only a claim: ranges are cut up to the `backed`
+    points the file's size can hold (None: it does not tell), and the last
+    goes on to the claim, so that the read of a file that holds fewer ends
+    with its IncompleteFileError in that partition."""
+    if count == 0:
+        return []
+    if not starts:
+        if backed is None:
+            return [(0, count)]
+        held = max(1, min(count, backed))
+        ranges = [(first, min(chunk_points, held - first)) for first in range(0, held, chunk_points)]
+        first, _ = ranges[-1]
+        ranges[-1] = (first, count - first)
+        return ranges
+    cuts = [0]
+    for start in starts:
+        if start >= count:
+            break
+        if start - cuts[-1] >= chunk_points:
+            cuts.append(start)
+    cuts.append(count)
+    return [(a, b - a) for a, b in zip(cuts, cuts[1:]) if b > a]
+
+
+def partitions(paths_or_glob, chunk_points=2_000_000, recursive=False):
+    """The partitions that `read` and `read_array` cut the files into.
+
+    Args:
+        paths_or_glob: a path, a glob pattern ("survey/*.kvr"), a folder
+            (its .las and .kvr files, any letter case) or a list of them.
+        recursive: a folder also stands for the files of its sub-folders.
+        chunk_points: the points a partition holds at the least (but a
+            tile's last); a KVR tile's partitions group whole chunks.
+
+    Returns:
+        A list of tavrine.dask.Part, tile after tile.
+
+    Raises:
+        FileNotFoundError: no file named; OSError and tavrine.Error for a
+            file that cannot be opened.
+        ValueError: chunk_points below 1.
+    """
+    if chunk_points < 1:
+        raise ValueError("chunk_points must be at least 1")
+    parts = []
+    for path in _files(paths_or_glob, recursive):
+        with _open(path, threads=1) as reader:
+            backed = reader._points_backed or None
+            ranges = _ranges(len(reader), reader.chunk_starts(), int(chunk_points), backed)
+        parts += [Part(path, start, count) for start, count in ranges]
+    return parts
+
+
+def _columns(points):
+    """A structured array as the dataframe's columns: a field of several
+    values per point (pairs, triples) becomes NAME_0, NAME_1 ..."""
+    columns = {}
+    for name in points.dtype.names:
+        values = points[name]
+        if values.ndim == 1:
+            columns[name] = values
+        else:
+            for k in range(values.shape[1]):
+                columns[f"{name}_{k}"] = values[:, k]
+    return columns
+
+
+def _frame(points, path_column, path, categories):
+    import pandas as pd
+
+    frame = pd.DataFrame(_columns(points), copy=False)
+    if path_column is not None:
+        frame[path_column] = pd.Categorical([path] * len(points), categories=categories)
+    return frame
+
+
+def _read_part(part, fields, threads, path_column, categories):
+    """A partition's points as a pandas DataFrame (what the workers run)."""
+    with _open(part.path, threads=threads) as reader:
+        points = reader.read(part.start, part.count, fields=fields)
+    return _frame(points, path_column, part.path, categories)
+
+
+def _read_rows(part, threads):
+    """A partition's coordinates as (N, 3) float64 rows."""
+    with _open(part.path, threads=threads) as reader:
+        return reader.xyz(part.start, part.count)
+
+
+def _common_fields(files, fields):
+    """`fields`, or the fields every file's whole read has, in the first file's order."""
+    if fields is not None:
+        return list(fields)
+    common = None
+    for path in files:
+        with _open(path, threads=1) as reader:
+            # A field of raw bytes makes no column.
+            names = [n for n in reader.dtype.names if n != "extra_bytes"]
+        common = names if common is None else [n for n in common if n in names]
+    return common
+
+
+def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_column=None, recursive=False):
+    """Reads the points of many tiles as one dask dataframe.
+
+    Args:
+        paths_or_glob, recursive: as for `partitions`.
+        fields: the fields to read, as tavrine.Reader.read takes them; None
+            for those every file's whole read has (but the raw extra
+            bytes). A field of several values per point becomes the
+            columns NAME_0, NAME_1 ...
+        chunk_points: the points of a partition at the least, as for
+            `partitions`.
+        threads: threads decoding each partition (None: every core of the
+            worker); dask runs partitions side by side.
+        path_column: the name of a column to add that holds each point's
+            file path (a categorical); None for none.
+
+    Returns:
+        A dask.dataframe.DataFrame with one partition per tavrine.dask.Part;
+        its divisions are unknown. Nothing is read before it is computed.
+
+    Raises:
+        ImportError: dask or pandas is missing.
+        What `partitions` raises; ValueError for a field the first file
+        lacks. When computed: what Reader.read raises in a worker (an
+        IncompleteFileError for a tile whose points end early).
+    """
+    import dask.dataframe as dd
+
+    files = _files(paths_or_glob, recursive)
+    parts = partitions(files, chunk_points)
+    fields = _common_fields(files, fields)
+    with _open(files[0], threads=1) as reader:
+        meta = _frame(reader.read(0, 0, fields=fields), path_column, "", files)
+    if not parts:
+        return dd.from_pandas(meta, npartitions=1)
+    return dd.from_map(_read_part, parts, fields=fields, threads=threads, path_column=path_column,
+                       categories=files, meta=meta, enforce_metadata=False, label="tavrine-read")
+
+
+def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False):
+    """Reads the coordinates of many tiles as one dask array.
+
+    Args:
+        paths_or_glob, chunk_points, threads, recursive: as for `read`.
+
+    Returns:
+        An (N, 3) float64 dask.array.Array of x, y and z rows, scaled and
+        offset as the command line prints them, one block per
+        tavrine.dask.Part (N is the sum of the headers' counts).
+
+    Raises:
+        ImportError: dask is missing; and what `partitions` raises. When
+        computed: what Reader.xyz raises in a worker.
+    """
+    import dask
+    import dask.array as da
+
+    parts = partitions(paths_or_glob, chunk_points, recursive)
+    blocks = [da.from_delayed(dask.delayed(_read_rows, pure=True)(part, threads), shape=(part.count, 3),
+                              dtype=np.float64) for part in parts]
+    if not blocks:
+        return da.zeros((0, 3), dtype=np.float64)
+    return da.concatenate(blocks, axis=0)

@@ -1,0 +1,89 @@
+"""tavrine.dask on a real dask.distributed cluster of two worker processes:
+the per-tile statistics equal those of reading each tile whole, and the
+partitions never decode a KVR chunk twice."""
+import glob
+import os
+import pickle
+
+import numpy as np
+import pytest
+
+import tavrine
+
+dd = pytest.importorskip("dask.dataframe")
+distributed = pytest.importorskip("distributed")
+import tavrine.dask  # noqa: E402  (after the skips: dask is optional)
+
+
+@pytest.fixture(scope="module")
+def client():
+    # Worker processes are spawned and import what they run: tavrine.dask's
+    # own functions, never this module's.
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None,
+                                  silence_logs=40) as cluster, distributed.Client(cluster) as client:
+        yield client
+
+
+def tile_paths(tiles):
+    return sorted(glob.glob(str(tiles / "*" / "*")))
+
+
+def test_partitions_cover_each_tile_once_and_start_kvr_ranges_at_chunks(tiles):
+    parts = tavrine.dask.partitions(tile_paths(tiles), chunk_points=300)
+    for path in tile_paths(tiles):
+        mine = [p for p in parts if p.path == path]
+        with tavrine.open(path) as reader:
+            starts, total = reader.chunk_starts(), len(reader)
+        assert [p.start for p in mine] == [0] + [p.start + p.count for p in mine[:-1]]
+        assert sum(p.count for p in mine) == total
+        if path.lower().endswith(".kvr"):
+            assert starts and all(p.start in starts for p in mine)  # chunks of 400: one each
+            assert [p.count for p in mine[:-1]] == [400] * (len(mine) - 1)
+        else:
+            assert [p.count for p in mine[:-1]] == [300] * (len(mine) - 1)
+
+
+def test_the_statistics_through_the_cluster_equal_those_of_each_tile_read_whole(client, tiles):
+    points = tavrine.dask.read(str(tiles / "*" / "*"), fields=["x", "y", "z", "classification"], chunk_points=300,
+                               path_column="tile")
+    assert points.npartitions > len(tile_paths(tiles))
+    z = points.groupby("tile", observed=True).z.agg(["count", "min", "max", "mean"]).compute()
+    classes = points.groupby(["tile", "classification"], observed=True).size().compute()
+    for path in tile_paths(tiles):
+        with tavrine.open(path) as reader:
+            whole = reader.read()
+        assert z.loc[path, "count"] == len(whole)
+        assert z.loc[path, "min"] == whole["z"].min() and z.loc[path, "max"] == whole["z"].max()
+        assert z.loc[path, "mean"] == pytest.approx(whole["z"].mean(), rel=1e-12)
+        values, counts = np.unique(whole["classification"], return_counts=True)
+        assert classes.loc[path].to_dict() == dict(zip(values.tolist(), counts.tolist()))
+
+
+def test_every_field_of_a_folder_and_the_coordinates_as_an_array(client, tiles):
+    north = tiles / "north"
+    frame = tavrine.dask.read(north, chunk_points=256).compute()
+    arrays = [tavrine.open(p).read() for p in tile_paths(tiles) if "/north/" in p]
+    for name in frame.columns:
+        assert np.array_equal(frame[name].to_numpy(), np.concatenate([a[name] for a in arrays])), name
+    xyz = tavrine.dask.read_array(tiles, chunk_points=256, recursive=True)
+    assert xyz.shape == (sum(len(tavrine.open(p)) for p in tile_paths(tiles)), 3)
+    in_order = tavrine.dask._files(tiles, recursive=True)
+    assert np.array_equal(xyz.compute(), np.concatenate([tavrine.open(p).xyz() for p in in_order]))
+
+
+def test_the_graph_holds_paths_and_ranges_only(tiles):
+    # However many points the tiles hold, the graph is the same size: no
+    # point travels in it, only what names where to read.
+    points = tavrine.dask.read(str(tiles / "*" / "*"), fields=["z"], chunk_points=300)
+    graph = pickle.dumps(dict(points.__dask_graph__()))
+    assert len(graph) < 40_000
+    assert b"tile_005.kvr" in graph
+
+
+def test_what_it_refuses(tmp_path, tiles):
+    with pytest.raises(FileNotFoundError):
+        tavrine.dask.read(str(tmp_path / "*.las"))
+    with pytest.raises(ValueError):
+        tavrine.dask.partitions(tiles / "north", chunk_points=0)
+    with pytest.raises(ValueError, match="no field"):
+        tavrine.dask.read(tiles / "north", fields=["nir"])

@@ -1,0 +1,48 @@
+// Writes a survey tile for benchmarks, screenshots and manual timing: COUNT
+// points of hills and a river valley in scan-line order (survey_points), as
+// LAS (point format 3) or, for a name ending in .kvr, coded in chunks of
+// 50,000 points. --no-colour writes point format 1.
+//
+//     tavrine_make_survey [--no-colour] FILE COUNT
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/kvr_file_builder.h"
+#include "tests/support/survey_points.h"
+
+int main(int argc, char** argv) {
+    bool colour = true;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--no-colour") == 0) {
+        colour = false;
+        first = 2;
+    }
+    if (argc - first != 2) {
+        std::fputs("usage: tavrine_make_survey [--no-colour] FILE COUNT\n", stderr);
+        return 2;
+    }
+    const std::string path = argv[first];
+    const auto count = static_cast<size_t>(std::strtoull(argv[first + 1], nullptr, 10));
+    tavrine::KvrFileBuilder kvr(colour ? 3 : 1, 2);
+    kvr.descriptor.chunk_size = 50'000;
+    kvr.las.header.x_offset = 500'000;
+    kvr.las.header.y_offset = 4'000'000;
+    kvr.las.header.system_identifier = "tavrine survey";
+    kvr.las.header.generating_software = "tavrine_make_survey";
+    kvr.las.points = tavrine::survey_points(count, 2026);
+    const bool compressed = std::string_view(path).ends_with(".kvr") || std::string_view(path).ends_with(".KVR");
+    const std::vector<uint8_t> bytes = compressed ? kvr.build().bytes : kvr.las.build();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        std::fprintf(stderr, "ERROR: cannot write '%s'\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
