@@ -1,10 +1,9 @@
 #include "cli/terminal_progress_bar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
+
+#include "tavrine/program.h"
 
 namespace tavrine {
 
@@ -13,11 +12,7 @@ constexpr int kDefaultColumns = 80;
 constexpr std::chrono::milliseconds kRedrawInterval{250};
 }  // namespace
 
-int terminal_columns(std::FILE* out) {
-    winsize size{};
-    if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0) return 0;
-    return size.ws_col;
-}
+int terminal_columns(std::FILE* out) { return program::terminal_columns(out); }
 
 TerminalProgressBar::TerminalProgressBar(std::FILE* out, Clock clock, Width width)
     : out_(out), clock_(std::move(clock)), width_(std::move(width)) {

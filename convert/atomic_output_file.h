@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "convert/unfinished_outputs.h"
+#include "platform/pending_output.h"
 
 namespace tavrine {
 
@@ -13,16 +14,16 @@ namespace tavrine {
 std::string cannot_write_message(std::string_view name, int error_number);
 
 // An output file that appears under its final name only once it is whole.
-// The text goes to a temporary file in the same folder (held open by a
-// descriptor from create() on, so that a folder renamed meanwhile keeps
-// the temporary file and receives the output), with a name no other
+// The text goes to a temporary file in the same folder (on POSIX held open
+// by a descriptor from create() on, so that a folder renamed meanwhile
+// keeps the temporary file and receives the output), with a name no other
 // program run can pick at the same moment; commit() renames it to the final
 // name in one step, replacing an earlier file of that name or, when asked to
 // keep it, failing with EEXIST whenever that name is taken, even by a file
-// that appeared a moment before. Until then
-// an earlier file stays untouched, and a failed, discarded or interrupted
-// output leaves nothing behind. The file gets the permissions of any newly
-// created file (the umask applies).
+// that appeared a moment before. Until then an earlier file stays untouched,
+// and a failed, discarded or interrupted output leaves nothing behind
+// (platform::PendingOutput does the work). The file gets the permissions of
+// any newly created file (the umask applies). Names are UTF-8.
 class AtomicOutputFile {
 public:
     explicit AtomicOutputFile(std::string final_name);
@@ -34,7 +35,7 @@ public:
     // takes no new file.
     bool create();
     // Where to write, from create() to commit() or discard(); owned here.
-    std::FILE* stream() const { return stream_; }
+    std::FILE* stream() const { return output_ ? output_->stream() : nullptr; }
 
     enum class Existing { replace, keep };
     // Flushes and closes the stream and gives the file its final name; false
@@ -55,17 +56,15 @@ public:
     std::string error_message() const;
 
 private:
-    void close_and_remove();
-    void close_folder();
-
     std::string final_name_;
-    size_t base_start_ = 0;      // where the file name begins in final_name_
-    int folder_ = -1;            // the folder, from create() to the end
+    std::unique_ptr<platform::PendingOutput> output_;
     std::string temporary_name_;
-    std::string temporary_base_;  // its name in the folder
-    std::FILE* stream_ = nullptr;
     int error_number_ = 0;
-    UnfinishedOutput unfinished_;
 };
+
+// Removes the temporary file of every output between create() and commit()
+// or discard(), for an interruption's handler (see
+// platform::remove_pending_outputs).
+inline void remove_unfinished_outputs() noexcept { platform::remove_pending_outputs(); }
 
 }  // namespace tavrine

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "convert/atomic_output_file.h"
+#include "convert/file_identity.h"
 #include "convert/output_choice.h"
 #include "convert/parallel_conversion.h"
 #include "las/printable_text.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
+#include "platform/text_encoding.h"
 #include "textwrite/output_forms.h"
 #include "textwrite/text_point_writer.h"
 
@@ -38,26 +40,26 @@ MessageSink& messages_of(const ConversionOptions& options) {
 // itself, the input would be gone. Two different strings can name one file.
 bool is_same_file(const std::string& input, const std::string& output) {
     if (input == output) return true;
-    std::error_code error;
-    return std::filesystem::equivalent(input, output, error) && !error;
+    const std::optional<FileIdentity> input_identity = identity_of(input);
+    return input_identity && input_identity == identity_of(output);
 }
 
 // Also a dangling link or an unreadable file: anything the rename would replace.
 bool name_taken(const std::string& name) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
+    return std::filesystem::exists(std::filesystem::symlink_status(platform::path_from_utf8(name), error));
 }
 
 bool is_folder(const std::string& name) {
     std::error_code error;
-    return std::filesystem::is_directory(name, error);
+    return std::filesystem::is_directory(platform::path_from_utf8(name), error);
 }
 
 // An output below a sub-folder of the output folder needs that sub-folder;
 // when it cannot be made, opening the output says so.
 void make_parent_folders(const std::string& file_name) {
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(file_name).parent_path(), ignored);
+    std::filesystem::create_directories(platform::path_from_utf8(file_name).parent_path(), ignored);
 }
 
 constexpr const char* kStandardOutputName = "standard output";

@@ -1,14 +1,12 @@
 #include "convert/file_identity.h"
 
-#include <sys/stat.h>
+#include "platform/text_encoding.h"
 
 namespace tavrine {
 
 std::optional<FileIdentity> identity_of(const std::string& path) {
     if (path.find('\0') != std::string::npos) return std::nullopt;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    return platform::identity_of(platform::path_from_utf8(path));
 }
 
 }  // namespace tavrine

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "las/printable_text.h"
+#include "platform/text_encoding.h"
 
 namespace tavrine {
 
@@ -39,9 +40,11 @@ bool InputExpansion::add(std::string_view path) {
     // A name cut at a NUL byte would be another file's or folder's: such a
     // path is taken as it is, and opening it says that it names nothing.
     const bool holds_nul = named.find('\0') != std::string::npos;
-    if (!named.empty() && !holds_nul && fs::is_directory(named, error)) {
+    if (!named.empty() && !holds_nul && fs::is_directory(platform::path_from_utf8(named), error)) {
         std::string prefix = named;
-        if (prefix.back() != '/') prefix += '/';
+        // The folder's files are named after it as it was spelled, joined by
+        // a separator unless it ends in one (or in "C:").
+        if (platform::file_name_start(prefix) != prefix.size()) prefix += platform::separator_after(prefix);
         size_t found = 0;
         const bool read = add_folder(prefix, named, prefix.size(), found);
         if (read && found == 0) {
@@ -49,9 +52,8 @@ bool InputExpansion::add(std::string_view path) {
         }
         return read;
     }
-    // The file name, also for a path that ends in '/' (then empty).
-    const size_t slash = named.rfind('/');
-    add_file(named, slash == std::string::npos ? 0 : slash + 1, false);
+    // The file name, also for a path that ends in a separator (then empty).
+    add_file(named, platform::file_name_start(named), false);
     return true;
 }
 
@@ -63,9 +65,10 @@ bool InputExpansion::add_folder(const std::string& prefix, const std::string& sh
                                 size_t& found) {
     std::vector<FolderEntry> entries;
     std::error_code error;
-    for (fs::directory_iterator it(prefix, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(platform::path_from_utf8(prefix), error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code ignored;  // an entry that cannot be examined counts as a file, and fails when opened
-        FolderEntry entry{it->path().filename().string(), false};
+        FolderEntry entry{platform::utf8_from_path(it->path().filename()), false};
         entry.is_folder = it->is_directory(ignored) && !it->is_symlink(ignored);
         if (entry.is_folder || has_input_extension(entry.name)) entries.push_back(std::move(entry));
     }
@@ -82,7 +85,9 @@ bool InputExpansion::add_folder(const std::string& prefix, const std::string& sh
             add_file(prefix + entry.name, output_name_start, true);
             ++found;
         } else if (recursive_) {
-            all_read = add_folder(prefix + entry.name + '/', prefix + entry.name, output_name_start, found) && all_read;
+            all_read = add_folder(prefix + entry.name + platform::separator_after(prefix), prefix + entry.name,
+                                  output_name_start, found) &&
+                       all_read;
         }
     }
     return all_read;

@@ -51,9 +51,9 @@ public:
     const std::vector<InputFile>& files() const { return files_; }
 
 private:
-    // `prefix` is the folder's path as named, ending in '/'; `found` counts
-    // the inputs seen, listed before or not. Returns false when this folder
-    // or one below it cannot be read.
+    // `prefix` is the folder's path as named, ending in a separator (or in
+    // a drive's colon); `found` counts the inputs seen, listed before or
+    // not. Returns false when this folder or one below it cannot be read.
     // `shown` names the folder in messages: as the user gave it, or for a
     // sub-folder, its path below that.
     bool add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start, size_t& found);
@@ -61,7 +61,7 @@ private:
 
     bool recursive_;
     std::vector<InputFile> files_;
-    // Files listed, for lists of many thousand: by device and inode where the
+    // Files listed, for lists of many thousand: by their identity where the
     // path names a file, else by the path itself.
     std::set<FileIdentity> identities_;
     std::unordered_set<std::string> listed_;

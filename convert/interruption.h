@@ -2,10 +2,14 @@
 
 namespace tavrine {
 
-// The signals of a conversion run, shared by both front ends.
+// The interruptions of a conversion run, shared by both front ends; the
+// platform layer says what they are on each system (POSIX: SIGINT, SIGTERM,
+// SIGHUP; Windows: the console's Ctrl-C and Ctrl-Break, its closing, logoff
+// and shutdown, named in messages and exit statuses as SIGINT, SIGHUP and
+// SIGTERM).
 //
-// SIGINT, SIGTERM and SIGHUP remove the temporary files of outputs not yet
-// finished at once, in the handler; outputs finished before stay. So does
+// An interruption removes the temporary files of outputs not yet finished
+// at once, in the handler; outputs finished before stay. On POSIX so does
 // every other signal whose default action ends the program (SIGPIPE from a
 // reader of standard error that went away, SIGXCPU from a CPU time limit,
 // SIGUSR1, SIGALRM, SIGQUIT, a fault, the real-time signals ...), which then

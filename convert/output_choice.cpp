@@ -1,6 +1,7 @@
 #include "convert/output_choice.h"
 
 #include "las/information_record.h"
+#include "platform/text_encoding.h"
 #include "textwrite/output_forms.h"
 
 namespace tavrine {
@@ -20,14 +21,12 @@ std::string output_file_name(std::string_view input_path, std::string_view exten
 std::string output_base(const ConversionOptions& options, std::string_view input_path,
                         std::string_view output_name) {
     if (!options.output_dir) return std::string(input_path);
-    if (output_name.empty()) {
-        const size_t slash = input_path.rfind('/');
-        output_name = slash == std::string_view::npos ? input_path : input_path.substr(slash + 1);
-    }
+    if (output_name.empty()) output_name = input_path.substr(platform::file_name_start(input_path));
     // A name that begins with a separator would otherwise name the root.
-    while (output_name.starts_with('/')) output_name.remove_prefix(1);
+    while (!output_name.empty() && platform::is_separator(output_name.front())) output_name.remove_prefix(1);
     std::string base = *options.output_dir;
-    if (!base.empty() && base.back() != '/') base += '/';
+    // "C:" is drive C's current folder: its files follow it without a separator.
+    if (!base.empty() && platform::file_name_start(base) != base.size()) base += platform::separator_after(base);
     base += output_name;
     // The extension rule applies to the name, not to the folder before it: a
     // name too short to carry an extension gets one appended, as it would

@@ -6,30 +6,29 @@
 
 #include "convert/file_identity.h"
 #include "convert/output_choice.h"
+#include "platform/text_encoding.h"
 
 namespace tavrine {
 
 namespace {
 
-// The folder part of `path`, up to its last '/', or empty.
-std::string_view folder_part(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
+// The folder part of `path`, up to its last separator, or empty.
+std::string_view folder_part(std::string_view path) { return path.substr(0, platform::file_name_start(path)); }
 
 // The output's path without its extension, beside the input, its folder by
-// identity where it has one, so that "x/a.las" and "./x/a.kvr" meet.
+// identity where it has one, so that "x/a.las" and "./x/a.kvr" meet. Names
+// compare as the file system compares them (without case on Windows).
 std::string beside_key(const InputFile& file) {
     const std::string output = output_file_name(file.path, "");
     const std::string_view folder = folder_part(output);
     std::string key;
     if (const auto identity = identity_of(folder.empty() ? std::string(".") : std::string(folder))) {
-        key = std::to_string(identity->device) + ':' + std::to_string(identity->number);
+        key = std::to_string(identity->volume) + ':' + std::to_string(identity->file);
     } else {
-        key = folder;
+        key = platform::comparable_name(folder);
     }
     key += '/';
-    key += std::string_view(output).substr(folder.size());
+    key += platform::comparable_name(std::string_view(output).substr(folder.size()));
     return key;
 }
 
@@ -40,8 +39,9 @@ std::optional<OutputClash> find_output_clash(std::span<const InputFile> files, O
     std::unordered_map<std::string, const InputFile*> owners;
     owners.reserve(files.size());
     for (const InputFile& file : files) {
-        std::string key = place == OutputPlace::output_folder ? output_file_name(file.output_name(), "")
-                                                              : beside_key(file);
+        std::string key = place == OutputPlace::output_folder
+                              ? platform::comparable_name(output_file_name(file.output_name(), ""))
+                              : beside_key(file);
         const auto [found, added] = owners.try_emplace(std::move(key), &file);
         if (!added) return OutputClash{found->second, &file};
     }
@@ -51,8 +51,12 @@ std::optional<OutputClash> find_output_clash(std::span<const InputFile> files, O
 std::string input_folder_shown(std::string_view path) {
     const std::string_view folder = folder_part(path);
     if (folder.empty()) return ".";
-    // "x/" shows as "x", the root as "/".
-    return std::string(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
+    // "x/" shows as "x"; the root ("/", and on Windows "C:\") and a
+    // drive's current folder ("C:") as they are.
+    if (!platform::is_separator(folder.back())) return std::string(folder);
+    const std::string_view without_separator = folder.substr(0, folder.size() - 1);
+    const bool drive_root = without_separator.size() == 2 && platform::file_name_start(without_separator) == 2;
+    return std::string(without_separator.empty() || drive_root ? folder : without_separator);
 }
 
 }  // namespace tavrine

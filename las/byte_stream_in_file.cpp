@@ -1,19 +1,21 @@
 #include "las/byte_stream_in_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text_encoding.h"
+
 namespace tavrine {
 
 std::unique_ptr<ByteStreamInFile> ByteStreamInFile::open(const char* path, size_t block_size) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    return std::make_unique<ByteStreamInFile>(fd, block_size);
+    int error = 0;
+    std::unique_ptr<platform::InputFile> file = platform::InputFile::open_as_named(platform::path_from_utf8(path), error);
+    if (!file) {
+        errno = error;
+        return nullptr;
+    }
+    return std::make_unique<ByteStreamInFile>(std::move(file), block_size);
 }
 
 std::string InputOpening::reason() const {
@@ -32,33 +34,18 @@ InputOpening ByteStreamInFile::open_input(std::string_view path, bool regular_on
         opening.refusal = InputOpening::Refusal::name_holds_nul;
         return opening;
     }
-    const std::string name(path);
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for
-    // a writer, for ever if none comes.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    int error = 0;
+    std::unique_ptr<platform::InputFile> file = platform::InputFile::open(platform::path_from_utf8(path), false, error);
+    if (!file) {
         opening.refusal = InputOpening::Refusal::system;
-        opening.error_number = errno;
+        opening.error_number = error;
         return opening;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        opening.refusal = InputOpening::Refusal::system;
-        opening.error_number = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        opening.refusal = InputOpening::Refusal::system;
-        opening.error_number = EISDIR;
-    } else if (regular_only && !S_ISREG(status.st_mode)) {
+    if (regular_only && file->kind() != platform::InputFile::Kind::regular) {
         opening.refusal = InputOpening::Refusal::not_a_regular_file;
-    }
-    if (opening.refusal != InputOpening::Refusal::none) {
-        ::close(fd);
         return opening;
     }
-    // Reads wait for data again, as a pipe's reader expects.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    opening.stream = std::make_unique<ByteStreamInFile>(fd, block_size);
+    opening.stream = std::make_unique<ByteStreamInFile>(std::move(file), block_size);
     return opening;
 }
 
@@ -66,56 +53,51 @@ namespace {
 
 constexpr size_t kSmallestFileBlock = size_t{64} << 10;
 
-// A regular file (or block device) is read with positioned reads; anything
-// else only forwards.
-bool is_seekable(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+size_t block_for(const platform::InputFile* file, size_t block_size) {
+    block_size = std::max<size_t>(block_size, 1);
+    if (file == nullptr || file->kind() != platform::InputFile::Kind::regular) return block_size;
+    return static_cast<size_t>(std::min<uint64_t>(block_size, std::max<uint64_t>(file->size(), kSmallestFileBlock)));
 }
 
-size_t block_for(int fd, size_t block_size) {
-    block_size = std::max<size_t>(block_size, 1);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return block_size;
-    const auto file_size = static_cast<uint64_t>(std::max<off_t>(status.st_size, 0));
-    return static_cast<size_t>(std::min<uint64_t>(block_size, std::max<uint64_t>(file_size, kSmallestFileBlock)));
+std::unique_ptr<platform::InputFile> adopted(int fd) {
+    int ignored = 0;
+    return platform::InputFile::adopt(fd, ignored);
 }
 
 }  // namespace
 
-ByteStreamInFile::ByteStreamInFile(int fd, size_t block_size)
-    : fd_(fd),
-      seekable_(is_seekable(fd)),
-      buffer_size_(block_for(fd, block_size)),
+ByteStreamInFile::ByteStreamInFile(std::unique_ptr<platform::InputFile> file, size_t block_size)
+    : file_(std::move(file)),
+      // A regular file (or block device) is read with positioned reads;
+      // anything else only forwards.
+      seekable_(file_ && file_->seekable()),
+      buffer_size_(block_for(file_.get(), block_size)),
       buffer_(std::make_unique_for_overwrite<uint8_t[]>(buffer_size_)) {
     next_ = end_ = buffer_.get();
 }
 
-ByteStreamInFile::~ByteStreamInFile() { ::close(fd_); }
+ByteStreamInFile::ByteStreamInFile(int fd, size_t block_size) : ByteStreamInFile(adopted(fd), block_size) {}
+
+ByteStreamInFile::~ByteStreamInFile() = default;
 
 std::unique_ptr<ByteStreamIn> ByteStreamInFile::duplicate(size_t block_size) const {
     if (!seekable_) return nullptr;
-    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-    try {
-        return std::make_unique<ByteStreamInFile>(fd, block_size);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    int error = 0;
+    std::unique_ptr<platform::InputFile> file = file_->duplicate(error);
+    if (!file) return nullptr;
+    return std::make_unique<ByteStreamInFile>(std::move(file), block_size);
 }
 
 bool ByteStreamInFile::refill() {
     const int64_t offset = window_offset_ + (end_ - buffer_.get());
     window_offset_ = offset;
     next_ = end_ = buffer_.get();
+    if (!file_) return false;
     size_t size = buffer_size_;
     if (seekable_ && read_end_ > offset) size = static_cast<size_t>(std::min<int64_t>(read_end_ - offset, size));
-    ssize_t got;
-    do {
-        got = seekable_ ? ::pread(fd_, buffer_.get(), size, static_cast<off_t>(offset))
-                        : ::read(fd_, buffer_.get(), buffer_size_);
-    } while (got < 0 && errno == EINTR);
+    int error = 0;
+    const int64_t got = seekable_ ? file_->read_at(static_cast<uint64_t>(offset), {buffer_.get(), size}, error)
+                                  : file_->read({buffer_.get(), buffer_size_}, error);
     // A read error ends the data as the end of the file does: the reader
     // reports where its points stopped either way.
     if (got <= 0) return false;
@@ -138,9 +120,10 @@ bool ByteStreamInFile::seek_to(int64_t position) {
 
 bool ByteStreamInFile::seek_from_end(int64_t distance) {
     if (!seekable_) return false;
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) return false;
-    const int64_t position = static_cast<int64_t>(status.st_size) - distance;
+    int error = 0;
+    const int64_t size = file_->current_size(error);
+    if (size < 0) return false;
+    const int64_t position = size - distance;
     if (position < 0) return false;
     return seek_to(position);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "las/byte_stream_in.h"
+#include "platform/input_file.h"
 
 namespace tavrine {
 
@@ -25,13 +26,15 @@ struct InputOpening {
     std::string reason() const;
 };
 
-// Reads a file through a block buffer of its own, refilled by one read
-// system call per block. Owns the file descriptor. A file that shrinks while
-// it is read simply ends early: the next refill finds no data.
+// Reads a file through a block buffer of its own, refilled by one read of
+// the platform's input file per block, which it owns. A file that shrinks
+// while it is read simply ends early: the next refill finds no data. Names
+// are UTF-8 (on POSIX, bytes as they are).
 class ByteStreamInFile final : public ByteStreamIn {
 public:
     static constexpr size_t kDefaultBlockSize = size_t{1} << 20;
 
+    // Opens as the system opens a name (a named pipe waits for its writer).
     // Null when the file cannot be opened (errno tells why).
     static std::unique_ptr<ByteStreamInFile> open(const char* path, size_t block_size = kDefaultBlockSize);
     // Opens an input of a batch without ever waiting on it: a named pipe
@@ -40,9 +43,12 @@ public:
     // name another file) and, with `regular_only`, anything but a regular
     // file.
     static InputOpening open_input(std::string_view path, bool regular_only, size_t block_size = kDefaultBlockSize);
-    // Takes ownership of an open descriptor. The block of a regular file is
-    // no larger than the file (or 64 KiB, should it grow), so that a batch
-    // of small tiles does not fault in a mebibyte per file.
+    // Takes ownership of an open file. The block of a regular file is no
+    // larger than the file (or 64 KiB, should it grow), so that a batch of
+    // small tiles does not fault in a mebibyte per file.
+    explicit ByteStreamInFile(std::unique_ptr<platform::InputFile> file, size_t block_size = kDefaultBlockSize);
+    // Takes ownership of an open descriptor of the C run-time; one that is
+    // not open reads as empty.
     explicit ByteStreamInFile(int fd, size_t block_size = kDefaultBlockSize);
     ~ByteStreamInFile() override;
 
@@ -55,7 +61,7 @@ public:
 
     // False for pipes and terminals: they cannot go back.
     bool can_seek() const override { return seekable_; }
-    // A duplicate of the descriptor: the file this stream has open, read
+    // A duplicate of the file's handle: the file this stream has open, read
     // with positioned reads, which share no offset. Only for a seekable file.
     std::unique_ptr<ByteStreamIn> duplicate(size_t block_size) const override;
     int64_t position() const override { return window_offset_ + (next_ - buffer_.get()); }
@@ -66,7 +72,7 @@ protected:
     bool refill() override;
 
 private:
-    int fd_;
+    std::unique_ptr<platform::InputFile> file_;  // null: nothing to read
     bool seekable_;
     size_t buffer_size_;
     std::unique_ptr<uint8_t[]> buffer_;  // left uninitialised: every byte used was read

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/stream_lock.h"
+
 namespace tavrine {
 
 void MessageSink::format_line(const char* format, ...) {
@@ -42,10 +44,9 @@ void StandardErrorSink::line(std::string_view text) {
     }
     // Held under the stream's lock, so that no other thread's line lands
     // between the text and its line end.
-    ::flockfile(stderr);
+    const platform::StreamLock lock(stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
-    ::funlockfile(stderr);
 }
 
 MessageSink& standard_error_sink() {

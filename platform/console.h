@@ -4,27 +4,16 @@
 
 namespace tavrine::platform {
 
-enum class StandardStream { input, output, error };
-
-// True when the stream is a terminal (a console on Windows), false when it
-// is redirected to a file or a pipe, or closed.
-bool is_terminal(StandardStream stream);
+// True when `stream` is a terminal (a console on Windows), false when it is
+// redirected to a file, a pipe or the null device, or closed. (The Windows
+// C run-time's _isatty says yes to the null device too.)
+bool is_terminal(std::FILE* stream);
 
 // The terminal's width in columns; 0 when it is no terminal or will not say.
-int terminal_columns(StandardStream stream);
-
-// How a progress line can be redrawn in place on the stream.
-enum class LineRewrite {
-    none,             // redirected: no progress line at all
-    carriage_return,  // "\r" and spaces over the old text: an old console
-    escape_sequences  // "\r" and "\x1b[K" (POSIX terminals; Windows 10's consoles once asked)
-};
-// Asks the console for escape sequences where it has to be asked (Windows:
-// ENABLE_VIRTUAL_TERMINAL_PROCESSING) and says what the stream can do.
-LineRewrite prepare_line_rewrite(StandardStream stream);
+int terminal_columns(std::FILE* stream);
 
 // Text sent to a Windows console is taken as UTF-8 (SetConsoleOutputCP);
-// nothing to do on POSIX. The output is restored to its code page at exit.
+// nothing to do on POSIX. The console gets its code page back at exit.
 void use_utf8_console_output();
 
 // Standard input, output and error pass bytes as they are: the Windows C

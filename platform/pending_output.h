@@ -8,9 +8,18 @@ namespace tavrine::platform {
 
 // An output written under a temporary name in its final folder, and given
 // its final name in one step once it is whole. The temporary name is
-// ".NAME.RANDOM", made exclusively (no other run can take it). The stream is
-// binary on both systems: "\r\n" stays two bytes, never "\r\r\n".
-// Errors are errno values.
+// ".NAME.RANDOM" (NAME cut to 200 bytes), made exclusively: no other run can
+// take it. The stream is binary on both systems: "\r\n" stays two bytes,
+// never "\r\r\n". Errors are errno values.
+//
+// POSIX holds the folder open from create() to the end, so that a folder
+// renamed meanwhile keeps the temporary file and receives the output; the
+// file gets the permissions of any new file (the umask applies). Windows
+// names the folder by its path; a folder that holds an open file cannot be
+// renamed there.
+//
+// From create() until commit() or discard(), the temporary file is among
+// those remove_pending_outputs() removes.
 class PendingOutput {
 public:
     // Null with `error` set when the folder takes no new file.
@@ -19,24 +28,36 @@ public:
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
 
+    // Where to write, until commit() or discard(); owned here.
     std::FILE* stream() const { return stream_; }
+    // The final path's folder, as spelled there, and the temporary name;
+    // empty once committed or discarded.
     const std::filesystem::path& temporary_path() const { return temporary_path_; }
 
     enum class Existing { replace, keep };
     // Flushes and closes the stream, then renames. With Existing::keep a file
-    // already under the final name (even one that appeared a moment ago)
-    // stays and the commit fails with EEXIST; with replace it is replaced in
-    // one step. 0 on success; otherwise the errno, the temporary file removed.
+    // already under the final name (even one that appeared a moment ago, or
+    // a folder or a dangling link) stays and the commit fails with EEXIST;
+    // with replace it is replaced in one step. 0 on success; otherwise the
+    // errno (an earlier write error on the stream among them), the temporary
+    // file removed.
     int commit(Existing existing);
     // Closes the stream and removes the temporary file.
     void discard();
 
 private:
-    PendingOutput(std::filesystem::path final_path, std::filesystem::path temporary_path, std::FILE* stream);
+    struct Native;
+    PendingOutput(std::unique_ptr<Native> native, std::filesystem::path temporary_path, std::FILE* stream);
 
-    std::filesystem::path final_path_;
-    std::filesystem::path temporary_path_;  // empty once committed or discarded
+    std::unique_ptr<Native> native_;
+    std::filesystem::path temporary_path_;
     std::FILE* stream_;
 };
+
+// Removes the temporary file of every output between create() and commit()
+// or discard(). Safe in a signal handler (POSIX: atomics and unlinkat only)
+// and on the thread of a Windows console's control handler, also while an
+// output is being created or committed.
+void remove_pending_outputs() noexcept;
 
 }  // namespace tavrine::platform

@@ -5,42 +5,106 @@
 #include <io.h>
 
 #include <cerrno>
+#include <cwchar>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include "platform/pending_table.h"
 #include "platform/system_error.h"
 
 namespace tavrine::platform {
 
 namespace {
 
-std::wstring random_suffix(std::random_device& random) {
+constexpr int kNameAttempts = 100;
+constexpr int kRandomCharacters = 8;
+// A name of 255 UTF-16 units at most: room for the dots and the random part.
+constexpr size_t kMaxBaseInTemporaryName = 200;
+// A whole path, with its terminating NUL; a longer one is not recorded.
+constexpr size_t kPathCapacity = 2048;
+
+struct Unfinished {
+    wchar_t path[kPathCapacity] = {};
+};
+
+// Global on purpose: the console's control handler has no other way to reach it.
+PendingTable<Unfinished> g_unfinished;
+
+std::wstring temporary_name_for(std::wstring_view base, std::random_device& random) {
     static constexpr wchar_t kCharacters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring name = L".";
+    name.append(base.substr(0, kMaxBaseInTemporaryName));
+    name += L'.';
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kCharacters / sizeof kCharacters[0]) - 2);
-    std::wstring suffix;
-    for (int i = 0; i < 8; ++i) suffix += kCharacters[pick(random)];
-    return suffix;
+    for (int i = 0; i < kRandomCharacters; ++i) name += kCharacters[pick(random)];
+    return name;
+}
+
+size_t wide_file_name_start(std::wstring_view path) {
+    const size_t separator = path.find_last_of(L"/\\");
+    if (separator != std::wstring_view::npos) return separator + 1;
+    if (path.size() >= 2 && path[1] == L':') return 2;
+    return 0;
+}
+
+// The path the control handler removes: whole, so that it names the file
+// whatever folder the handler's thread would resolve a relative one from.
+std::wstring full_path_of(const std::wstring& path) {
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return path;
+    full.resize(written);
+    return full;
 }
 
 }  // namespace
 
+struct PendingOutput::Native {
+    std::wstring final_path;
+    std::wstring temporary;  // the temporary file's path; empty once gone
+    int slot = -1;           // in g_unfinished
+
+    ~Native() { g_unfinished.release(slot); }
+};
+
+PendingOutput::PendingOutput(std::unique_ptr<Native> native, std::filesystem::path temporary_path, std::FILE* stream)
+    : native_(std::move(native)), temporary_path_(std::move(temporary_path)), stream_(stream) {}
+
+PendingOutput::~PendingOutput() { discard(); }
+
 std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path& final_path, int& error) {
+    auto native = std::make_unique<Native>();
+    native->final_path = final_path.native();
+    const size_t base_start = wide_file_name_start(native->final_path);
+    const std::wstring folder = native->final_path.substr(0, base_start);
+    const std::wstring_view base = std::wstring_view(native->final_path).substr(base_start);
+    native->slot = g_unfinished.claim();
     std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring name = L".";
-        name += final_path.filename().native();
-        name += L'.';
-        name += random_suffix(random);
-        const std::filesystem::path temporary = final_path.parent_path() / name;
-        // CREATE_NEW: the name is this run's alone. FILE_SHARE_DELETE lets an
-        // interruption's handler, on another thread, remove the file while
-        // this handle is still open (it goes when the handle closes).
-        const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = 0;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::wstring temporary = folder + temporary_name_for(base, random);
+        const std::wstring removable = full_path_of(temporary);
+        // Recorded before the file exists, so that no moment is left in which
+        // an interruption would find the file but not its name.
+        g_unfinished.record(native->slot, [&](Unfinished& entry) {
+            if (removable.size() >= kPathCapacity) return false;
+            std::wmemcpy(entry.path, removable.c_str(), removable.size() + 1);
+            return true;
+        });
+        // CREATE_NEW: the name is this run's alone. FILE_SHARE_DELETE lets the
+        // control handler, on another thread, remove the file while this
+        // handle is still open (it goes when the handle closes, at the latest
+        // as the program ends).
+        const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD why = GetLastError();
-            if (why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS) continue;
+            g_unfinished.forget(native->slot);
             error = errno_from_windows(why);
+            if (error == EEXIST) continue;
             return nullptr;
         }
         // _O_BINARY: the C run-time's text mode would write "\r\n" for every
@@ -55,12 +119,13 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
                 CloseHandle(handle);
             }
             DeleteFileW(temporary.c_str());
+            g_unfinished.forget(native->slot);
             return nullptr;
         }
-        error = 0;
-        return std::unique_ptr<PendingOutput>(new PendingOutput(final_path, temporary, stream));
+        native->temporary = temporary;
+        return std::unique_ptr<PendingOutput>(
+            new PendingOutput(std::move(native), std::filesystem::path(temporary), stream));
     }
-    error = EEXIST;
     return nullptr;
 }
 
@@ -71,23 +136,49 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
 // on disk.
 int PendingOutput::commit(Existing existing) {
     if (stream_ == nullptr) return EBADF;
+    int error = 0;
     errno = 0;
     const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (!written) error = errno != 0 ? errno : EIO;
     errno = 0;
-    if (std::fclose(stream_) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    if (error == 0) {
+    if (written && !closed) error = errno != 0 ? errno : EIO;
+    if (written && closed) {
         DWORD flags = MOVEFILE_WRITE_THROUGH;
         if (existing == Existing::replace) flags |= MOVEFILE_REPLACE_EXISTING;
-        if (MoveFileExW(temporary_path_.c_str(), final_path_.c_str(), flags)) {
+        if (MoveFileExW(native_->temporary.c_str(), native_->final_path.c_str(), flags)) {
+            g_unfinished.forget(native_->slot);
+            native_->temporary.clear();
             temporary_path_.clear();
             return 0;
         }
-        error = errno_from_windows(GetLastError());
+        const DWORD why = GetLastError();
+        // A folder under the final name refuses the move as "access denied":
+        // the name is taken, as on POSIX.
+        const DWORD attributes = GetFileAttributesW(native_->final_path.c_str());
+        const bool taken = existing == Existing::keep && attributes != INVALID_FILE_ATTRIBUTES;
+        error = taken ? EEXIST : errno_from_windows(why);
     }
     discard();
     return error;
+}
+
+void PendingOutput::discard() {
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    if (!native_->temporary.empty()) {
+        DeleteFileW(native_->temporary.c_str());
+        native_->temporary.clear();
+        temporary_path_.clear();
+    }
+    g_unfinished.forget(native_->slot);
+}
+
+void remove_pending_outputs() noexcept {
+    g_unfinished.remove_recorded([](const Unfinished& entry) { DeleteFileW(entry.path); });
 }
 
 }  // namespace tavrine::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,8 +23,22 @@ std::string utf8_from_path(const std::filesystem::path& path);
 // holds them in the ANSI code page; on POSIX they are argv as it is.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
-// Where the last component of `path` begins: after its last separator,
-// which on Windows is '\' as well as '/', and after a drive's colon ("C:a.las").
+// Whether `c` separates the components of a path: '/' on POSIX (where '\'
+// is a byte of a name), '/' and '\' on Windows.
+bool is_separator(char c);
+// What joins `folder` and a name in it: '/' on POSIX; on Windows the last
+// separator the folder's spelling holds, so that a path keeps to one kind
+// ("C:\data\a.las"), and '/' when it holds none, as on POSIX ("tiles/a.las").
+char separator_after(std::string_view folder);
+
+// Where the last component of `path` begins: after its last separator, and
+// on Windows after a drive's colon ("C:a.las").
 size_t file_name_start(std::string_view path);
+
+// A name in the form in which two names the file system takes for one name
+// compare equal: as it is on POSIX, where names differ by their bytes; on
+// Windows in upper case and with '\' for '/', as its file systems compare
+// names ("A.las" and "a.LAS" name one file there).
+std::string comparable_name(std::string_view name);
 
 }  // namespace tavrine::platform

@@ -3,34 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <limits>
-#include <stdexcept>
+#include <algorithm>
+
+#include "platform/wide_text.h"
 
 namespace tavrine::platform {
-
-namespace {
-
-std::wstring wide_from_utf8(std::string_view text) {
-    if (text.empty()) return {};
-    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) throw std::length_error("name too long");
-    const int length = static_cast<int>(text.size());
-    const int wide_length = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(wide_length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), wide_length);
-    return wide;
-}
-
-std::string utf8_from_wide(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    if (wide.size() > static_cast<size_t>(std::numeric_limits<int>::max())) throw std::length_error("name too long");
-    const int length = static_cast<int>(wide.size());
-    const int utf8_length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(utf8_length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), utf8_length, nullptr, nullptr);
-    return text;
-}
-
-}  // namespace
 
 std::filesystem::path path_from_utf8(std::string_view name) { return std::filesystem::path(wide_from_utf8(name)); }
 
@@ -48,12 +25,35 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
     return arguments;
 }
 
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+char separator_after(std::string_view folder) {
+    const size_t separator = folder.find_last_of("/\\");
+    return separator == std::string_view::npos ? '/' : folder[separator];
+}
+
 size_t file_name_start(std::string_view path) {
     const size_t separator = path.find_last_of("/\\");
     if (separator != std::string_view::npos) return separator + 1;
     // "C:a.las" names a.las in drive C's current folder.
     if (path.size() >= 2 && path[1] == ':') return 2;
     return 0;
+}
+
+// The invariant locale's upper case, which is what NTFS's own table of
+// upper-case letters holds for the letters of every script; a name that
+// would not map keeps its spelling, so that it still compares by bytes.
+std::string comparable_name(std::string_view name) {
+    std::wstring wide = wide_from_utf8(name);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    if (wide.empty()) return {};
+    const int length = static_cast<int>(wide.size());
+    std::wstring upper(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), length, upper.data(), length, nullptr,
+                      nullptr, 0) == length) {
+        wide = std::move(upper);
+    }
+    return utf8_from_wide(wide);
 }
 
 }  // namespace tavrine::platform

@@ -10,6 +10,9 @@
 #include "las/information_record.h"
 #include "las/las_vlr.h"
 #include "las/printable_text.h"
+#include "platform/file_stream.h"
+#include "platform/interruption.h"
+#include "platform/text_encoding.h"
 #include "textwrite/parse_string.h"
 #include "textwrite/separators.h"
 
@@ -71,7 +74,7 @@ bool TextPointWriter::open(const char* file_name, const LasHeader* header,
     // A writer opened twice would otherwise lose its earlier file handle.
     if (stream_ != nullptr) close();
     // Binary: the line ends are written as CR LF by hand on every platform.
-    std::FILE* stream = std::fopen(file_name, "wb");
+    std::FILE* stream = platform::open_file(platform::path_from_utf8(file_name), "wb");
     if (stream == nullptr) {
         messages_->format_line("ERROR: cannot open file '%s'", printable(file_name).c_str());
         return false;
@@ -552,7 +555,11 @@ bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_
 
 // A stream may fail without setting errno; the failure must not read as 0.
 void TextPointWriter::note_write_error() {
-    if (write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
+    if (write_error_ != 0) return;
+    write_error_ = errno != 0 ? errno : EIO;
+    // Where a pipe's reader that went away ends a filter: on Windows, which
+    // has no SIGPIPE to do it, a program may have asked to end here.
+    platform::after_write_failure(stream_, write_error_);
 }
 
 int64_t TextPointWriter::close(bool /*update_npoints*/) {
@@ -566,7 +573,7 @@ int64_t TextPointWriter::close(bool /*update_npoints*/) {
         bytes = position >= 0 ? position : bytes_flushed_;
         if (owns_stream_) {
             errno = 0;
-            if (std::fclose(stream_) != 0) note_write_error();
+            if (std::fclose(stream_) != 0 && write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
         }
         if (write_error_ != 0) bytes = -1;
     }

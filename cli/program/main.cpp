@@ -2,10 +2,7 @@
 // files given, the run's status texts and the reader's and writer's messages
 // on standard error.
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +25,7 @@
 #include "tavrine/header_summary.h"
 #include "tavrine/input_list.h"
 #include "tavrine/option_values.h"
+#include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
 #include "tavrine/program.h"
 #include "tavrine/version.h"
@@ -115,14 +113,14 @@ ConvertOptions convert_options_of(const CommandLine& command) {
     if (!command.separator.empty()) options.separator = command.separator;
     options.overwrite = command.overwrite;
     options.threads = command.threads;
-    if (!command.output_dir.empty()) options.output_dir = std::filesystem::path(command.output_dir);
+    if (!command.output_dir.empty()) options.output_dir = path_from_name(command.output_dir);
     if (command.to_stdout) options.output_stream = stdout;
     return options;
 }
 
 int convert(const CommandLine& command, const InputList& files, const ConvertOptions& options) {
     TerminalProgressBar terminal_bar(stderr);
-    const bool draw_bar = !command.quiet && isatty(fileno(stderr));
+    const bool draw_bar = !command.quiet && program::is_terminal(stderr);
     TerminalObserver observer(stderr, draw_bar ? &terminal_bar : nullptr);
 
     program::remove_outputs_on_interruption(draw_bar);
@@ -147,9 +145,10 @@ bool add_list(const CommandLine& command, InputFinder& finder, bool& all_listed,
         return true;
     }
     std::error_code error;
+    const std::filesystem::path list_path = path_from_name(command.files_from);
     // A folder opens like a file, and only its reading fails.
-    const int open_error = std::filesystem::is_directory(command.files_from, error) ? EISDIR : 0;
-    std::FILE* list = open_error == 0 ? std::fopen(command.files_from.c_str(), "rb") : nullptr;
+    const int open_error = std::filesystem::is_directory(list_path, error) ? EISDIR : 0;
+    std::FILE* list = open_error == 0 ? open_file(list_path, "rb") : nullptr;
     if (list == nullptr) {
         std::fprintf(stderr, "tavrine: cannot read the list '%s': %s\n", printable_text(command.files_from).c_str(),
                      std::strerror(open_error != 0 ? open_error : errno));
@@ -182,7 +181,7 @@ bool outputs_usable(const CommandLine& command, const InputList& files, const Co
     }
     if (command.output_dir.empty()) return true;
     std::error_code error;
-    std::filesystem::create_directories(command.output_dir, error);
+    std::filesystem::create_directories(path_from_name(command.output_dir), error);
     if (error) {
         std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable_text(command.output_dir).c_str(),
                      error.message().c_str());
@@ -212,10 +211,12 @@ CLI::Validator thread_count() {
         "");
 }
 
-int run(int argc, char** argv, program::ClosedStandardStreams closed) {
+int run(const std::vector<std::string>& arguments, program::ClosedStandardStreams closed) {
     CommandLine command;
     command.closed = closed;
     CLI::App app("", "tavrine");
+    // A FILE such as /data/a.las is a name on every system, never an option.
+    app.allow_windows_style_options(false);
     const std::string version = std::string("tavrine ") + tavrine::version();
     app.set_version_flag("--version", version);
     const std::string usage = usage_text();
@@ -258,8 +259,10 @@ int run(int argc, char** argv, program::ClosedStandardStreams closed) {
         info->excludes(conversion_option);
     }
 
+    std::vector<const char*> words;
+    for (const std::string& argument : arguments) words.push_back(argument.c_str());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(words.size()), words.data());
     } catch (const CLI::CallForHelp&) {
         const std::string help = help_text();
         std::fwrite(help.data(), 1, help.size(), stdout);
@@ -316,7 +319,7 @@ int run(int argc, char** argv, program::ClosedStandardStreams closed) {
             // Whatever the parent set: a filter whose reader has gone ends
             // at its next write, quietly, and does not convert the rest into
             // nothing.
-            std::signal(SIGPIPE, SIG_DFL);
+            program::end_quietly_on_broken_pipe();
         }
         const ConvertOptions options = convert_options_of(command);
         if (!outputs_usable(command, files, options, exit_status)) return exit_status;
@@ -333,9 +336,10 @@ int run(int argc, char** argv, program::ClosedStandardStreams closed) {
 // the status of a failed run, never with an abort.
 int main(int argc, char** argv) {
     const tavrine::program::ClosedStandardStreams closed = tavrine::program::open_closed_standard_streams();
+    tavrine::program::use_standard_streams_as_bytes();
     tavrine::program::keep_threads_small();
     try {
-        return tavrine::run(argc, argv, closed);
+        return tavrine::run(tavrine::program::arguments(argc, argv), closed);
     } catch (const std::bad_alloc&) {
         std::fputs("tavrine: out of memory\n", stderr);
     } catch (const std::exception& error) {

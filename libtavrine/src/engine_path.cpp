@@ -1,20 +1,11 @@
 #include "engine_path.h"
 
+#include "platform/text_encoding.h"
+
 namespace tavrine {
 
-#if defined(_WIN32)
-std::string engine_path(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+std::string engine_path(const std::filesystem::path& path) { return platform::utf8_from_path(path); }
 
-std::filesystem::path public_path(std::string_view path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-#else
-std::string engine_path(const std::filesystem::path& path) { return path.native(); }
-
-std::filesystem::path public_path(std::string_view path) { return std::filesystem::path(std::string(path)); }
-#endif
+std::filesystem::path public_path(std::string_view path) { return platform::path_from_utf8(path); }
 
 }  // namespace tavrine

@@ -6,9 +6,9 @@
 
 namespace tavrine {
 
-// The engine names files by the bytes the system uses (UTF-8 on Windows);
-// the public interface by std::filesystem::path. These two are the only
-// crossings between them.
+// The engine names files by UTF-8 bytes (on POSIX, the bytes the system
+// uses); the public interface by std::filesystem::path, UTF-16 on Windows.
+// These two are the only crossings between them, through the platform layer.
 std::string engine_path(const std::filesystem::path& path);
 std::filesystem::path public_path(std::string_view path);
 

@@ -1,12 +1,10 @@
 #include "file_opening.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "las/printable_text.h"
+#include "platform/input_file.h"
+#include "platform/text_encoding.h"
 #include "tavrine/error.h"
 
 namespace tavrine {
@@ -16,12 +14,9 @@ namespace {
 // Why the file cannot be opened, as the system says it; 0 when it opens.
 // A folder opens, but holds no bytes to read.
 int open_error(const std::string& path) {
-    // Without blocking: a pipe with no writer would wait for one.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat status {};
-    const int error = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
-    ::close(fd);
+    // Without waiting: a pipe with no writer would wait for one.
+    int error = 0;
+    platform::InputFile::open(platform::path_from_utf8(path), false, error);
     return error;
 }
 

@@ -3,14 +3,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine_path.h"
 #include "las/printable_text.h"
 
 namespace tavrine {
 
 void expect_nul_free(const std::filesystem::path& path) {
-    const std::string& name = path.native();
-    if (name.find('\0') == std::string::npos) return;
-    throw std::invalid_argument("tavrine: the path '" + printable(name) + "' holds a NUL byte");
+    // The system's own characters: UTF-16 on Windows, bytes on POSIX.
+    if (path.native().find(std::filesystem::path::value_type{}) == std::filesystem::path::string_type::npos) return;
+    throw std::invalid_argument("tavrine: the path '" + printable(engine_path(path)) + "' holds a NUL byte");
 }
 
 }  // namespace tavrine

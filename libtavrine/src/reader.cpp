@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_path.h"
 #include "extra_attributes_of.h"
 #include "file_opening.h"
 #include "header_records_of.h"
@@ -34,7 +35,7 @@ constexpr int64_t kPointsBetweenLooks = 4'096;
 
 struct Reader::State {
     explicit State(const std::filesystem::path& file, ReadOptions options)
-        : path(file.string()), threads(threads_or_every_core(options.threads)) {}
+        : path(engine_path(file)), threads(threads_or_every_core(options.threads)) {}
 
     std::string path;
     size_t threads;

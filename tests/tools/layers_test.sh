@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Each folder includes only from the folders below it, so that no link runs
-# back up: the format's vocabulary at the bottom, then decoding, reading and
-# writing, the conversion engine, the public library, and the faces on top,
-# which see nothing of the project but the public headers and their own
-# folder. Usage: layers_test.sh SOURCE_ROOT
+# back up: what differs between the systems at the bottom, then the format's
+# vocabulary, decoding, reading and writing, the conversion engine, the
+# public library, and the faces on top, which see nothing of the project but
+# the public headers and their own folder. Usage: layers_test.sh SOURCE_ROOT
 set -uo pipefail
 cd "$1" || exit 1
 failures=0
 
 # folder: the folders (include prefixes) its files may include from.
 declare -A allowed=(
-    [las]="las"
-    [decode]="decode las"
-    [lasread]="lasread decode las"
-    [textwrite]="textwrite las"
-    [convert]="convert lasread textwrite decode las"
-    [libtavrine/src]="tavrine convert lasread textwrite decode las"
+    [platform]="platform"
+    [las]="las platform"
+    [decode]="decode las platform"
+    [lasread]="lasread decode las platform"
+    [textwrite]="textwrite las platform"
+    [convert]="convert lasread textwrite decode las platform"
+    [libtavrine/src]="tavrine convert lasread textwrite decode las platform"
     [libtavrine/include]="tavrine"
     [cli]="cli tavrine"
     [gui]="gui tavrine"

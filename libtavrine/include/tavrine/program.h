@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "tavrine/export.h"
 
 // What a program built on the library does about its process: each of
@@ -42,5 +46,32 @@ TAVRINE_API int forward_interruptions();
 // Removes every unfinished output of the process now: for a program that
 // ends in a hurry.
 TAVRINE_API void remove_unfinished_outputs() noexcept;
+
+// The program's arguments, argv[0] included, as the library names files
+// (see paths.h): on Windows UTF-8 from the wide command line, since the
+// narrow argv holds what the ANSI code page makes of them; on POSIX argv as
+// it is.
+TAVRINE_API std::vector<std::string> arguments(int argc, char** argv);
+
+// Standard input, output and error pass bytes as they are, and a console
+// shows the UTF-8 text written to it. On Windows: binary mode (the C
+// run-time's text mode would write the lines' "\r\n" as "\r\r\n" and end a
+// list read from standard input at a ^Z byte) and the console's output code
+// page UTF-8 until the program ends. Nothing to do on POSIX. Call before
+// anything is read or written.
+TAVRINE_API void use_standard_streams_as_bytes();
+
+// True when `stream` is a terminal (a console on Windows), false when it is
+// redirected to a file, a pipe or the null device, or closed.
+TAVRINE_API bool is_terminal(std::FILE* stream);
+// The width of the terminal behind `stream` in columns; 0 when it is none.
+TAVRINE_API int terminal_columns(std::FILE* stream);
+
+// A write to a pipe whose reader has gone ends the program at once and
+// without a word, as filters end, even when its parent ignores SIGPIPE:
+// on POSIX by SIGPIPE at its default action (status 141 in the shell); on
+// Windows, which has no such signal, at the failed write of the text, with
+// status 1.
+TAVRINE_API void end_quietly_on_broken_pipe();
 
 }  // namespace tavrine::program

@@ -1,11 +1,11 @@
-#include "convert/thread_footprint.h"
+#include "platform/thread_tuning.h"
 
 #include <malloc.h>
 #include <pthread.h>
 
 #include <cstddef>
 
-namespace tavrine {
+namespace tavrine::platform {
 
 namespace {
 
@@ -27,4 +27,4 @@ void keep_threads_small() {
     pthread_attr_destroy(&attributes);
 }
 
-}  // namespace tavrine
+}  // namespace tavrine::platform

@@ -1,11 +1,11 @@
-#include "convert/standard_streams.h"
+#include "platform/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace tavrine {
+namespace tavrine::platform {
 
 namespace {
 
@@ -33,4 +33,4 @@ ClosedStandardStreams open_closed_standard_streams() {
     return closed;
 }
 
-}  // namespace tavrine
+}  // namespace tavrine::platform
