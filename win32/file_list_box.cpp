@@ -32,9 +32,7 @@ std::optional<MarkStyle> style_of(ConvertOutcome outcome) {
 
 }  // namespace
 
-FileListBox::FileListBox(HWND list_box, std::function<void(std::vector<std::string>)> on_drop,
-                         std::function<void()> on_hover)
-    : list_(list_box), on_drop_(std::move(on_drop)), on_hover_(std::move(on_hover)) {
+FileListBox::FileListBox(HWND list_box, Events events) : list_(list_box), events_(std::move(events)) {
     SetWindowSubclass(list_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     DragAcceptFiles(list_, TRUE);
     fit_line_height();
@@ -44,11 +42,14 @@ FileListBox::~FileListBox() {
     if (IsWindow(list_)) RemoveWindowSubclass(list_, subclass_procedure, kSubclassId);
 }
 
-void FileListBox::set_lines(const std::vector<std::wstring>& lines) {
+void FileListBox::set_lines(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& paths) {
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    for (const std::wstring& text : lines) SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    marks_.assign(lines.size(), Mark{});
+    lines_.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lines[i].c_str()));
+        lines_.push_back({i < paths.size() ? paths[i] : std::wstring(), nullptr, {}});
+    }
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
@@ -66,11 +67,11 @@ std::wstring FileListBox::line(int index) const {
 
 void FileListBox::mark(int index, ConvertOutcome outcome, const std::vector<std::string>& messages) {
     const std::optional<MarkStyle> style = style_of(outcome);
-    if (!style || index < 0 || static_cast<size_t>(index) >= marks_.size()) return;
-    Mark& mark = marks_[static_cast<size_t>(index)];
-    mark.icon = LoadIconW(nullptr, style->icon);
-    mark.tip = style->outcome;
-    for (const std::string& message : messages) mark.tip += L"\r\n" + wide_from_utf8(message);
+    if (!style || index < 0 || static_cast<size_t>(index) >= lines_.size()) return;
+    Line& line = lines_[static_cast<size_t>(index)];
+    line.icon = LoadIconW(nullptr, style->icon);
+    line.mark = style->outcome;
+    for (const std::string& message : messages) line.mark += L"\r\n" + wide_from_utf8(message);
     RECT area{};
     if (SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&area)) != LB_ERR) {
         InvalidateRect(list_, &area, TRUE);
@@ -78,17 +79,26 @@ void FileListBox::mark(int index, ConvertOutcome outcome, const std::vector<std:
 }
 
 void FileListBox::clear_marks() {
-    std::fill(marks_.begin(), marks_.end(), Mark{});
+    for (Line& line : lines_) {
+        line.icon = nullptr;
+        line.mark.clear();
+    }
     InvalidateRect(list_, nullptr, TRUE);
 }
 
+std::wstring FileListBox::mark_text(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return {};
+    return lines_[static_cast<size_t>(index)].mark;
+}
+
 std::wstring FileListBox::tip(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= marks_.size()) return {};
-    return marks_[static_cast<size_t>(index)].tip;
+    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return {};
+    const Line& line = lines_[static_cast<size_t>(index)];
+    return line.mark.empty() ? line.path : line.path + L"\r\n" + line.mark;
 }
 
 bool FileListBox::has_icon(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < marks_.size() && marks_[static_cast<size_t>(index)].icon != nullptr;
+    return index >= 0 && static_cast<size_t>(index) < lines_.size() && lines_[static_cast<size_t>(index)].icon != nullptr;
 }
 
 std::wstring FileListBox::tip_under_mouse() const {
@@ -113,7 +123,7 @@ void FileListBox::draw(const DRAWITEMSTRUCT& item) const {
     const int index = static_cast<int>(item.itemID);
     if (has_icon(index)) {
         const int side = std::max<int>(area.bottom - area.top - 2, 1);
-        DrawIconEx(dc, area.left + 1, area.top + 1, marks_[static_cast<size_t>(index)].icon, side, side, 0, nullptr,
+        DrawIconEx(dc, area.left + 1, area.top + 1, lines_[static_cast<size_t>(index)].icon, side, side, 0, nullptr,
                    DI_NORMAL);
         text_area.left += side + 2;
     }
@@ -154,7 +164,30 @@ void FileListBox::follow_mouse(LPARAM position) {
     const int hovered = line_at(position);
     if (hovered == hovered_) return;
     hovered_ = hovered;
-    if (on_hover_) on_hover_();
+    if (events_.hovered) events_.hovered();
+}
+
+// Drawn over the empty list, in the colour of disabled text: it is no line.
+void FileListBox::paint_hint() const {
+    const HDC dc = GetDC(list_);
+    if (dc == nullptr) return;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    RECT client{};
+    GetClientRect(list_, &client);
+    InflateRect(&client, -6, 0);
+    RECT text = client;
+    DrawTextW(dc, kDropHint, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    const int height = text.bottom - text.top;
+    text.left = client.left;
+    text.right = client.right;
+    text.top = client.top + (client.bottom - client.top - height) / 2;
+    text.bottom = text.top + height;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(dc, kDropHint, -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    if (previous != nullptr) SelectObject(dc, previous);
+    ReleaseDC(list_, dc);
 }
 
 void FileListBox::take_drop(HDROP drop) {
@@ -168,7 +201,7 @@ void FileListBox::take_drop(HDROP drop) {
         if (!path.empty()) paths.push_back(utf8_from_wide(path));
     }
     DragFinish(drop);
-    if (on_drop_) on_drop_(std::move(paths));
+    if (events_.dropped) events_.dropped(std::move(paths));
 }
 
 LRESULT CALLBACK FileListBox::subclass_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -180,6 +213,23 @@ LRESULT CALLBACK FileListBox::subclass_procedure(HWND window, UINT message, WPAR
             return 0;
         case WM_MOUSEMOVE:
             box.follow_mouse(lparam);
+            break;
+        case WM_KEYDOWN:
+            if (wparam == VK_DELETE && box.events_.delete_pressed) {
+                box.events_.delete_pressed();
+                return 0;
+            }
+            break;
+        case WM_PAINT:
+            if (box.count() == 0) {
+                const LRESULT painted = DefSubclassProc(window, message, wparam, lparam);
+                box.paint_hint();
+                return painted;
+            }
+            break;
+        case WM_SIZE:
+            // The hint is centred: a new size moves it.
+            if (box.count() == 0) InvalidateRect(window, nullptr, TRUE);
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(window, subclass_procedure, kSubclassId);

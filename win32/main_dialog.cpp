@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <initializer_list>
 #include <limits>
@@ -13,8 +14,10 @@
 #include "tavrine/header_summary.h"
 #include "tavrine/option_values.h"
 #include "tavrine/printable_text.h"
+#include "tavrine/progress_rate.h"
 #include "win32/about_box.h"
 #include "win32/file_chooser.h"
+#include "win32/list_line_names.h"
 #include "win32/option_choices.h"
 #include "win32/resource_ids.h"
 #include "win32/text_fit.h"
@@ -227,18 +230,21 @@ void MainDialog::initialise() {
     visit_option_boxes([&](int id) { widen_to_fit(control(id), true); });
 
     tips_ = std::make_unique<ToolTips>(window_);
-    file_list_ = std::make_unique<FileListBox>(
-        control(TAVRINE_IDC_FILE_LIST),
-        [this](std::vector<std::string> paths) {
-            // A drop during a run would change the list under it.
-            if (run_) return;
-            try {
-                add_inputs(paths);
-            } catch (const std::exception& error) {
-                show_status("ERROR: " + printable_text(error.what()));
-            }
-        },
-        [this] { tips_->pop(); });
+    FileListBox::Events list_events;
+    list_events.dropped = [this](std::vector<std::string> paths) {
+        // A drop during a run would change the list under it.
+        if (run_) return;
+        try {
+            add_inputs(paths);
+        } catch (const std::exception& error) {
+            show_status("ERROR: " + printable_text(error.what()));
+        }
+    };
+    list_events.hovered = [this] { tips_->pop(); };
+    list_events.delete_pressed = [this] {
+        if (!run_) on_delete_clicked();
+    };
+    file_list_ = std::make_unique<FileListBox>(control(TAVRINE_IDC_FILE_LIST), std::move(list_events));
     tips_->add(control(TAVRINE_IDC_FILE_LIST), [this] { return file_list_->tip_under_mouse(); });
     // The status line is narrower than a closing line with its counts: its
     // tip shows the whole text.
@@ -354,7 +360,7 @@ void MainDialog::on_delete_clicked() {
 
 void MainDialog::on_clear_clicked() {
     list_.clear();
-    file_list_->set_lines({});
+    file_list_->set_lines({}, {});
 }
 
 // The same button starts a run and, while one is on, cancels it.
@@ -401,6 +407,9 @@ void MainDialog::start_run() {
         show_status(*clash);
         return;
     }
+    status_text_.clear();
+    rate_text_.clear();
+    run_started_ = std::chrono::steady_clock::now();
     // The run's thread only posts; the window's thread takes the report.
     run_ = std::make_unique<Run>(options_, list_, [window = window_] {
         PostMessageW(window, kRunReportMessage, 0, 0);
@@ -435,13 +444,28 @@ void MainDialog::take_run_report() {
 }
 
 void MainDialog::show_report(const RunMailbox::Contents& report) {
-    for (const std::string& text : report.texts) show_status(text);
+    if (!report.texts.empty()) {
+        status_text_ = report.texts.back();
+        show_status(status_text_ + rate_text_);
+    }
     for (const RunMailbox::FileEnd& end : report.files) file_list_->mark(end.index, end.outcome, end.messages);
-    if (report.progress) {
-        const HWND bar = control(TAVRINE_IDC_PROGRESS_BAR);
-        const BarSteps steps = bar_steps(report.run_done, report.run_total);
-        SendMessageW(bar, PBM_SETRANGE32, 0, steps.range);
-        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(steps.position), 0);
+    if (report.progress) show_progress(report.run_done, report.run_total);
+}
+
+// The bar; the status line with the run's rate and time left from a second
+// of it on, as the command line's progress line reckons them; the window's
+// title with the percentage, which the task bar shows.
+void MainDialog::show_progress(int64_t done, int64_t total) {
+    const HWND bar = control(TAVRINE_IDC_PROGRESS_BAR);
+    const BarSteps steps = bar_steps(done, total);
+    SendMessageW(bar, PBM_SETRANGE32, 0, steps.range);
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(steps.position), 0);
+    SetWindowTextW(window_, (std::to_wstring(percent_of(done, total)) + L"% - Tavrine").c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started_).count();
+    if (const std::optional<ProgressRate> rate = progress_rate(done, total, seconds)) {
+        rate_text_ = " - " + count_text(rate->points_per_second) + " points/s, " + duration_text(rate->seconds_left) +
+                     " left";
+        show_status(status_text_ + rate_text_);
     }
 }
 
@@ -451,6 +475,10 @@ void MainDialog::end_run() {
     show_report(run_->mailbox.take());
     run_.reset();
     show_running(false);
+    SetWindowTextW(window_, L"Tavrine");
+    // The closing line alone: the run's rate is over.
+    rate_text_.clear();
+    show_status(status_text_);
 }
 
 void MainDialog::show_running(bool running) {
@@ -486,10 +514,12 @@ void MainDialog::show_status(std::string_view text) {
 // Emptying and refilling is no selection of the user's: the information box
 // stays as it is.
 void MainDialog::refill_list_box() {
-    std::vector<std::wstring> lines;
+    std::vector<std::wstring> lines, paths;
     lines.reserve(list_.size());
-    for (size_t i = 0; i < list_.size(); ++i) lines.push_back(wide_from_utf8(printable_text(list_.file_name(i))));
-    file_list_->set_lines(lines);
+    paths.reserve(list_.size());
+    for (const std::string& name : list_line_names(list_)) lines.push_back(wide_from_utf8(name));
+    for (size_t i = 0; i < list_.size(); ++i) paths.push_back(wide_from_utf8(printable_text(list_.path(i))));
+    file_list_->set_lines(lines, paths);
 }
 
 }  // namespace tavrine::win32

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,7 @@ private:
     void start_run();
     void take_run_report();
     void show_report(const RunMailbox::Contents& report);
+    void show_progress(int64_t done, int64_t total);
     void end_run();
     void show_running(bool running);
 
@@ -99,6 +101,10 @@ private:
     ProgressHook progress_hook_;
 
     HWND window_ = nullptr;
+    // Of the run in progress, or of the last one.
+    std::chrono::steady_clock::time_point run_started_{};
+    std::string status_text_;  // the run's last status line
+    std::string rate_text_;    // " - 1.50M points/s, 0:04 left", once a second of the run has gone
     struct IconDeleter {
         void operator()(HICON icon) const { DestroyIcon(icon); }
     };

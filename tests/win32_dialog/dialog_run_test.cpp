@@ -41,13 +41,22 @@ std::string without_time(const std::string& text) {
     return std::regex_replace(text, std::regex("took [0-9]+\\.[0-9] secs\\."), "took T secs.");
 }
 
-// A line's mark as the tests compare it: empty, or the tip, which must come
-// with an icon.
+// A line's mark as the tests compare it: empty, or its outcome and
+// messages, which must come with an icon and follow the path in its tip.
 std::vector<std::string> marks(const FileListBox& box) {
     std::vector<std::string> result;
     for (int i = 0; i < box.count(); ++i) {
+        const std::string mark = utf8_from_wide(box.mark_text(i));
         const std::string tip = utf8_from_wide(box.tip(i));
-        result.push_back(!tip.empty() && !box.has_icon(i) ? "(no icon) " + tip : tip);
+        if (mark.empty()) {
+            result.push_back(box.has_icon(i) ? "(an icon without a mark)" : "");
+        } else if (!box.has_icon(i)) {
+            result.push_back("(no icon) " + mark);
+        } else if (!tip.ends_with("\r\n" + mark) || tip.size() == mark.size() + 2) {
+            result.push_back("(tip " + tip + ") " + mark);
+        } else {
+            result.push_back(mark);
+        }
     }
     return result;
 }
@@ -140,6 +149,7 @@ TEST_P(UnzipTest, ConvertsEveryFile) {
     EXPECT_TRUE(s.dialog.is_open());
     EXPECT_EQ(s.lines(), (std::vector<std::string>{"small.las", "large.las"}));
     EXPECT_EQ(s.text(TAVRINE_IDC_UNZIP), L"UNZIP");
+    EXPECT_EQ(window_text(s.window()), "Tavrine");  // no percentage once the run is over
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UnzipTest,
@@ -151,8 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, UnzipTest,
 // whose output exists. Answers its path and the mark its line must get
 // (empty: none): the outcome, then the file's messages, a line each.
 std::pair<std::string, std::string> make_input(const TempDir& dir, char kind, int index) {
-    const std::string name = "f" + std::to_string(index) + (kind == 'c' ? ".kvr" : ".las");
-    const std::string path = dir.file(name);
+    // Built piece by piece: GCC 12 at -O3 takes "f" + std::to_string(i) for
+    // an overlapping copy (-Wrestrict).
+    std::string stem = "f";
+    stem += std::to_string(index);
+    const std::string path = dir.file(stem + (kind == 'c' ? ".kvr" : ".las"));
     switch (kind) {
         case 'w':
             write_las(path, 3);
@@ -176,7 +189,7 @@ std::pair<std::string, std::string> make_input(const TempDir& dir, char kind, in
             return {path, "failed\r\nERROR: reading header.version_major\r\nERROR: cannot open file."};
         default:
             write_las(path, 3);
-            write_file(dir.file("f" + std::to_string(index) + ".pts"), "keep me");
+            write_file(dir.file(stem + ".pts"), "keep me");
             return {path, "skipped (existing output)\r\nWARNING: file exists, enable overwrite."};
     }
 }

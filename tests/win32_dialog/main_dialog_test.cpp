@@ -262,7 +262,7 @@ TEST_F(DialogTest, BrowseAddsEachFileOnce) {
     EXPECT_EQ(s.lines(), (std::vector<std::string>{"a.kvr", "b.las"}));
     // A same-named file of another folder is another entry, in the order of adding.
     s.browse({"C:\\data\\south\\a.kvr", "C:\\data\\north\\a.kvr"});
-    EXPECT_EQ(s.lines(), (std::vector<std::string>{"a.kvr", "b.las", "a.kvr"}));
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{"a.kvr \xe2\x80\x94 north", "b.las", "a.kvr \xe2\x80\x94 south"}));
     ASSERT_EQ(s.list.size(), 3u);
     EXPECT_EQ(s.list.path(2), "C:\\data\\south\\a.kvr");
     s.browse({});  // cancelled
@@ -300,6 +300,22 @@ INSTANTIATE_TEST_SUITE_P(
                     DeleteCase{"all_five", {0, 1, 2, 3, 4}, {}},
                     DeleteCase{"nothing_selected", {}, {"a.las", "b.las", "c.las", "d.las", "e.las"}}),
     [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+// Each line's tip is its whole path; lines of one name show their folders.
+TEST_F(DialogTest, LinesOfEqualNamesShowTheirFolders) {
+    s.browse({"C:\\survey\\north\\a.las", "C:\\survey\\south\\a.las", "C:\\s\\b.las"});
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{"a.las \xe2\x80\x94 north", "a.las \xe2\x80\x94 south", "b.las"}));
+    EXPECT_EQ(s.dialog.file_list().tip(0), L"C:\\survey\\north\\a.las");
+    EXPECT_EQ(s.dialog.file_list().tip(2), L"C:\\s\\b.las");
+}
+
+TEST_F(DialogTest, TheDeleteKeyRemovesTheSelectedLines) {
+    s.browse({"C:\\d\\a.las", "C:\\d\\b.las", "C:\\d\\c.las"});
+    s.click_line(1, false);
+    s.key(s.control(TAVRINE_IDC_FILE_LIST), VK_DELETE);
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{"a.las", "c.las"}));
+    EXPECT_EQ(s.list.size(), 2u);
+}
 
 TEST_F(DialogTest, ClearEmptiesTheList) {
     s.browse({"C:\\d\\a.las", "C:\\d\\b.las"});
