@@ -37,6 +37,8 @@ timeout 120 bash -c 'until [ -e "$0" ]; do sleep 0.1; done' "$work/south_pier.pt
 sleep 1  # the closing line and the marks are painted
 # The first line of the list, in window pixels at 96 dots per inch.
 xdotool mousemove --window "$window" 40 72 click 1
+# Off the window again, so that no tooltip covers the list.
+xdotool mousemove 590 375
 sleep 1
 mkdir -p docs
 xwd -silent -id "$window" | convert xwd:- docs/dialog-windows.png

@@ -255,6 +255,11 @@ void MainDialog::initialise() {
         return text;
     });
 
+    // The texts carry their own line breaks, measured for a narrower face
+    // than some systems give: a slightly smaller size keeps each of their
+    // lines on one line.
+    info_font_.reset(font_to_fit(control(TAVRINE_IDC_INFO_BOX), wide_from_utf8(kDescription)));
+    if (info_font_) SendMessageW(control(TAVRINE_IDC_INFO_BOX), WM_SETFONT, reinterpret_cast<WPARAM>(info_font_.get()), FALSE);
     show_info(kDescription);
     show_status("");
     // Matches the defaults of the options: the file's own parse string and

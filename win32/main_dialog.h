@@ -109,6 +109,10 @@ private:
         void operator()(HICON icon) const { DestroyIcon(icon); }
     };
     std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter> large_icon_, small_icon_;
+    struct FontDeleter {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> info_font_;  // none: the dialog's own
     std::unique_ptr<ToolTips> tips_;
     std::unique_ptr<FileListBox> file_list_;
     // Last: destroyed first, so that the run's thread has ended while the
