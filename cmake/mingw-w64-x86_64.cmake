@@ -27,3 +27,11 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine/run.sh)
+
+# The header-only libraries the command line uses come from the host's
+# Debian packages, each seen through a folder of its headers alone
+# (cmake/cross_packages/): the cross tree has none, and they hold nothing to
+# build for Windows.
+set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/cross_packages/CLI11 CACHE PATH "CLI11's headers from the host")
+set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/cross_packages/nlohmann_json CACHE PATH
+  "nlohmann_json's headers from the host")

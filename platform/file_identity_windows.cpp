@@ -2,9 +2,35 @@
 
 #include <windows.h>
 
+#include <cwctype>
+#include <string_view>
+
 namespace tavrine::platform {
 
+namespace {
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// "\\.\pipe\NAME" or "\\SERVER\pipe\NAME": the one place named pipes live.
+bool names_a_pipe(std::wstring_view path) {
+    if (path.size() < 2 || !is_separator(path[0]) || !is_separator(path[1])) return false;
+    size_t at = 2;
+    while (at < path.size() && !is_separator(path[at])) ++at;
+    constexpr std::wstring_view kPipe = L"pipe";
+    if (path.size() < at + 1 + kPipe.size() + 1) return false;
+    for (size_t i = 0; i < kPipe.size(); ++i) {
+        if (std::towlower(path[at + 1 + i]) != kPipe[i]) return false;
+    }
+    return is_separator(path[at + 1 + kPipe.size()]);
+}
+
+}  // namespace
+
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+    // Opening a named pipe connects to its server, which answers one client
+    // at a time: asked for its identity, the pipe would be taken from the
+    // reader that opens it next. Such a name is known by its spelling.
+    if (names_a_pipe(path.native())) return std::nullopt;
     // No access right is needed for the attributes; every sharing mode, so
     // that a file another program writes or removes still answers.
     // FILE_FLAG_BACKUP_SEMANTICS is what lets a folder be opened at all.

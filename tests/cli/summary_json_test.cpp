@@ -1,13 +1,13 @@
 #include "cli/summary_json.h"
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/file_system_traits.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
@@ -142,7 +142,9 @@ TEST(SummaryJson, FilesThatCannotBeReadCarryWhatFailed) {
     ASSERT_TRUE(unknown_format.write(dir.file("format.las")));
     test::write_file(dir.path() / "unreadable.las", "LASF");
     fs::permissions(dir.path() / "unreadable.las", fs::perms::none);
-    const bool root = ::geteuid() == 0;  // root reads it all the same
+    // Root reads it all the same, and so does everyone on Windows, where the
+    // permissions make a file read-only at most.
+    const bool readable = std::ifstream(dir.path() / "unreadable.las").is_open();
 
     const struct {
         std::string path;
@@ -153,7 +155,7 @@ TEST(SummaryJson, FilesThatCannotBeReadCarryWhatFailed) {
         {dir.file("short.las"), "reading header.project_ID_GUID_data_4"},
         {dir.file("signature.las"), "wrong file signature 'LAS\\x1b'"},
         {dir.file("format.las"), "unknown point type 42 with point size 20"},
-        {dir.file("unreadable.las"), root ? "reading header.file_source_id" : "cannot open file: Permission denied"},
+        {dir.file("unreadable.las"), readable ? "reading header.file_source_id" : "cannot open file: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -211,11 +213,12 @@ TEST(SummaryJson, BytesThatAreNotUtf8BecomeReplacementCharacters) {
     TempDir dir;
     LasFileBuilder builder = header_sample(2, 0);
     builder.header.system_identifier = "caf\xe9";  // Latin-1
-    const std::string path = dir.file("\xff.las");
+    // A name of such bytes where names are bytes; on Windows the header alone.
+    const std::string path = dir.file(test::kNamesAreBytes ? "\xff.las" : "x.las");
     ASSERT_TRUE(builder.write(path));
     const json j = parsed(path, true);
     EXPECT_EQ(j.at("system_identifier"), "caf\xef\xbf\xbd");
-    EXPECT_EQ(j.at("path"), dir.file("\xef\xbf\xbd.las"));
+    EXPECT_EQ(j.at("path"), dir.file(test::kNamesAreBytes ? "\xef\xbf\xbd.las" : "x.las"));
 }
 
 }  // namespace

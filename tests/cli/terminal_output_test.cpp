@@ -8,6 +8,7 @@
 #include "cli/progress_line.h"
 #include "cli/terminal_progress_bar.h"
 #include "cli/terminal_status_line.h"
+#include "tests/support/temporary_stream.h"
 
 namespace tavrine {
 namespace {
@@ -18,7 +19,7 @@ using TimePoint = std::chrono::steady_clock::time_point;
 // Everything written to a temporary stream, read back.
 class CapturedStream {
 public:
-    CapturedStream() : file_(std::tmpfile()) {}
+    CapturedStream() : file_(test::temporary_stream()) {}
     ~CapturedStream() {
         if (file_) std::fclose(file_);
     }

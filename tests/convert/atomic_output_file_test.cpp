@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
+#include "tests/support/file_system_traits.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrine {
@@ -113,6 +114,7 @@ TEST(AtomicOutputFile, KeepingAnExistingFileLetsExactlyOneOutputTakeTheName) {
 
     // Also a dangling link or a folder takes the name.
     for (const bool link : {true, false}) {
+        if (link && !test::kSymbolicLinks) continue;
         SCOPED_TRACE(link ? "a dangling link" : "a folder");
         const std::string name = dir.file(link ? "link.txt" : "folder.txt");
         if (link) fs::create_symlink(dir.file("nowhere"), name);
@@ -123,9 +125,14 @@ TEST(AtomicOutputFile, KeepingAnExistingFileLetsExactlyOneOutputTakeTheName) {
         EXPECT_EQ(file.error_number(), EEXIST);
         EXPECT_EQ(link ? fs::is_symlink(name) : fs::is_directory(name), true);
     }
-    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"folder.txt", "link.txt", "out.txt"}));
+    const std::vector<std::string> expected = test::kSymbolicLinks
+                                                  ? std::vector<std::string>{"folder.txt", "link.txt", "out.txt"}
+                                                  : std::vector<std::string>{"folder.txt", "out.txt"};
+    EXPECT_EQ(files_in(dir.path()), expected);
 }
 
+// The umask and a process's file size limit: POSIX only.
+#ifndef _WIN32
 TEST(AtomicOutputFile, PermissionsFollowTheUmask) {
     TempDir dir;
     for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}, mode_t{077}}) {
@@ -142,6 +149,8 @@ TEST(AtomicOutputFile, PermissionsFollowTheUmask) {
     }
 }
 
+#endif
+
 TEST(AtomicOutputFile, FailuresGiveTheSystemsReason) {
     TempDir dir;
     AtomicOutputFile missing_folder(dir.file("gone/out.txt"));
@@ -149,6 +158,7 @@ TEST(AtomicOutputFile, FailuresGiveTheSystemsReason) {
     EXPECT_EQ(missing_folder.error_message(),
               "ERROR: cannot write '" + dir.file("gone/out.txt") + "': No such file or directory");
 
+#ifndef _WIN32
     // A write the C library holds in its buffer fails at the commit.
     test::write_file(dir.file("out.txt"), "earlier");
     const auto text = test::run_with_file_size_limit(10, [&] {
@@ -162,6 +172,7 @@ TEST(AtomicOutputFile, FailuresGiveTheSystemsReason) {
     EXPECT_EQ(*text, "ERROR: cannot write '" + dir.file("out.txt") + "': File too large");
     EXPECT_EQ(read_file(dir.file("out.txt")), "earlier");
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"out.txt"});
+#endif
 }
 
 TEST(AtomicOutputFile, AnInterruptionRemovesOnlyUnfinishedFiles) {
@@ -175,7 +186,11 @@ TEST(AtomicOutputFile, AnInterruptionRemovesOnlyUnfinishedFiles) {
     ASSERT_EQ(files_in(dir.path()).size(), 2u);
 
     remove_unfinished_outputs();
+    // POSIX removes the name at once; Windows once the file's handle closes,
+    // as the interrupted program ends.
+#ifndef _WIN32
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.txt"});
+#endif
     unfinished.discard();
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"a.txt"});
 }

@@ -11,7 +11,9 @@
 #include "convert/output_choice.h"
 #include "las/information_record.h"
 #include "recording_host.h"
+#include "tests/support/file_system_traits.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temporary_stream.h"
 #include "tests/support/took_message.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/stderr_capture.h"
@@ -260,6 +262,7 @@ TEST(ConversionRun, NeverWritesOverItsInput) {
 
 TEST(ConversionRun, NeverWritesOverItsInputReachedByAnotherName) {
     for (bool symbolic : {false, true}) {
+        if (symbolic && !test::kSymbolicLinks) continue;
         SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
         TempDir dir;
         ASSERT_TRUE(sample(0, Records::none).write(dir.file("data.bin")));
@@ -628,7 +631,7 @@ TEST(ConversionRun, OutputStreamGetsWhatTheFileWouldHold) {
             // An output file that exists does not stop the stream, nor is it touched.
             test::write_file(file, "keep me");
 
-            std::FILE* stream = std::tmpfile();
+            std::FILE* stream = test::temporary_stream();
             ASSERT_NE(stream, nullptr);
             options.set_output_stream(stream);
             EXPECT_TRUE(run(options, {dir.file("in.las")}));

@@ -3,6 +3,8 @@
 // Runs a piece of a test in a child process whose files cannot grow beyond a
 // given size, as on a full disk: the limit of RLIMIT_FSIZE with SIGXFSZ
 // ignored makes every write past it fail with EFBIG. No mount, no root.
+// POSIX only: Windows has no limit of a process's file size.
+#ifndef _WIN32
 
 #include <fcntl.h>
 #include <signal.h>
@@ -53,3 +55,5 @@ inline std::optional<std::string> run_with_file_size_limit(rlim_t limit, const s
 }
 
 }  // namespace tavrine::test
+
+#endif

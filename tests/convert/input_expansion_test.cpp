@@ -1,17 +1,22 @@
 #include "convert/input_expansion.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_system_traits.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temporary_stream.h"
 #include "tests/support/stderr_capture.h"
 
 namespace tavrine {
@@ -34,6 +39,15 @@ void touch(const fs::path& path) {
     test::write_file(path, "");
 }
 
+// The paths of a folder's listing, without those of a.las where that name
+// is A.LAS's (Windows): the twin that only a file system telling the letter
+// case apart holds.
+std::vector<std::string> with_twin_where_it_exists(std::vector<std::string> paths) {
+    if (test::kNamesDifferByCase) return paths;
+    std::erase_if(paths, [](const std::string& path) { return path.ends_with("|a.las"); });
+    return paths;
+}
+
 // A folder with inputs at two depths, other files, and names whose order
 // differs between bytes and letters.
 class InputFolder : public testing::Test {
@@ -41,6 +55,8 @@ protected:
     void SetUp() override {
         for (const char* name : {"b.las", "A.LAS", "c.Kvr", "a.las", "notes.txt", "las", "x.las.bak", "d/e.las",
                                  "d/f/g.kvr", "d.e/h.las", "z/i.las"}) {
+            // Windows would write the twin a.las into A.LAS.
+            if (!test::kNamesDifferByCase && std::string_view(name) == "a.las") continue;
             touch(dir.path() / "tiles" / name);
         }
         fs::create_directories(dir.path() / "tiles" / "empty");
@@ -57,8 +73,8 @@ TEST_F(InputFolder, StandsForItsInputsInNameOrder) {
         SCOPED_TRACE(argument);
         InputExpansion expansion(false);
         EXPECT_TRUE(expansion.add(argument));
-        EXPECT_EQ(marked(expansion),
-                  (std::vector<std::string>{"tiles/|A.LAS", "tiles/|a.las", "tiles/|b.las", "tiles/|c.Kvr"}));
+        EXPECT_EQ(marked(expansion), with_twin_where_it_exists(
+                                         {"tiles/|A.LAS", "tiles/|a.las", "tiles/|b.las", "tiles/|c.Kvr"}));
     }
 }
 
@@ -66,12 +82,13 @@ TEST_F(InputFolder, RecursionVisitsEachSubFolderAtItsNameAndKeepsItsPath) {
     InputExpansion expansion(true);
     EXPECT_TRUE(expansion.add("./tiles"));
     EXPECT_EQ(marked(expansion),
-              (std::vector<std::string>{"./tiles/|A.LAS", "./tiles/|a.las", "./tiles/|b.las", "./tiles/|c.Kvr",
-                                        "./tiles/|d/e.las", "./tiles/|d/f/g.kvr", "./tiles/|d.e/h.las",
-                                        "./tiles/|z/i.las"}));
+              with_twin_where_it_exists({"./tiles/|A.LAS", "./tiles/|a.las", "./tiles/|b.las", "./tiles/|c.Kvr",
+                                         "./tiles/|d/e.las", "./tiles/|d/f/g.kvr", "./tiles/|d.e/h.las",
+                                         "./tiles/|z/i.las"}));
 }
 
 TEST_F(InputFolder, SymbolicLinkToAFolderIsNotEnteredOnTheWay) {
+    if (!test::kSymbolicLinks) GTEST_SKIP() << "no symbolic links made here";
     fs::create_directory_symlink(dir.path() / "tiles", dir.path() / "tiles" / "z" / "loop");
     fs::create_directory_symlink(dir.path() / "tiles" / "d" / "f", dir.path() / "named");
     InputExpansion expansion(true);
@@ -89,24 +106,31 @@ TEST_F(InputFolder, FilesAreTakenAsNamedAndEachPathOnce) {
     EXPECT_TRUE(expansion.add("tiles"));
     EXPECT_TRUE(expansion.add("tiles/a.las"));
     EXPECT_EQ(marked(expansion),
-              (std::vector<std::string>{"tiles/|b.las", "tiles/|notes.txt", "|missing.las", "/abs/|missing.kvr",
-                                        "tiles/|A.LAS", "tiles/|a.las", "tiles/|c.Kvr"}));
+              with_twin_where_it_exists({"tiles/|b.las", "tiles/|notes.txt", "|missing.las", "/abs/|missing.kvr",
+                                         "tiles/|A.LAS", "tiles/|a.las", "tiles/|c.Kvr"}));
 }
 
 // Sameness is the file's identity, not its spelling: the first spelling
 // stays, whatever names the same file later (another path, a symbolic or a
 // hard link, a folder that holds it).
 TEST_F(InputFolder, OneFileUnderSeveralSpellingsIsTakenOnce) {
-    fs::create_symlink("tiles/a.las", "link.las");
+    std::vector<const char*> paths{"./tiles/a.las", "tiles/a.las", "tiles/../tiles/a.las", "link.las", "hard.kvr",
+                                   "tiles", "missing.las", "./missing.las"};
+    if (test::kSymbolicLinks) {
+        fs::create_symlink("tiles/a.las", "link.las");
+    } else {
+        std::erase(paths, std::string_view("link.las"));
+    }
     fs::create_hard_link("tiles/c.Kvr", "hard.kvr");
     InputExpansion expansion(false);
-    for (const char* path : {"./tiles/a.las", "tiles/a.las", "tiles/../tiles/a.las", "link.las", "hard.kvr", "tiles",
-                             "missing.las", "./missing.las"}) {
-        EXPECT_TRUE(expansion.add(path)) << path;
-    }
-    EXPECT_EQ(marked(expansion),
-              (std::vector<std::string>{"./tiles/|a.las", "|hard.kvr", "tiles/|A.LAS", "tiles/|b.las",
-                                        "|missing.las", "./|missing.las"}));
+    for (const char* path : paths) EXPECT_TRUE(expansion.add(path)) << path;
+    // On Windows a.las is A.LAS, which the folder then gives again.
+    const std::vector<std::string> expected =
+        test::kNamesDifferByCase ? std::vector<std::string>{"./tiles/|a.las", "|hard.kvr", "tiles/|A.LAS",
+                                                            "tiles/|b.las", "|missing.las", "./|missing.las"}
+                                 : std::vector<std::string>{"./tiles/|a.las", "|hard.kvr", "tiles/|b.las",
+                                                            "|missing.las", "./|missing.las"};
+    EXPECT_EQ(marked(expansion), expected);
 }
 
 TEST_F(InputFolder, FolderWithoutInputsIsReported) {
@@ -125,6 +149,9 @@ TEST_F(InputFolder, FolderWithoutInputsIsReported) {
     EXPECT_EQ(capture.take(), "");
 }
 
+// POSIX only: a folder's permissions that keep its owner out, and a child
+// process of another user (fork, setuid).
+#ifndef _WIN32
 // What a user without the right to read the folder sees, run in a child
 // process as such a user when the tests run as root (root reads every folder).
 std::string message_for_unreadable(const std::string& named) {
@@ -171,18 +198,18 @@ TEST_F(InputFolder, AnUnreadableFolderIsNamedAsGiven) {
     }
     for (const char* folder : {"unread", "tiles/unread"}) fs::permissions(folder, fs::perms::owner_all);
 }
+#endif
 
 // A list's bytes as a stream, as a list file or standard input gives them.
 class ListStream {
 public:
-    explicit ListStream(std::string bytes) : bytes_(std::move(bytes)) {
-        file_ = ::fmemopen(bytes_.data(), bytes_.size(), "rb");
+    explicit ListStream(const std::string& bytes) : file_(test::temporary_stream_holding(bytes)) {}
+    ~ListStream() {
+        if (file_ != nullptr) std::fclose(file_);
     }
-    ~ListStream() { std::fclose(file_); }
     std::FILE* get() const { return file_; }
 
 private:
-    std::string bytes_;
     std::FILE* file_;
 };
 

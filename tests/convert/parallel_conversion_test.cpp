@@ -19,6 +19,7 @@
 #include "recording_host.h"
 #include "tests/support/input_name_fate.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temporary_stream.h"
 #include "tests/support/took_message.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
@@ -297,7 +298,7 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
     auto convert_with = [&](int64_t budget, ParallelWorkspace& workspace) {
         LasFileReader reader;
         EXPECT_TRUE(reader.open(path.c_str()));
-        std::FILE* stream = std::tmpfile();
+        std::FILE* stream = test::temporary_stream();
         EXPECT_NE(stream, nullptr);
         TextPointWriter writer;
         EXPECT_TRUE(writer.open(stream, &reader.header, "xyziRGB", std::nullopt));
@@ -347,7 +348,7 @@ TEST(ParallelConversion, TextInFlightStaysWithinItsBudget) {
 // units wrote and the text.
 std::pair<int64_t, std::string> convert_opened(LasFileReader& reader, size_t threads, ParallelWorkspace& workspace,
                                                int64_t budget = int64_t{20} << 20) {
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = test::temporary_stream();
     EXPECT_NE(stream, nullptr);
     if (stream == nullptr) return {};
     TextPointWriter writer;
@@ -376,6 +377,7 @@ class ParallelConversionOfOpenedFile : public testing::TestWithParam<OpenedFileC
 // renamed over since, one whose name is gone, one that never had a name. All
 // its units are converted on 8 threads, into the text of that file.
 TEST_P(ParallelConversionOfOpenedFile, UnitsComeFromTheFileItOpened) {
+    if (!test::fate_possible(GetParam().fate)) GTEST_SKIP() << "this system cannot do that to a name";
     auto bytes_of = [&](uint32_t seed) {
         KvrFileBuilder b(3, 2);
         b.las.points = KvrFileBuilder::walk_points(600, seed);
@@ -430,6 +432,9 @@ TEST(ParallelConversion, ExtraAttributeWarningsOnce) {
 }  // namespace
 }  // namespace tavrine
 
+// A process's file size limit (RLIMIT_FSIZE) stands in for a full disk:
+// POSIX only.
+#ifndef _WIN32
 namespace tavrine {
 namespace {
 
@@ -466,3 +471,4 @@ TEST(ParallelConversion, WriteFailureAtAnyPointIsReportedAndLeavesNoOutput) {
 
 }  // namespace
 }  // namespace tavrine
+#endif

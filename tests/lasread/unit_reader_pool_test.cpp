@@ -62,6 +62,7 @@ class UnitReaderPoolFile : public testing::TestWithParam<FateCase> {};
 // unit holds the points of the file the one reader opened, not those of the
 // file that took its name, and a file with no name reads as well.
 TEST_P(UnitReaderPoolFile, EveryReaderReadsTheFileTheOneReaderOpened) {
+    if (!test::fate_possible(GetParam().fate)) GTEST_SKIP() << "this system cannot do that to a name";
     const std::vector<uint8_t> own = file_bytes(GetParam().compressed, 1);
     const std::vector<uint8_t> other = file_bytes(GetParam().compressed, 2);
     const std::vector<Values> expected = one_reader_values(own);

@@ -14,8 +14,8 @@
 
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
-#include "tests/cli/spawned_tavrine.h"
 #include "tests/libtavrine/library_fixtures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/temp_dir.h"
@@ -93,13 +93,13 @@ TEST(ConvertObserver, HearsWhatTheCommandLinePrintsAndTheReportHoldsEachEnd) {
         fs::create_directories(dir.path() / folder);
         test::write_file(dir.path() / folder / "kept.pts", "an earlier output\r\n");
     }
-    test::Spawn spawn;
-    spawn.dir = dir.path();
-    spawn.out_path = dir.file("cli.out");
-    spawn.err_path = dir.file("cli.err");
-    spawn.args = {"--quiet", "--threads", "4", "-o", dir.file("cli")};
-    for (const fs::path& input : batch.inputs) spawn.args.push_back(input.string());
-    ASSERT_EQ(test::wait_for_exit_status(test::spawn_tavrine(spawn)), 1);
+    test::ChildRun cli_run;
+    cli_run.dir = dir.path();
+    cli_run.out_path = dir.file("cli.out");
+    cli_run.err_path = dir.file("cli.err");
+    cli_run.args = {"--quiet", "--threads", "4", "-o", dir.file("cli")};
+    for (const fs::path& input : batch.inputs) cli_run.args.push_back(input.string());
+    ASSERT_EQ(test::run_child(cli_run), 1);
 
     InputList list;
     for (const fs::path& input : batch.inputs) list.add(input.string());

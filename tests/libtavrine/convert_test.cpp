@@ -2,6 +2,10 @@
 // same options, and each file's outcome where the command line prints it.
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +21,7 @@
 #include "convert/run_summary.h"
 #include "las/printable_text.h"
 #include "tavrine/convert.h"
-#include "tests/cli/spawned_tavrine.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/took_message.h"
 #include "tests/libtavrine/library_fixtures.h"
@@ -116,14 +120,14 @@ TEST_P(SameBytesAsTheCommandLine, ForEveryFile) {
     ASSERT_TRUE(dir.ok());
     const std::vector<fs::path> inputs = write_inputs(dir.path());
 
-    test::Spawn spawn;
-    spawn.dir = dir.path();
-    spawn.out_path = dir.file("cli.out");
-    spawn.err_path = dir.file("cli.err");
-    spawn.args = c.args;
-    spawn.args.insert(spawn.args.end(), {"--quiet", "-o", dir.file("cli")});
-    for (const fs::path& input : inputs) spawn.args.push_back(input.string());
-    const int cli_status = test::wait_for_exit_status(test::spawn_tavrine(spawn));
+    test::ChildRun cli_run;
+    cli_run.dir = dir.path();
+    cli_run.out_path = dir.file("cli.out");
+    cli_run.err_path = dir.file("cli.err");
+    cli_run.args = c.args;
+    cli_run.args.insert(cli_run.args.end(), {"--quiet", "-o", dir.file("cli")});
+    for (const fs::path& input : inputs) cli_run.args.push_back(input.string());
+    const int cli_status = test::run_child(cli_run);
     ASSERT_TRUE(cli_status == 0 || cli_status == 1) << test::read_file(dir.file("cli.err"));
 
     ConvertOptions options = c.options;
@@ -246,13 +250,13 @@ TEST(Convert, ClassifiesEachFileAsTheCommandLineCountsIt) {
         test::write_file(dir.path() / folder / "small.pts", "earlier");
     }
 
-    test::Spawn spawn;
-    spawn.dir = dir.path();
-    spawn.out_path = dir.file("cli.out");
-    spawn.err_path = dir.file("cli.err");
-    spawn.args = {"--quiet", "-o", dir.file("cli")};
-    for (const fs::path& input : inputs) spawn.args.push_back(input.string());
-    ASSERT_EQ(test::wait_for_exit_status(test::spawn_tavrine(spawn)), 1);
+    test::ChildRun cli_run;
+    cli_run.dir = dir.path();
+    cli_run.out_path = dir.file("cli.out");
+    cli_run.err_path = dir.file("cli.err");
+    cli_run.args = {"--quiet", "-o", dir.file("cli")};
+    for (const fs::path& input : inputs) cli_run.args.push_back(input.string());
+    ASSERT_EQ(test::run_child(cli_run), 1);
     const std::vector<ConvertResult> results = convert(inputs, {.output_dir = dir.path() / "library"});
 
     const ConvertOutcome expected[] = {ConvertOutcome::converted, ConvertOutcome::incomplete, ConvertOutcome::failed,
@@ -312,6 +316,8 @@ TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
     EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "other", "small.kvr"}));
 }
 
+// A named pipe made with mkfifo: POSIX only.
+#ifndef _WIN32
 // An input that is a pipe (a FIFO) is read once: its result names the
 // output without the header being read a second time, which would wait for
 // a writer that never comes.
@@ -348,6 +354,7 @@ TEST(Convert, APipeConvertsOnceAndNamesItsOutput) {
     const std::vector<ConvertResult> plain = convert(std::vector<fs::path>{inputs[0]}, {.output_dir = dir.path() / "plain"});
     EXPECT_EQ(test::read_file(dir.path() / "out" / "piped.pts"), test::read_file(dir.path() / "plain" / "colour.pts"));
 }
+#endif
 
 // A NUL byte ends a name for the system: an input or an output folder
 // holding one is refused before anything is written, never cut there, where

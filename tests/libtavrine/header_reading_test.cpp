@@ -8,8 +8,8 @@
 
 #include "tavrine/header_summary.h"
 #include "tavrine/input_list.h"
-#include "tests/cli/spawned_tavrine.h"
 #include "tests/libtavrine/library_fixtures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,7 +23,13 @@ TEST(HeaderReading, SaysWhyAFileCannotBeRead) {
     std::vector<uint8_t> bytes = junk.build();
     bytes[3] = 'X';
     ASSERT_TRUE(test::write_bytes(dir.file("junk.las"), bytes));
-    ASSERT_EQ(::mkfifo(dir.file("pipe.las").c_str(), 0600), 0);
+    // Not a regular file: a named pipe on POSIX, the null device on Windows.
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = dir.file("pipe.las");
+    ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+#endif
     struct Case {
         std::string path;
         bool found_in_folder;
@@ -33,7 +39,7 @@ TEST(HeaderReading, SaysWhyAFileCannotBeRead) {
     const Case cases[] = {
         {dir.file("missing.las"), false, "No such file or directory", "ERROR: cannot open file '" + dir.file("missing.las") + "'"},
         {dir.file("junk.las"), false, "", "ERROR: wrong file signature 'LASX'"},
-        {dir.file("pipe.las"), true, "not a regular file", "ERROR: cannot open file '" + dir.file("pipe.las") + "': not a regular file"},
+        {device, true, "not a regular file", "ERROR: cannot open file '" + device + "': not a regular file"},
     };
     for (const Case& c : cases) {
         const HeaderReading reading = read_header_summary(c.path, c.found_in_folder);
@@ -60,12 +66,12 @@ TEST(HeaderReading, TheReportIsTheCommandLinesInfo) {
     EXPECT_EQ(reading.summary->number_of_point_records, 4u);
     EXPECT_FALSE(reading.summary->compressed);
 
-    test::Spawn spawn;
-    spawn.dir = dir.path();
-    spawn.out_path = dir.file("info.out");
-    spawn.err_path = dir.file("info.err");
-    spawn.args = {"--info", "a.las"};
-    ASSERT_EQ(test::wait_for_exit_status(test::spawn_tavrine(spawn)), 0);
+    test::ChildRun cli_run;
+    cli_run.dir = dir.path();
+    cli_run.out_path = dir.file("info.out");
+    cli_run.err_path = dir.file("info.err");
+    cli_run.args = {"--info", "a.las"};
+    ASSERT_EQ(test::run_child(cli_run), 0);
     std::string report = summary_report(*reading.summary);
     std::string expected = "a.las\n";
     for (char c : report) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text_encoding.h"
 #include "tavrine/input_list.h"
+#include "tests/support/file_system_traits.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,8 +61,15 @@ TEST(InputFinder, ExpandsFoldersAsTheCommandLineDoes) {
     for (const char* name : {"tiles/b.las", "tiles/A.KVR", "tiles/c.txt", "tiles/sub/d.las"}) {
         test::write_file(dir.path() / name, "x");
     }
-    fs::create_symlink(dir.path() / "tiles" / "b.las", dir.path() / "link.las");
+    // A hard link where no symbolic one can be made: a link all the same.
+    if (test::kSymbolicLinks) {
+        fs::create_symlink(dir.path() / "tiles" / "b.las", dir.path() / "link.las");
+    } else {
+        fs::create_hard_link(dir.path() / "tiles" / "b.las", dir.path() / "link.las");
+    }
+    // The folder's files follow its spelling: "C:\...\tiles\b.las" on Windows.
     const std::string tiles = dir.file("tiles");
+    const std::string sep(1, platform::separator_after(tiles));
 
     struct Case {
         bool recursive;
@@ -68,9 +77,9 @@ TEST(InputFinder, ExpandsFoldersAsTheCommandLineDoes) {
         std::vector<std::string> listed;
     };
     const Case cases[] = {
-        {false, {tiles}, {tiles + "/A.KVR", tiles + "/b.las"}},
-        {true, {tiles}, {tiles + "/A.KVR", tiles + "/b.las", tiles + "/sub/d.las"}},
-        {false, {dir.file("link.las"), tiles, tiles + "/./b.las"}, {dir.file("link.las"), tiles + "/A.KVR"}},
+        {false, {tiles}, {tiles + sep + "A.KVR", tiles + sep + "b.las"}},
+        {true, {tiles}, {tiles + sep + "A.KVR", tiles + sep + "b.las", tiles + sep + "sub" + sep + "d.las"}},
+        {false, {dir.file("link.las"), tiles, tiles + "/./b.las"}, {dir.file("link.las"), tiles + sep + "A.KVR"}},
         {false, {dir.file("none.las")}, {dir.file("none.las")}},
     };
     for (const Case& c : cases) {

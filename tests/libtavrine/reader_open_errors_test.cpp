@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "library_fixtures.h"
+#include "tests/support/file_system_traits.h"
 
 namespace tavrine {
 namespace {
@@ -34,7 +35,8 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
     const OpenFailure failures[] = {
         {"missing", dir.file("missing.las"), "ERROR: cannot open file '" + dir.file("missing.las") + "'", ENOENT},
         {"missing, its name with an escape", dir.file("a\x1b.las"),
-         "ERROR: cannot open file '" + dir.file("a") + "\\x1b.las'", ENOENT},
+         // Windows takes no control character in a name: its refusal is EINVAL.
+         "ERROR: cannot open file '" + dir.file("a") + "\\x1b.las'", test::kNamesAreBytes ? ENOENT : EINVAL},
         {"folder", dir.file("folder.las"), "ERROR: cannot open file '" + dir.file("folder.las") + "'", EISDIR},
         {"wrong signature", dir.file("escape.las"), "ERROR: wrong file signature 'LAS\\x1b'", 0},
         {"too short", dir.file("short.las"), "", 0},

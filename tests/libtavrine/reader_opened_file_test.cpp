@@ -54,6 +54,9 @@ class ReaderReadOpenedFile : public testing::TestWithParam<OpenedFileCase> {};
 
 TEST_P(ReaderReadOpenedFile, ReadsItsOwnPointsOnEightThreads) {
     const OpenedFileCase& c = GetParam();
+#ifdef _WIN32
+    if (c.goes == NameGoes::renamed_over) GTEST_SKIP() << "Windows refuses to rename a file over one that is open";
+#endif
     TempDir dir;
     const std::string path = dir.file(c.compressed ? "in.kvr" : "in.las");
     const std::string copy = dir.file(c.compressed ? "copy.kvr" : "copy.las");

@@ -2,8 +2,8 @@
 // exactly the points it asks for, as it would alone. Under ThreadSanitizer
 // this is also the check that sharing a reader is no data race.
 
+#include <atomic>
 #include <functional>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,12 +65,15 @@ TEST_P(ReaderReadShared, EachThreadGetsItsOwnPoints) {
     };
     std::vector<Share> shares{{0, half, {}}, {half, reader.point_count() - half, {}}};
     constexpr int kRounds = 20;
-    std::latch start(static_cast<std::ptrdiff_t>(shares.size()));
+    // A start line of their own rather than std::latch, whose waits the
+    // MinGW C++ library of Debian 12 can miss a wake-up of under load.
+    std::atomic<size_t> arrived{0};
     {
         std::vector<std::jthread> readers;
         for (Share& share : shares) {
             readers.emplace_back([&] {
-                start.arrive_and_wait();
+                arrived.fetch_add(1);
+                while (arrived.load() < shares.size()) std::this_thread::yield();
                 for (int round = 0; round < kRounds; ++round)
                     share.outcomes.push_back(test::read_range(reader, share.first, share.count));
             });

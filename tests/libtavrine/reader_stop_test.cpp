@@ -3,8 +3,10 @@
 // before. The stop is requested from the progress, on the reading thread, so
 // that it comes at a known point of the read whatever the threads do.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <stdexcept>
@@ -54,8 +56,10 @@ const StopFile kStopFiles[] = {
     {"kvr_four_threads", kvr_of_many_chunks, 4, 1},
     {"las_one_thread", las_of_many_runs, 1, 2},
     {"las_four_threads", las_of_many_runs, 4, 1},
+#ifndef _WIN32  // a pipe opened by its name under /proc
     {"kvr_piped", kvr_of_many_chunks, 4, 2, true},
     {"las_piped", las_of_many_runs, 4, 2, true},
+#endif
 };
 
 // The path to open the file by: the file itself, or a pipe that holds it all
@@ -64,6 +68,9 @@ class Opened {
 public:
     Opened(const std::string& path, const std::vector<uint8_t>& bytes, bool piped) : path_(path) {
         if (!piped) return;
+#ifdef _WIN32
+        static_cast<void>(bytes);
+#else
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return;
         pipe_ = ends[0];
@@ -73,9 +80,12 @@ public:
         else
             path_.clear();
         ::close(ends[1]);
+#endif
     }
     ~Opened() {
+#ifndef _WIN32
         if (pipe_ >= 0) ::close(pipe_);
+#endif
     }
     Opened(const Opened&) = delete;
     Opened& operator=(const Opened&) = delete;

@@ -3,6 +3,7 @@
 // version and chunk layout, on one thread and on eight, up to where a damaged
 // file ends; the extra attributes as their descriptions lay them out.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,9 @@ std::vector<std::string> columns_of(const std::string& line) {
 }
 
 std::string printed(const char* format, double value) {
+    // As the text writer prints a NaN, with its sign, which the C library of
+    // Windows leaves out.
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     char text[400];  // "%.6f" of the largest double takes 316
     std::snprintf(text, sizeof text, format, value);
     return text;

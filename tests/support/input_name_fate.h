@@ -4,8 +4,10 @@
 // reading must survive, since its workers read the file the reader opened,
 // not whatever the name holds by then.
 
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +28,17 @@ enum class NameFate {
     unlinked,      // the name is gone; the file lives on while it is open
     never_named,   // a file that never had a name (memfd_create)
 };
+
+// Windows has no file without a name, and refuses to rename a file over one
+// that is open: tests of never_named and renamed_over are skipped there.
+inline bool fate_possible(NameFate fate) {
+#ifdef _WIN32
+    return fate != NameFate::never_named && fate != NameFate::renamed_over;
+#else
+    static_cast<void>(fate);
+    return true;
+#endif
+}
 
 inline const char* fate_name(NameFate fate) {
     switch (fate) {
@@ -48,6 +61,7 @@ inline bool write_whole_file(const std::string& path, const std::vector<uint8_t>
 // whether all of it went as planned.
 inline bool open_then(NameFate fate, LasFileReader& reader, const TempDir& dir, const std::string& name,
                       const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& other) {
+#ifndef _WIN32
     if (fate == NameFate::never_named) {
         const int fd = ::memfd_create("tavrine_test", MFD_CLOEXEC);
         if (fd < 0) return false;
@@ -62,6 +76,7 @@ inline bool open_then(NameFate fate, LasFileReader& reader, const TempDir& dir, 
         }
         return reader.open(std::make_unique<ByteStreamInFile>(fd));
     }
+#endif
     const std::string path = dir.file(name);
     if (!write_whole_file(path, bytes) || !reader.open(path.c_str())) return false;
     std::error_code error;

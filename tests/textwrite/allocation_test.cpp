@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/temporary_stream.h"
 #include "textwrite/text_point_writer.h"
 #include "writer_test_support.h"
 
@@ -22,7 +23,7 @@ TEST(TextPointWriterAllocation, WritingPointsAllocatesNothing) {
     point.z = -987654321;
     point.gps_time = 1e300;  // the longest "%.6f" there is
     test::set_extra_bytes(point, std::vector<uint8_t>(12, 0x7F));  // attribute 2 lies beyond: warned once
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = test::temporary_stream();
     ASSERT_NE(stream, nullptr);
     for (test::Mode mode : {test::Mode::txt, test::Mode::pts, test::Mode::ptx}) {
         TextPointWriter writer;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "textwrite/text_point_writer.h"
+#include "tests/support/temporary_stream.h"
 #include "writer_test_support.h"
 
 namespace tavrine {
@@ -52,7 +53,7 @@ TEST_P(ParseStringCheck, AcceptsValidSymbolsAndNamesTheFirstBadOne) {
     const CheckCase& c = GetParam();
     LasHeader header;
     for (int k = 0; k < c.extra_attributes; ++k) test::add_extra_attribute(header, 1, 1);
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = test::temporary_stream();
     ASSERT_NE(stream, nullptr);
     TextPointWriter writer;
     testing::internal::CaptureStderr();

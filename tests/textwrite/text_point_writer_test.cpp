@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/temporary_stream.h"
 #include "writer_test_support.h"
 
 namespace tavrine {
@@ -271,7 +272,7 @@ TEST(TextPointWriter, UnitsFormattedIntoBuffersJoinToTheStreamsText) {
                           {"one unit", 0, {3000}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::FILE* stream = std::tmpfile();
+        std::FILE* stream = test::temporary_stream();
         ASSERT_NE(stream, nullptr);
         {
             TextPointWriter writer;

@@ -10,6 +10,7 @@
 
 #include "las/message_sink.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/temporary_stream.h"
 #include "textwrite/text_point_writer.h"
 #include "writer_test_support.h"
 
@@ -40,7 +41,7 @@ TEST_P(WriterMessagesTest, EveryLineGoesToTheSinkAndNoneToStandardError) {
     LasHeader header;
     LasPoint point;
     c.prepare(header, point);
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = test::temporary_stream();
     ASSERT_NE(stream, nullptr);
     CollectingSink sink;
     StderrCapture err;
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 // error and in table order.
 TEST(WriterMessages, TheSymbolHelpFollowsTheErrorLineByLine) {
     LasHeader header;
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = test::temporary_stream();
     ASSERT_NE(stream, nullptr);
     CollectingSink sink;
     StderrCapture err;

@@ -16,6 +16,7 @@
 
 #include "las/las_header.h"
 #include "las/las_point.h"
+#include "tests/support/temporary_stream.h"
 #include "textwrite/text_point_writer.h"
 
 namespace tavrine::test {
@@ -107,7 +108,7 @@ inline WriterRun run_writer(Mode mode, const LasHeader& header, std::optional<st
                             const std::vector<const LasPoint*>& points,
                             std::optional<std::string_view> separator = std::nullopt) {
     WriterRun run;
-    std::FILE* stream = std::tmpfile();
+    std::FILE* stream = test::temporary_stream();
     EXPECT_NE(stream, nullptr);
     if (stream == nullptr) return run;
     testing::internal::CaptureStderr();

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path path = folder / (i % 2 == 0 ? "north" : "south") / name;
         std::filesystem::create_directories(path.parent_path());
         if (!write_bytes(path, compressed ? kvr.build().bytes : kvr.las.build())) {
-            std::fprintf(stderr, "ERROR: cannot write '%s'\n", path.c_str());
+            std::fprintf(stderr, "ERROR: cannot write '%s'\n", path.string().c_str());
             return 1;
         }
     }

@@ -1,0 +1,191 @@
+// Ctrl-C and Ctrl-Break in the console of a conversion remove its unfinished
+// output and end it as SIGINT ends it on POSIX: "ERROR: run interrupted by
+// SIGINT." and status 130. The input comes through a named pipe that holds
+// back the rest of the points, so the conversion is mid-file, its temporary
+// output on disk, for as long as the test wants, whatever the machine's
+// speed. The closing of a console cannot be asked of Windows by a program;
+// its event goes to the same handler, as SIGHUP's status.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/las_file_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+
+// A named pipe that serves the first `served` bytes of a file to the one
+// reader that opens it and then holds the rest back until it goes.
+class StalledInput {
+public:
+    StalledInput(std::wstring name, std::string bytes, size_t served)
+        : name_(std::move(name)), bytes_(std::move(bytes)), served_(served) {
+        pipe_ = CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64 << 10, 0, 0,
+                                 nullptr);
+        release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (pipe_ == INVALID_HANDLE_VALUE) return;
+        server_ = std::thread([this] {
+            if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+            DWORD written = 0;
+            WriteFile(pipe_, bytes_.data(), static_cast<DWORD>(served_), &written, nullptr);
+            WaitForSingleObject(release_, INFINITE);
+        });
+    }
+    ~StalledInput() {
+        SetEvent(release_);
+        // A server still waiting for its reader gets one that goes at once.
+        const HANDLE client = CreateFileW(name_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (server_.joinable()) server_.join();
+        if (client != INVALID_HANDLE_VALUE) CloseHandle(client);
+        if (pipe_ != INVALID_HANDLE_VALUE) CloseHandle(pipe_);
+        CloseHandle(release_);
+    }
+    StalledInput(const StalledInput&) = delete;
+    StalledInput& operator=(const StalledInput&) = delete;
+
+    bool ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
+
+private:
+    std::wstring name_;
+    std::string bytes_;
+    size_t served_;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+    HANDLE release_ = nullptr;
+    std::thread server_;
+};
+
+BOOL WINAPI swallow(DWORD) { return TRUE; }
+
+// tavrine.exe in a console of its own, so that the test can join that
+// console and raise its events; the standard streams go to files.
+class ConsoleChild {
+public:
+    ConsoleChild(const fs::path& dir, const std::wstring& arguments) {
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        out_ = CreateFileW((dir / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        err_ = CreateFileW((dir / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::wstring command_line = L"tavrine " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = out_;
+        startup.hStdError = err_;
+        started_ = CreateProcessW(test::tavrine_binary().c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                  CREATE_NEW_CONSOLE, nullptr, dir.c_str(), &startup, &process_);
+    }
+    ~ConsoleChild() {
+        if (started_) {
+            TerminateProcess(process_.hProcess, 99);  // a test that failed early
+            WaitForSingleObject(process_.hProcess, INFINITE);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+        CloseHandle(out_);
+        CloseHandle(err_);
+    }
+    ConsoleChild(const ConsoleChild&) = delete;
+    ConsoleChild& operator=(const ConsoleChild&) = delete;
+
+    bool started() const { return started_; }
+    bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // Raises `event` in the child's console, as a key press there would.
+    bool raise(DWORD event) {
+        FreeConsole();
+        if (!AttachConsole(process_.dwProcessId)) return false;
+        SetConsoleCtrlHandler(swallow, TRUE);  // this process shares the console now
+        const bool raised = GenerateConsoleCtrlEvent(event, 0);
+        return raised;
+    }
+    int wait() {
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(process_.hProcess, &status);
+        FreeConsole();
+        SetConsoleCtrlHandler(swallow, FALSE);
+        return static_cast<int>(status);
+    }
+
+private:
+    HANDLE out_ = INVALID_HANDLE_VALUE;
+    HANDLE err_ = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+bool holds_temporary_file(const fs::path& dir) {
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().native().starts_with(L".")) return true;
+    }
+    return false;
+}
+
+std::string points(int count) {
+    LasFileBuilder builder(2, 2);
+    for (int i = 0; i < count; ++i) builder.add_point({.x = i, .y = -i, .z = i % 1000, .intensity = 7});
+    const std::vector<uint8_t> bytes = builder.build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct EventCase {
+    const char* name;
+    DWORD event;
+};
+
+void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowsInterruption : public testing::TestWithParam<EventCase> {};
+
+TEST_P(WindowsInterruption, RemovesTheUnfinishedOutputAndEndsAsSigint) {
+    const std::string bytes = points(100'000);
+    const EventCase& c = GetParam();
+    {
+        TempDir dir;
+        fs::create_directory(dir.path() / "text");
+        test::write_file(dir.path() / "done.las", points(10));  // converted before
+        const std::wstring pipe = L"\\\\.\\pipe\\tavrine_interrupted_" + std::to_wstring(GetCurrentProcessId()) +
+                                  L"_" + std::to_wstring(c.event) + L".las";
+        StalledInput input(pipe, bytes, bytes.size() / 2);
+        ASSERT_TRUE(input.ok());
+        ConsoleChild child(dir.path(), L"--threads 2 -o text done.las " + pipe);
+        ASSERT_TRUE(child.started());
+        // The first file's output is there, the second's temporary file too,
+        // waiting for the points the pipe holds back.
+        while (child.running() && !holds_temporary_file(dir.path() / "text")) Sleep(10);
+        ASSERT_TRUE(child.running()) << read_file(dir.path() / "err");
+        if (!child.raise(c.event)) {
+            // Wine's console raises Ctrl-C for another program, not Ctrl-Break.
+            ASSERT_EQ(c.event, static_cast<DWORD>(CTRL_BREAK_EVENT));
+            GTEST_SKIP() << "this console raises no Ctrl-Break for another program";
+        }
+        EXPECT_EQ(child.wait(), 130);
+        const std::string err = read_file(dir.path() / "err");
+        EXPECT_TRUE(err.ends_with("\nERROR: run interrupted by SIGINT.\n")) << err;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "text")) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"done.pts"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, WindowsInterruption,
+                         testing::Values(EventCase{"ctrl_c", CTRL_C_EVENT}, EventCase{"ctrl_break", CTRL_BREAK_EVENT}),
+                         [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavrine
