@@ -20,6 +20,7 @@ declare -A allowed=(
     [libtavrine/include]="tavrine"
     [cli]="cli tavrine"
     [gui]="gui tavrine"
+    [win32]="win32 tavrine"
     [python]="tavrine"
 )
 

@@ -108,7 +108,7 @@ bool write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (out.flush()) return true;
-    std::fprintf(stderr, "ERROR: cannot write '%s'\n", path.c_str());
+    std::fprintf(stderr, "ERROR: cannot write '%s'\n", path.string().c_str());  // a Windows path's c_str() is wide
     return false;
 }
 

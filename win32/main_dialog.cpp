@@ -1,0 +1,530 @@
+#include "win32/main_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <span>
+#include <thread>
+
+#include "tavrine/header_summary.h"
+#include "tavrine/option_values.h"
+#include "tavrine/printable_text.h"
+#include "tavrine/progress_rate.h"
+#include "win32/about_box.h"
+#include "win32/file_chooser.h"
+#include "win32/list_line_names.h"
+#include "win32/option_choices.h"
+#include "win32/resource_ids.h"
+#include "win32/text_fit.h"
+#include "win32/wide_text.h"
+
+namespace tavrine::win32 {
+
+namespace {
+
+// Posted by the run's mailbox when it turns from empty to holding something.
+constexpr UINT kRunReportMessage = WM_APP + 1;
+// Posted when the window moved to a monitor of another scale, so that the
+// lines are sized after the system has given the list its new font.
+constexpr UINT kRefitMessage = WM_APP + 2;
+
+constexpr const char* kDescription =
+    "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
+    "or TXT files for easier handling with ASCII\r\nbased processing workflows.";
+
+// Visits the radio buttons and check boxes of the options.
+template <typename Visit>
+void visit_option_boxes(Visit visit) {
+    for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
+    for (const ValueChoice& choice : precision_choices()) visit(choice.id);
+    for (const int id : {TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ}) {
+        visit(id);
+    }
+}
+
+// Visits the controls a run disables: everything that would change the list
+// or the options under it.
+template <typename Visit>
+void visit_run_locked(Visit visit) {
+    for (const int id : {TAVRINE_IDC_BROWSE, TAVRINE_IDC_DELETE, TAVRINE_IDC_CLEAR, TAVRINE_IDC_FILE_LIST,
+                         TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT}) {
+        visit(id);
+    }
+    for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
+    for (const ValueChoice& choice : precision_choices()) visit(choice.id);
+}
+
+// The bar counts in int, and a header may claim 2^64 points: it counts
+// points, or as many points a step as make the run's total fit. Two files of
+// 3 and 2,500 points end at 2,503 of 2,503; a claim of 2^63 - 1 points
+// counts in steps of 2^32 + 3.
+struct BarSteps {
+    int range;
+    int position;
+};
+
+BarSteps bar_steps(int64_t done, int64_t total) {
+    total = std::max<int64_t>(total, 0);
+    const int64_t step = total / std::numeric_limits<int>::max() + 1;
+    return {static_cast<int>(total / step), static_cast<int>(std::clamp<int64_t>(done, 0, total) / step)};
+}
+
+bool is_choice(std::span<const ValueChoice> choices, int id) {
+    return std::any_of(choices.begin(), choices.end(), [id](const ValueChoice& c) { return c.id == id; });
+}
+
+// The message for two entries of the list whose outputs would take one name;
+// none when each has its own.
+std::optional<std::string> output_clash_of(const InputList& list, const ConvertOptions& options) {
+    const std::optional<std::string> clash = output_name_clash(list, options);
+    if (!clash) return std::nullopt;
+    return "ERROR: " + *clash + ".";
+}
+
+HICON load_dialog_icon(int width, int height) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVRINE_IDI_DIALOG), IMAGE_ICON,
+                                         width, height, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+// A run in progress: its own copies of the options and the list (the
+// dialog's may change once the run is over, never during it), the mailbox
+// it reports through, and its thread.
+struct MainDialog::Run {
+    Run(const ConvertOptions& run_options, const InputList& run_list, std::function<void()> notify)
+        : options(run_options), list(run_list), mailbox(std::move(notify)) {}
+
+    ConvertOptions options;
+    InputList list;
+    RunMailbox mailbox;
+    std::stop_source stop;
+    std::jthread thread;  // last: joined before the rest goes
+};
+
+MainDialog::MainDialog(ConvertOptions& options, InputList& list)
+    : options_(options), list_(list), choose_files_(choose_input_files) {}
+
+MainDialog::~MainDialog() {
+    if (run_) {
+        run_->stop.request_stop();
+        run_->thread.join();
+        run_.reset();
+    }
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+bool MainDialog::create() {
+    return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVRINE_IDD_MAIN), nullptr, procedure,
+                              reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+// Nothing may leave the procedure as an exception, which the system's frames
+// between it and the message loop cannot carry: what a handler throws (no
+// memory, a thread the system refuses) ends on the status line.
+INT_PTR CALLBACK MainDialog::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, lparam);
+        reinterpret_cast<MainDialog*>(lparam)->window_ = window;
+    }
+    // Messages before WM_INITDIALOG (the font, the list's line height) find
+    // no dialog yet and get the default handling.
+    auto* self = reinterpret_cast<MainDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return FALSE;
+    try {
+        return self->handle(message, wparam, lparam);
+    } catch (const std::exception& error) {
+        if (self->window_ != nullptr) self->show_status("ERROR: " + printable_text(error.what()));
+        return TRUE;
+    }
+}
+
+INT_PTR MainDialog::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            initialise();
+            return TRUE;  // the focus goes to the first control, the list
+        case WM_COMMAND:
+            on_command(LOWORD(wparam), HIWORD(wparam));
+            return TRUE;
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == TAVRINE_IDM_ABOUT) {
+                show_about_box(window_);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (item.CtlID != TAVRINE_IDC_FILE_LIST || !file_list_) return FALSE;
+            file_list_->draw(item);
+            return TRUE;
+        }
+        case WM_NOTIFY:
+            return tips_ && tips_->answer(*reinterpret_cast<NMHDR*>(lparam));
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(large_icon_.get());
+        case kRunReportMessage:
+            take_run_report();
+            return TRUE;
+        case WM_DPICHANGED:
+            PostMessageW(window_, kRefitMessage, 0, 0);
+            return FALSE;
+        case kRefitMessage:
+            if (file_list_) file_list_->fit_line_height();
+            return TRUE;
+        case WM_CLOSE:
+            close();
+            return TRUE;
+        case WM_ENDSESSION:
+            // The system ends the session: the run's unfinished output goes.
+            if (wparam && run_) {
+                cancel_run();
+                end_run();
+            }
+            return TRUE;
+        case WM_DESTROY:
+            file_list_.reset();
+            tips_.reset();
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void MainDialog::initialise() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The about command joins the system menu when its text is there.
+    wchar_t about_text[64] = {};
+    if (LoadStringW(instance, TAVRINE_IDS_ABOUT_COMMAND, about_text, static_cast<int>(std::size(about_text))) > 0) {
+        if (const HMENU menu = GetSystemMenu(window_, FALSE)) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING, TAVRINE_IDM_ABOUT, about_text);
+        }
+    }
+    large_icon_.reset(load_dialog_icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+    small_icon_.reset(load_dialog_icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_.get()));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+
+    // The radios and boxes show the library's labels for the values they
+    // stand for (the template holds the same, for a resource viewer).
+    for (const ValueChoice& choice : parse_string_choices()) {
+        SetDlgItemTextW(window_, choice.id, wide_from_utf8(value_named(parse_string_values(), choice.value).label).c_str());
+    }
+    for (const ValueChoice& choice : precision_choices()) {
+        SetDlgItemTextW(window_, choice.id, wide_from_utf8(value_named(precision_values(), choice.value).label).c_str());
+    }
+    SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_PTS, wide_from_utf8(value_named(form_values(), "pts").label).c_str());
+    SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_TXT, wide_from_utf8(value_named(form_values(), "txt").label).c_str());
+
+    for (const int label : {TAVRINE_IDC_PARSE_LABEL, TAVRINE_IDC_PRECISION_LABEL, TAVRINE_IDC_FORCE_LABEL}) {
+        widen_to_fit(control(label), false);
+    }
+    visit_option_boxes([&](int id) { widen_to_fit(control(id), true); });
+
+    tips_ = std::make_unique<ToolTips>(window_);
+    FileListBox::Events list_events;
+    list_events.dropped = [this](std::vector<std::string> paths) {
+        // A drop during a run would change the list under it.
+        if (run_) return;
+        try {
+            add_inputs(paths);
+        } catch (const std::exception& error) {
+            show_status("ERROR: " + printable_text(error.what()));
+        }
+    };
+    list_events.hovered = [this] { tips_->pop(); };
+    list_events.delete_pressed = [this] {
+        if (!run_) on_delete_clicked();
+    };
+    file_list_ = std::make_unique<FileListBox>(control(TAVRINE_IDC_FILE_LIST), std::move(list_events));
+    tips_->add(control(TAVRINE_IDC_FILE_LIST), [this] { return file_list_->tip_under_mouse(); });
+    // The status line is narrower than a closing line with its counts: its
+    // tip shows the whole text.
+    tips_->add(control(TAVRINE_IDC_STATUS_LINE), [this] {
+        const HWND status = control(TAVRINE_IDC_STATUS_LINE);
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(status)) + 1, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(status, text.data(), static_cast<int>(text.size()))));
+        return text;
+    });
+
+    // The texts carry their own line breaks, measured for a narrower face
+    // than some systems give: a slightly smaller size keeps each of their
+    // lines on one line.
+    info_font_.reset(font_to_fit(control(TAVRINE_IDC_INFO_BOX), wide_from_utf8(kDescription)));
+    if (info_font_) SendMessageW(control(TAVRINE_IDC_INFO_BOX), WM_SETFONT, reinterpret_cast<WPARAM>(info_font_.get()), FALSE);
+    show_info(kDescription);
+    show_status("");
+    // Matches the defaults of the options: the file's own parse string and
+    // precision, no forced format, no overwriting. Nothing enables "XYZ".
+    CheckDlgButton(window_, TAVRINE_IDC_PARSE_ORIGINAL, BST_CHECKED);
+    CheckDlgButton(window_, TAVRINE_IDC_PRECISION_ORIGINAL, BST_CHECKED);
+    EnableWindow(control(TAVRINE_IDC_FORCE_XYZ), FALSE);
+}
+
+void MainDialog::on_command(int id, int code) {
+    if (id == TAVRINE_IDC_FILE_LIST) {
+        if (code == LBN_SELCHANGE) on_selection_changed();
+        return;
+    }
+    if (code != BN_CLICKED) return;
+    if (is_choice(precision_choices(), id)) return on_precision_clicked(id);
+    if (is_choice(parse_string_choices(), id)) return on_parse_string_clicked(id);
+    switch (id) {
+        case TAVRINE_IDC_FORCE_PTS:
+        case TAVRINE_IDC_FORCE_TXT:
+        case TAVRINE_IDC_FORCE_XYZ: return on_forced_format_clicked(id);
+        case TAVRINE_IDC_OVERWRITE: return on_overwrite_clicked();
+        case TAVRINE_IDC_BROWSE: return on_browse_clicked();
+        case TAVRINE_IDC_DELETE: return on_delete_clicked();
+        case TAVRINE_IDC_CLEAR: return on_clear_clicked();
+        case TAVRINE_IDC_UNZIP: return on_unzip_clicked();
+        case TAVRINE_IDC_ABOUT: return show_about_box(window_);
+        case IDCANCEL: return on_escape();
+        default: return;
+    }
+}
+
+// The radios of a group keep it exclusive themselves, whatever the
+// template's grouping: a click on a checked one sets its value again.
+void MainDialog::on_precision_clicked(int id) {
+    for (const ValueChoice& choice : precision_choices()) {
+        CheckDlgButton(window_, choice.id, choice.id == id ? BST_CHECKED : BST_UNCHECKED);
+        if (choice.id != id) continue;
+        options_.precision = choice.value;
+        show_info(value_named(precision_values(), choice.value).help);
+    }
+}
+
+void MainDialog::on_parse_string_clicked(int id) {
+    for (const ValueChoice& choice : parse_string_choices()) {
+        CheckDlgButton(window_, choice.id, choice.id == id ? BST_CHECKED : BST_UNCHECKED);
+        if (choice.id != id) continue;
+        options_.parse = choice.value;
+        show_info(value_named(parse_string_values(), choice.value).help);
+    }
+}
+
+void MainDialog::on_forced_format_clicked(int id) {
+    for (const int box : {TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ}) {
+        if (box != id) CheckDlgButton(window_, box, BST_UNCHECKED);
+    }
+    const ForcedFormat forced = forced_format_after_click(id, checked(id));
+    options_.force = forced.force;
+    show_info(forced.info);
+}
+
+void MainDialog::on_overwrite_clicked() {
+    options_.overwrite = checked(TAVRINE_IDC_OVERWRITE);
+    show_info(overwrite_info(options_.overwrite));
+}
+
+// With several lines selected, the line with the keyboard focus is summarised.
+void MainDialog::on_selection_changed() {
+    const HWND box = control(TAVRINE_IDC_FILE_LIST);
+    if (SendMessageW(box, LB_GETSELCOUNT, 0, 0) <= 0) {
+        show_info("");
+        return;
+    }
+    const auto index = static_cast<size_t>(SendMessageW(box, LB_GETCARETINDEX, 0, 0));
+    std::string text;
+    if (index < list_.size()) {
+        text.append(printable_text(list_.path(index)));
+        text.append("\r\n");
+    }
+    summarize(list_, index, text);
+    show_info(text);
+}
+
+void MainDialog::on_browse_clicked() {
+    const std::vector<std::string> paths = choose_files_(window_);
+    if (paths.empty()) return;
+    for (const std::string& path : paths) list_.add(path);
+    refill_list_box();
+}
+
+// Line i of the list box shows entry i of the list.
+void MainDialog::on_delete_clicked() {
+    const HWND box = control(TAVRINE_IDC_FILE_LIST);
+    const LRESULT count = SendMessageW(box, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0) return;
+    std::vector<int> lines(static_cast<size_t>(count));
+    const LRESULT got = SendMessageW(box, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(lines.data()));
+    if (got <= 0) return;
+    std::vector<size_t> selected(lines.begin(), lines.begin() + got);
+    list_.remove(selected);
+    refill_list_box();
+}
+
+void MainDialog::on_clear_clicked() {
+    list_.clear();
+    file_list_->set_lines({}, {});
+}
+
+// The same button starts a run and, while one is on, cancels it.
+void MainDialog::on_unzip_clicked() {
+    if (run_) {
+        cancel_run();
+        return;
+    }
+    try {
+        start_run();
+    } catch (const std::exception& error) {
+        run_.reset();
+        show_running(false);
+        show_status("ERROR: " + printable_text(error.what()));
+    }
+}
+
+// Escape stops a run; with none on, it closes the window.
+void MainDialog::on_escape() {
+    if (run_) {
+        cancel_run();
+        return;
+    }
+    close();
+}
+
+// Closing during a run cancels it and waits for its thread, a moment at
+// most, before the window goes.
+void MainDialog::close() {
+    if (run_) {
+        cancel_run();
+        end_run();
+    }
+    DestroyWindow(window_);
+}
+
+void MainDialog::start_run() {
+    if (list_.empty()) return;
+    file_list_->clear_marks();
+    // As the command line refuses them, before anything is written: one
+    // output would replace the other, or which one stays would depend on
+    // the order.
+    if (const std::optional<std::string> clash = output_clash_of(list_, options_)) {
+        show_status(*clash);
+        return;
+    }
+    status_text_.clear();
+    rate_text_.clear();
+    run_started_ = std::chrono::steady_clock::now();
+    // The run's thread only posts; the window's thread takes the report.
+    run_ = std::make_unique<Run>(options_, list_, [window = window_] {
+        PostMessageW(window, kRunReportMessage, 0, 0);
+    });
+    Run& run = *run_;
+    if (progress_hook_) {
+        run.mailbox.set_progress_hook([hook = progress_hook_, stop = run.stop.get_token()](int32_t file, int64_t done) {
+            hook(file, done, stop);
+        });
+    }
+    show_running(true);
+    run.thread = std::jthread([&run] {
+        // Each file's failures end that file alone; this catches the rest.
+        try {
+            convert(run.list, run.options, &run.mailbox, run.stop.get_token());
+        } catch (const std::exception& error) {
+            run.mailbox.status("ERROR: " + printable_text(error.what()));
+        }
+        run.mailbox.finish();
+    });
+}
+
+void MainDialog::cancel_run() {
+    if (run_) run_->stop.request_stop();
+}
+
+void MainDialog::take_run_report() {
+    if (!run_) return;
+    const RunMailbox::Contents report = run_->mailbox.take();
+    show_report(report);
+    if (report.finished) end_run();
+}
+
+void MainDialog::show_report(const RunMailbox::Contents& report) {
+    if (!report.texts.empty()) {
+        status_text_ = report.texts.back();
+        show_status(status_text_ + rate_text_);
+    }
+    for (const RunMailbox::FileEnd& end : report.files) file_list_->mark(end.index, end.outcome, end.messages);
+    if (report.progress) show_progress(report.run_done, report.run_total);
+}
+
+// The bar; the status line with the run's rate and time left from a second
+// of it on, as the command line's progress line reckons them; the window's
+// title with the percentage, which the task bar shows.
+void MainDialog::show_progress(int64_t done, int64_t total) {
+    const HWND bar = control(TAVRINE_IDC_PROGRESS_BAR);
+    const BarSteps steps = bar_steps(done, total);
+    SendMessageW(bar, PBM_SETRANGE32, 0, steps.range);
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(steps.position), 0);
+    SetWindowTextW(window_, (std::to_wstring(percent_of(done, total)) + L"% - Tavrine").c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started_).count();
+    if (const std::optional<ProgressRate> rate = progress_rate(done, total, seconds)) {
+        rate_text_ = " - " + count_text(rate->points_per_second) + " points/s, " + duration_text(rate->seconds_left) +
+                     " left";
+        show_status(status_text_ + rate_text_);
+    }
+}
+
+void MainDialog::end_run() {
+    run_->thread.join();
+    // What the run reported after the last message was taken.
+    show_report(run_->mailbox.take());
+    run_.reset();
+    show_running(false);
+    SetWindowTextW(window_, L"Tavrine");
+    // The closing line alone: the run's rate is over.
+    rate_text_.clear();
+    show_status(status_text_);
+}
+
+void MainDialog::show_running(bool running) {
+    // A control that loses the focus by being disabled leaves the keyboard
+    // nowhere: the focus moves to the button that now cancels.
+    const HWND focus = GetFocus();
+    bool focus_locked = false;
+    visit_run_locked([&](int id) { focus_locked = focus_locked || control(id) == focus; });
+    if (running && focus_locked) {
+        SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(TAVRINE_IDC_UNZIP)), TRUE);
+    }
+    visit_run_locked([&](int id) { EnableWindow(control(id), !running); });
+    SetDlgItemTextW(window_, TAVRINE_IDC_UNZIP, running ? L"Cancel" : L"UNZIP");
+}
+
+void MainDialog::add_inputs(const std::vector<std::string>& paths) {
+    {
+        InputFinder finder(list_);
+        for (const std::string& path : paths) finder.add(path);
+    }
+    refill_list_box();
+}
+
+// The library's texts end their lines in CR LF, as the edit control wants.
+void MainDialog::show_info(std::string_view text) {
+    SetDlgItemTextW(window_, TAVRINE_IDC_INFO_BOX, wide_from_utf8(text).c_str());
+}
+
+void MainDialog::show_status(std::string_view text) {
+    SetDlgItemTextW(window_, TAVRINE_IDC_STATUS_LINE, wide_from_utf8(text).c_str());
+}
+
+// Emptying and refilling is no selection of the user's: the information box
+// stays as it is.
+void MainDialog::refill_list_box() {
+    std::vector<std::wstring> lines, paths;
+    lines.reserve(list_.size());
+    paths.reserve(list_.size());
+    for (const std::string& name : list_line_names(list_)) lines.push_back(wide_from_utf8(name));
+    for (size_t i = 0; i < list_.size(); ++i) paths.push_back(wide_from_utf8(printable_text(list_.path(i))));
+    file_list_->set_lines(lines, paths);
+}
+
+}  // namespace tavrine::win32

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrine/convert.h"
+#include "tavrine/input_list.h"
+#include "win32/file_list_box.h"
+#include "win32/run_mailbox.h"
+#include "win32/tool_tips.h"
+
+namespace tavrine::win32 {
+
+// The program's one window, a dialog made from its template: builds the
+// input list, edits the options and starts the conversion run. It borrows
+// the options and the list from the program and keeps no other state but
+// the run in progress. Its window procedure reaches it through the window's
+// GWLP_USERDATA.
+//
+// The run goes on a worker thread, over copies of the options and the list;
+// the worker only posts, and the window's thread takes what it posted, so
+// that the window keeps answering. Meanwhile the list and the options are
+// disabled and "UNZIP" reads "Cancel". Cancel, Escape or closing the window
+// stop the run (closing waits for it); its unfinished output is removed.
+// Each file that failed, ended early or was skipped is marked in the list.
+class MainDialog {
+public:
+    // Asks the user for input files over the dialog; the chosen files' full
+    // paths as UTF-8, none when cancelled.
+    using FileChooser = std::function<std::vector<std::string>(HWND owner)>;
+    // Called on the run's thread with each progress report of a run started
+    // afterwards (the file's place in the run, its points written, the run's
+    // stop token): the tests' seam to hold a run midway.
+    using ProgressHook = std::function<void(int32_t file, int64_t done, std::stop_token stop)>;
+
+    MainDialog(ConvertOptions& options, InputList& list);
+    ~MainDialog();  // stops a run in progress, waits for it, and destroys the window
+    MainDialog(const MainDialog&) = delete;
+    MainDialog& operator=(const MainDialog&) = delete;
+
+    // Makes the window, hidden; false when the system refuses (GetLastError
+    // says why).
+    bool create();
+    HWND window() const { return window_; }
+    // Until the user closes it.
+    bool is_open() const { return window_ != nullptr; }
+
+    void set_file_chooser(FileChooser chooser) { choose_files_ = std::move(chooser); }
+    void set_progress_hook(ProgressHook hook) { progress_hook_ = std::move(hook); }
+
+    // Lists the files these paths name, as the command line expands them (a
+    // folder stands for its .las and .kvr files); each file once.
+    void add_inputs(const std::vector<std::string>& paths);
+    bool running() const { return run_ != nullptr; }
+    // Stops the run in progress, if any, at its next batch of points.
+    void cancel_run();
+    const FileListBox& file_list() const { return *file_list_; }
+
+private:
+    struct Run;
+    static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    INT_PTR handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void initialise();
+    void on_command(int id, int code);
+    void on_precision_clicked(int id);
+    void on_parse_string_clicked(int id);
+    void on_forced_format_clicked(int id);
+    void on_overwrite_clicked();
+    void on_selection_changed();
+    void on_browse_clicked();
+    void on_delete_clicked();
+    void on_clear_clicked();
+    void on_unzip_clicked();
+    void on_escape();
+    void close();
+
+    void start_run();
+    void take_run_report();
+    void show_report(const RunMailbox::Contents& report);
+    void show_progress(int64_t done, int64_t total);
+    void end_run();
+    void show_running(bool running);
+
+    void show_info(std::string_view text);
+    void show_status(std::string_view text);
+    void refill_list_box();
+    HWND control(int id) const { return GetDlgItem(window_, id); }
+    bool checked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
+
+    ConvertOptions& options_;  // borrowed from the program
+    InputList& list_;          // borrowed from the program
+    FileChooser choose_files_;
+    ProgressHook progress_hook_;
+
+    HWND window_ = nullptr;
+    // Of the run in progress, or of the last one.
+    std::chrono::steady_clock::time_point run_started_{};
+    std::string status_text_;  // the run's last status line
+    std::string rate_text_;    // " - 1.50M points/s, 0:04 left", once a second of the run has gone
+    struct IconDeleter {
+        void operator()(HICON icon) const { DestroyIcon(icon); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter> large_icon_, small_icon_;
+    struct FontDeleter {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> info_font_;  // none: the dialog's own
+    std::unique_ptr<ToolTips> tips_;
+    std::unique_ptr<FileListBox> file_list_;
+    // Last: destroyed first, so that the run's thread has ended while the
+    // window it posts to is still there.
+    std::unique_ptr<Run> run_;
+};
+
+}  // namespace tavrine::win32
