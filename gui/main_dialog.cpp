@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -29,7 +30,6 @@
 #include "gui/about_dialog.h"
 #include "gui/app_icon.h"
 #include "gui/file_names.h"
-#include "gui/list_line_names.h"
 #include "gui/top_view_image.h"
 #include "gui/widget_progress_bar.h"
 #include "gui/widget_status_line.h"
@@ -138,6 +138,11 @@ std::string folder_of(const std::string& path) {
     return std::filesystem::path(absolute_path(path)).parent_path().string();
 }
 
+// The run's counts of points in the 64 bits of the widgets' arithmetic.
+int64_t clamped(uint64_t count) {
+    return static_cast<int64_t>(std::min<uint64_t>(count, std::numeric_limits<int64_t>::max()));
+}
+
 // What the mark of a line says and shows, by the summary's words.
 struct Mark {
     const char* outcome;
@@ -156,20 +161,6 @@ std::optional<Mark> mark_of(ConvertOutcome outcome) {
 }
 
 }  // namespace
-
-// A run in progress: its own copies of the options and the list (the dialog's
-// may change once the run is over, never during it), the mailbox it reports
-// through, and its thread.
-struct MainDialog::Run {
-    Run(const ConvertOptions& run_options, const InputList& run_list, std::function<void()> notify)
-        : options(run_options), list(run_list), mailbox(std::move(notify)) {}
-
-    ConvertOptions options;
-    InputList list;
-    RunMailbox mailbox;
-    std::stop_source stop;
-    std::jthread thread;  // last: joined before the rest goes
-};
 
 MainDialog::MainDialog(ConvertOptions& options, InputList& list, QWidget* parent)
     : QDialog(parent),
@@ -194,10 +185,7 @@ MainDialog::MainDialog(ConvertOptions& options, InputList& list, QWidget* parent
 }
 
 MainDialog::~MainDialog() {
-    if (run_) {
-        run_->stop.request_stop();
-        run_->thread.join();
-    }
+    run_.reset();
 }
 
 void MainDialog::build_controls() {
@@ -651,46 +639,37 @@ void MainDialog::start_run() {
     status_text_.clear();
     rate_text_.clear();
     run_started_ = clock_();
-    // The run's thread only posts: the report is taken on this thread.
-    run_ = std::make_unique<Run>(options_, list_, [this] {
-        QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection);
-    });
-    Run& run = *run_;
+    BackgroundConversion::ProgressHook hook;
     if (progress_hook_) {
-        run.mailbox.set_progress_hook([hook = progress_hook_, stop = run.stop.get_token()](int32_t file, int64_t done) {
-            hook(file, done, stop);
-        });
+        hook = [hook = progress_hook_](size_t file, uint64_t done, std::stop_token stop) {
+            hook(static_cast<int32_t>(file), static_cast<int64_t>(done), std::move(stop));
+        };
     }
+    // The run's thread only posts: the report is taken on this thread.
+    run_ = std::make_unique<BackgroundConversion>(
+        list_, options_, [this] { QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection); },
+        std::move(hook));
     show_running(true);
-    run.thread = std::jthread([&run] {
-        // Each file's failures end that file alone; this catches the rest.
-        try {
-            convert(run.list, run.options, &run.mailbox, run.stop.get_token());
-        } catch (const std::exception& error) {
-            run.mailbox.status("ERROR: " + printable_text(error.what()));
-        }
-        run.mailbox.finish();
-    });
 }
 
 void MainDialog::cancel_run() {
-    if (run_) run_->stop.request_stop();
+    if (run_) run_->cancel();
 }
 
 void MainDialog::take_run_report() {
     if (!run_) return;
-    const RunMailbox::Contents report = run_->mailbox.take();
+    const BackgroundConversion::Report report = run_->take();
     show_report(report);
     if (report.finished) end_run();
 }
 
-void MainDialog::show_report(const RunMailbox::Contents& report) {
+void MainDialog::show_report(const BackgroundConversion::Report& report) {
     if (!report.texts.empty()) show_status(report.texts.back());
-    for (const RunMailbox::FileEnd& end : report.files) {
+    for (const BackgroundConversion::FileEnd& end : report.files) {
         mark_line(end);
         if (folder_to_open_.empty() && !end.output.empty()) folder_to_open_ = folder_of(end.output);
     }
-    if (report.progress) show_progress(report.run_done, report.run_total);
+    if (report.progress) show_progress(clamped(report.run_done), clamped(report.run_total));
 }
 
 void MainDialog::show_status(const std::string& text) {
@@ -717,9 +696,9 @@ void MainDialog::show_progress(int64_t done, int64_t total) {
 }
 
 void MainDialog::end_run() {
-    run_->thread.join();
+    run_->wait();
     // What the run reported after the last notice was taken.
-    show_report(run_->mailbox.take());
+    show_report(run_->take());
     run_.reset();
     show_running(false);
     setWindowTitle(QStringLiteral("Tavrine"));
@@ -816,11 +795,11 @@ void MainDialog::open_about() {
 
 // The run's list is a copy of the dialog's, so a file's place in the run is
 // its line.
-void MainDialog::mark_line(const RunMailbox::FileEnd& end) {
-    QListWidgetItem* line = file_list_.item(end.index);
+void MainDialog::mark_line(const BackgroundConversion::FileEnd& end) {
+    QListWidgetItem* line = file_list_.item(static_cast<int>(end.index));
     const std::optional<Mark> mark = mark_of(end.outcome);
-    if (line == nullptr || !mark || static_cast<size_t>(end.index) >= list_.size()) return;
-    std::string tip = printable_text(list_.path(static_cast<size_t>(end.index))) + "\n" + mark->outcome;
+    if (line == nullptr || !mark || end.index >= list_.size()) return;
+    std::string tip = printable_text(list_.path(end.index)) + "\n" + mark->outcome;
     for (const std::string& message : end.messages) tip += "\n" + message;
     line->setIcon(style()->standardIcon(mark->icon));
     line->setToolTip(display_text(tip));

@@ -26,7 +26,7 @@
 
 #include "gui/elided_label.h"
 #include "gui/preview_worker.h"
-#include "gui/run_mailbox.h"
+#include "tavrine/background_conversion.h"
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
 
@@ -145,11 +145,10 @@ private slots:
     void take_preview();
 
 private:
-    struct Run;
     void start_run();
-    void show_report(const RunMailbox::Contents& report);
+    void show_report(const BackgroundConversion::Report& report);
     void end_run();
-    void mark_line(const RunMailbox::FileEnd& end);
+    void mark_line(const BackgroundConversion::FileEnd& end);
     void clear_marks();
     void show_running(bool running);
     void build_controls();
@@ -234,7 +233,7 @@ private:
     PreviewWorker preview_;
     // Last: destroyed first, so that the run's thread has ended while every
     // widget it reports to is still there.
-    std::unique_ptr<Run> run_;
+    std::unique_ptr<BackgroundConversion> run_;
 };
 
 }  // namespace tavrine

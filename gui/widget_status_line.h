@@ -7,7 +7,7 @@ namespace tavrine {
 class ElidedLabel;
 
 // The run's status line shown in a label, on the dialog's thread (the run's
-// own thread reports through a RunMailbox).
+// own thread reports through a BackgroundConversion).
 class WidgetStatusLine {
 public:
     explicit WidgetStatusLine(ElidedLabel& field) : field_(field) {}

@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "gui/elided_label.h"
-#include "gui/list_line_names.h"
 #include "gui/main_dialog.h"
 #include "gui/top_view_image.h"
 #include "tavrine/convert.h"

@@ -1,4 +1,4 @@
-#include "gui/list_line_names.h"
+#include "tavrine/input_list.h"
 
 #include <map>
 #include <string_view>

@@ -1,0 +1,120 @@
+// A conversion on a thread of its own, as the dialogs run one: what arrives
+// in its mailbox, and a cancel asked for while the run is held.
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tavrine/background_conversion.h"
+#include "tests/libtavrine/library_fixtures.h"
+#include "tests/support/las_file_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Waits for the run's notices as a window's event loop would, and gathers
+// what they announced until the run says it is over.
+struct Window {
+    std::mutex mutex;
+    std::condition_variable noticed;
+    int notices = 0;
+
+    void notify() {
+        const std::lock_guard lock(mutex);
+        ++notices;
+        noticed.notify_all();
+    }
+    BackgroundConversion::Report until_finished(BackgroundConversion& run) {
+        BackgroundConversion::Report all;
+        for (int taken = 0; !all.finished;) {
+            {
+                std::unique_lock lock(mutex);
+                noticed.wait(lock, [&] { return notices > taken; });
+                taken = notices;
+            }
+            BackgroundConversion::Report report = run.take();
+            all.texts.insert(all.texts.end(), report.texts.begin(), report.texts.end());
+            all.files.insert(all.files.end(), report.files.begin(), report.files.end());
+            if (report.progress) {
+                all.progress = true;
+                all.run_done = report.run_done;
+                all.run_total = report.run_total;
+            }
+            all.finished = report.finished;
+        }
+        return all;
+    }
+};
+
+std::string write_las(const fs::path& path, int points) {
+    LasFileBuilder las(2, 0);
+    las.points = test::varied_points(static_cast<size_t>(points), 4);
+    EXPECT_TRUE(las.write(path.string()));
+    return path.string();
+}
+
+TEST(BackgroundConversion, ReportsTheRunAndEndsItsThread) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    InputList list;
+    list.add(write_las(dir.path() / "a.las", 300));
+    list.add((dir.path() / "missing.las").string());
+    Window window;
+    BackgroundConversion run(list, {.output_dir = dir.path() / "out"}, [&] { window.notify(); });
+    const BackgroundConversion::Report report = window.until_finished(run);
+    run.wait();
+
+    ASSERT_EQ(report.files.size(), 2u);
+    EXPECT_EQ(report.files[0].outcome, ConvertOutcome::converted);
+    EXPECT_EQ(report.files[0].output, (dir.path() / "out" / "a.pts").string());
+    EXPECT_EQ(report.files[1].outcome, ConvertOutcome::failed);
+    ASSERT_FALSE(report.texts.empty());
+    EXPECT_EQ(report.texts.front(), "unzipping 'a.las' ... (1 of 2)");
+    EXPECT_TRUE(report.texts.back().starts_with("1 of 2 files converted, 1 failed - took ")) << report.texts.back();
+    EXPECT_EQ(report.run_done, 300u);
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "a.pts"));
+}
+
+// The run is held inside its first file until the cancel has been asked
+// for: the file in progress then ends without an output, whatever the
+// threads' timing.
+TEST(BackgroundConversion, ACancelEndsTheFileInProgressWithoutItsOutput) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    InputList list;
+    list.add(write_las(dir.path() / "big.las", 100'000));
+    list.add(write_las(dir.path() / "later.las", 10));
+
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    bool held = false;
+    Window window;
+    auto hold = [&](size_t, uint64_t done, std::stop_token stop) {
+        if (done == 0) return;
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, stop, [] { return false; });  // until the cancel
+    };
+    BackgroundConversion run(list, {.output_dir = dir.path() / "out", .threads = 1}, [&] { window.notify(); }, hold);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    run.cancel();
+    const BackgroundConversion::Report report = window.until_finished(run);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files[0].outcome, ConvertOutcome::cancelled);
+    EXPECT_EQ(report.texts.back(), "run cancelled after 0 of 2 files.");
+    EXPECT_EQ(test::files_in(dir.path() / "out"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tavrine
