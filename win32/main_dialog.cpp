@@ -17,7 +17,6 @@
 #include "tavrine/progress_rate.h"
 #include "win32/about_box.h"
 #include "win32/file_chooser.h"
-#include "win32/list_line_names.h"
 #include "win32/option_choices.h"
 #include "win32/resource_ids.h"
 #include "win32/text_fit.h"
@@ -91,31 +90,18 @@ HICON load_dialog_icon(int width, int height) {
                                          width, height, LR_DEFAULTCOLOR));
 }
 
+// The run's counts of points in the 64 bits the bar's arithmetic takes.
+int64_t clamped(uint64_t count) {
+    return static_cast<int64_t>(std::min<uint64_t>(count, std::numeric_limits<int64_t>::max()));
+}
+
 }  // namespace
-
-// A run in progress: its own copies of the options and the list (the
-// dialog's may change once the run is over, never during it), the mailbox
-// it reports through, and its thread.
-struct MainDialog::Run {
-    Run(const ConvertOptions& run_options, const InputList& run_list, std::function<void()> notify)
-        : options(run_options), list(run_list), mailbox(std::move(notify)) {}
-
-    ConvertOptions options;
-    InputList list;
-    RunMailbox mailbox;
-    std::stop_source stop;
-    std::jthread thread;  // last: joined before the rest goes
-};
 
 MainDialog::MainDialog(ConvertOptions& options, InputList& list)
     : options_(options), list_(list), choose_files_(choose_input_files) {}
 
 MainDialog::~MainDialog() {
-    if (run_) {
-        run_->stop.request_stop();
-        run_->thread.join();
-        run_.reset();
-    }
+    run_.reset();
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
@@ -415,46 +401,38 @@ void MainDialog::start_run() {
     status_text_.clear();
     rate_text_.clear();
     run_started_ = std::chrono::steady_clock::now();
-    // The run's thread only posts; the window's thread takes the report.
-    run_ = std::make_unique<Run>(options_, list_, [window = window_] {
-        PostMessageW(window, kRunReportMessage, 0, 0);
-    });
-    Run& run = *run_;
+    BackgroundConversion::ProgressHook hook;
     if (progress_hook_) {
-        run.mailbox.set_progress_hook([hook = progress_hook_, stop = run.stop.get_token()](int32_t file, int64_t done) {
-            hook(file, done, stop);
-        });
+        hook = [hook = progress_hook_](size_t file, uint64_t done, std::stop_token stop) {
+            hook(static_cast<int32_t>(file), static_cast<int64_t>(done), std::move(stop));
+        };
     }
+    // The run's thread only posts; the window's thread takes the report.
+    run_ = std::make_unique<BackgroundConversion>(
+        list_, options_, [window = window_] { PostMessageW(window, kRunReportMessage, 0, 0); }, std::move(hook));
     show_running(true);
-    run.thread = std::jthread([&run] {
-        // Each file's failures end that file alone; this catches the rest.
-        try {
-            convert(run.list, run.options, &run.mailbox, run.stop.get_token());
-        } catch (const std::exception& error) {
-            run.mailbox.status("ERROR: " + printable_text(error.what()));
-        }
-        run.mailbox.finish();
-    });
 }
 
 void MainDialog::cancel_run() {
-    if (run_) run_->stop.request_stop();
+    if (run_) run_->cancel();
 }
 
 void MainDialog::take_run_report() {
     if (!run_) return;
-    const RunMailbox::Contents report = run_->mailbox.take();
+    const BackgroundConversion::Report report = run_->take();
     show_report(report);
     if (report.finished) end_run();
 }
 
-void MainDialog::show_report(const RunMailbox::Contents& report) {
+void MainDialog::show_report(const BackgroundConversion::Report& report) {
     if (!report.texts.empty()) {
         status_text_ = report.texts.back();
         show_status(status_text_ + rate_text_);
     }
-    for (const RunMailbox::FileEnd& end : report.files) file_list_->mark(end.index, end.outcome, end.messages);
-    if (report.progress) show_progress(report.run_done, report.run_total);
+    for (const BackgroundConversion::FileEnd& end : report.files) {
+        file_list_->mark(static_cast<int>(end.index), end.outcome, end.messages);
+    }
+    if (report.progress) show_progress(clamped(report.run_done), clamped(report.run_total));
 }
 
 // The bar; the status line with the run's rate and time left from a second
@@ -475,9 +453,9 @@ void MainDialog::show_progress(int64_t done, int64_t total) {
 }
 
 void MainDialog::end_run() {
-    run_->thread.join();
+    run_->wait();
     // What the run reported after the last message was taken.
-    show_report(run_->mailbox.take());
+    show_report(run_->take());
     run_.reset();
     show_running(false);
     SetWindowTextW(window_, L"Tavrine");

@@ -14,7 +14,7 @@
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
 #include "win32/file_list_box.h"
-#include "win32/run_mailbox.h"
+#include "tavrine/background_conversion.h"
 #include "win32/tool_tips.h"
 
 namespace tavrine::win32 {
@@ -65,7 +65,6 @@ public:
     const FileListBox& file_list() const { return *file_list_; }
 
 private:
-    struct Run;
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     INT_PTR handle(UINT message, WPARAM wparam, LPARAM lparam);
     void initialise();
@@ -84,7 +83,7 @@ private:
 
     void start_run();
     void take_run_report();
-    void show_report(const RunMailbox::Contents& report);
+    void show_report(const BackgroundConversion::Report& report);
     void show_progress(int64_t done, int64_t total);
     void end_run();
     void show_running(bool running);
@@ -117,7 +116,7 @@ private:
     std::unique_ptr<FileListBox> file_list_;
     // Last: destroyed first, so that the run's thread has ended while the
     // window it posts to is still there.
-    std::unique_ptr<Run> run_;
+    std::unique_ptr<BackgroundConversion> run_;
 };
 
 }  // namespace tavrine::win32
