@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "tavrine/paths.h"
+
 namespace tavrine::win32 {
 
 namespace {
@@ -68,7 +70,7 @@ void RunMailbox::progress(uint64_t done_points, uint64_t total_points) {
 }
 
 void RunMailbox::file_finished(size_t index, const ConvertResult& result) {
-    FileEnd end{static_cast<int32_t>(index), result.outcome, {}};
+    FileEnd end{static_cast<int32_t>(index), result.outcome, {}, result.output ? name_from_path(*result.output) : ""};
     for (size_t at = 0; at < result.messages.size();) {
         const size_t line_end = std::min(result.messages.find('\n', at), result.messages.size());
         end.messages.push_back(result.messages.substr(at, line_end - at));

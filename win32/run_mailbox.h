@@ -45,6 +45,7 @@ public:
         int32_t index;  // in the run's list
         ConvertOutcome outcome;
         std::vector<std::string> messages;  // what was said about it, line by line
+        std::string output;                 // the file written, UTF-8; empty when none
     };
     struct Contents {
         std::vector<std::string> texts;  // in the order they were set
