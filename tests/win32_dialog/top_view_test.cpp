@@ -122,8 +122,8 @@ protected:
 
 // The picture's thread is held as the picture starts: the window meanwhile
 // shows the summary and that a picture is coming, and answers a posted
-// command (the about box opens and closes); once the thread goes on, the
-// picture is the library's top view of the file at the control's size.
+// click (on "overwrite"); once the thread goes on, the picture is the
+// library's top view of the file at the control's size.
 TEST_P(TopViewTest, AppearsWhileTheWindowAnswers) {
     const std::string file = path(GetParam().file);
     write_survey(file, 20'000, std::string_view(GetParam().file).ends_with(".kvr"), GetParam().colours);
@@ -139,11 +139,9 @@ TEST_P(TopViewTest, AppearsWhileTheWindowAnswers) {
     EXPECT_EQ(panel.text(), L"...");
     EXPECT_TRUE(s.info().starts_with(file + "\r\n")) << s.info();  // the summary did not wait
 
-    {
-        ModalInspector about(L"About Tavrine", [](HWND) {});
-        PostMessageW(s.window(), WM_COMMAND, MAKEWPARAM(TAVRINE_IDC_ABOUT, BN_CLICKED), 0);
-        EXPECT_TRUE(pump_until(s.window(), [&] { return about.seen(); }));
-    }
+    PostMessageW(s.control(TAVRINE_IDC_OVERWRITE), BM_CLICK, 0, 0);
+    EXPECT_TRUE(pump_until(s.window(), [&] { return s.options.overwrite; }));
+    EXPECT_EQ(s.info(), "Overwrite existing files.");
     EXPECT_TRUE(panel.waiting());
     EXPECT_EQ(panel.picture(), nullptr);
 
