@@ -35,6 +35,13 @@ void set_bar(HWND window, int bar, int layout, int page, int position) {
     ShowScrollBar(window, bar, layout > page);
 }
 
+// How far to scroll one way for [start, end) to lie within [0, size): the
+// end into sight, then the start, which wins when both cannot be.
+int shift_into_sight(LONG start, LONG end, LONG size) {
+    const LONG shift = end > size ? end - size : 0;
+    return static_cast<int>(start - shift < 0 ? start : shift);
+}
+
 }  // namespace
 
 DialogScroller::DialogScroller(HWND dialog, SIZE layout_units) : dialog_(dialog), layout_units_(layout_units) {}
@@ -120,6 +127,19 @@ void DialogScroller::wheel(int delta) {
     const int bar = farthest(dialog_, SB_VERT) > 0 ? SB_VERT : SB_HORZ;
     const int lines = -delta * 3 / WHEEL_DELTA;
     for (int i = 0; i < std::abs(lines); ++i) scroll(bar, lines < 0 ? SB_LINEUP : SB_LINEDOWN);
+}
+
+void DialogScroller::reveal(HWND control) {
+    while (control != nullptr && GetParent(control) != dialog_) control = GetParent(control);
+    if (control == nullptr) return;
+    RECT area{};
+    GetWindowRect(control, &area);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&area), 2);
+    RECT client{};
+    GetClientRect(dialog_, &client);
+    const int x = offset_.x + shift_into_sight(area.left, area.right, client.right);
+    const int y = offset_.y + shift_into_sight(area.top, area.bottom, client.bottom);
+    scroll_to(std::clamp(x, 0, farthest(dialog_, SB_HORZ)), std::clamp(y, 0, farthest(dialog_, SB_VERT)));
 }
 
 // The controls move themselves: a hidden window scrolls no children.

@@ -24,6 +24,10 @@ public:
     // The dialog's WM_MOUSEWHEEL: up and down, or left and right when only
     // that way scrolls.
     void wheel(int delta);
+    // Scrolls as little as brings the control (or the dialog's control
+    // that holds it) into sight, its left and top edges first: for the
+    // keyboard's focus.
+    void reveal(HWND control);
     // Back to the layout's origin: before the system lays the controls out
     // anew for another scale, which takes their places as they are.
     void scroll_home() { scroll_to(0, 0); }

@@ -38,6 +38,9 @@ constexpr UINT kRunReportMessage = WM_APP + 1;
 constexpr UINT kRefitMessage = WM_APP + 2;
 // Posted by the top view's thread when a picture is ready.
 constexpr UINT kTopViewMessage = WM_APP + 3;
+// Posted when the dialog manager moves the focus (Tab, the arrows), so that
+// a scrolled window shows the control that has it.
+constexpr UINT kRevealFocusMessage = WM_APP + 4;
 
 constexpr const wchar_t* kOpenFolderTip = L"Shows the folder of the last run's outputs in the file manager";
 
@@ -207,6 +210,12 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             // The window's own bars; a control's would name itself.
             if (lparam != 0 || !scroller_) return FALSE;
             scroller_->scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wparam);
+            return TRUE;
+        case WM_NEXTDLGCTL:
+            PostMessageW(window_, kRevealFocusMessage, 0, 0);
+            return FALSE;  // the dialog manager moves the focus
+        case kRevealFocusMessage:
+            if (scroller_) scroller_->reveal(GetFocus());
             return TRUE;
         case WM_MOUSEWHEEL:
             if (scroller_) scroller_->wheel(GET_WHEEL_DELTA_WPARAM(wparam));

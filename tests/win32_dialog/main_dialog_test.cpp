@@ -227,7 +227,8 @@ protected:
 // A window smaller than the layout (a screen too small for it at 200 %,
 // say) gets the scroll bars it needs; at their far ends the last control
 // of the strip is in sight, back at their start every control is where the
-// layout puts it, and at full size again the bars go.
+// layout puts it, the focus moved to a control brings it into sight, and
+// at full size again the bars go.
 TEST_P(ScrollTest, KeepsEveryControlWithinReach) {
     const ScrollCase& c = GetParam();
     const HWND dialog = s.window();
@@ -257,6 +258,28 @@ TEST_P(ScrollTest, KeepsEveryControlWithinReach) {
     pump(dialog);
     EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).left, pixels_of(dialog, {263, 179, 0, 0}).left);
     EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).top, pixels_of(dialog, {263, 179, 0, 0}).top);
+
+    // The keyboard's focus brings its control into sight: the strip's
+    // corner, the original area's, and back to the first.
+    for (const int id : {TAVRINE_IDC_ADD_FOLDER, TAVRINE_IDC_UNZIP, TAVRINE_IDC_BROWSE}) {
+        SCOPED_TRACE(id);
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(s.control(id)), TRUE);
+        pump(dialog);
+        EXPECT_EQ(GetFocus(), s.control(id));
+        const RECT focused = place_of(dialog, s.control(id));
+        EXPECT_GE(focused.left, 0);
+        EXPECT_GE(focused.top, 0);
+        EXPECT_LE(focused.right, shown.right);
+        EXPECT_LE(focused.bottom, shown.bottom);
+    }
+    // So does Tab, as the dialog manager moves the focus for it.
+    s.key(s.control(TAVRINE_IDC_UNZIP), VK_TAB);
+    ASSERT_NE(GetFocus(), s.control(TAVRINE_IDC_UNZIP));
+    const RECT tabbed = place_of(dialog, GetFocus());
+    EXPECT_GE(tabbed.left, 0);
+    EXPECT_GE(tabbed.top, 0);
+    EXPECT_LE(tabbed.right, shown.right);
+    EXPECT_LE(tabbed.bottom, shown.bottom);
 
     // Scrolled and then enlarged: the controls come back to their places.
     if (c.across) SendMessageW(dialog, WM_HSCROLL, SB_BOTTOM, 0);
