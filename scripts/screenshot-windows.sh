@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the Win32 dialog under Wine into docs/dialog-windows.png: three
 # files listed on its command line and converted at once (--start), the one
-# that is missing marked, the first selected so that the information box
-# shows its header. Run after build-windows.sh; needs Xvfb, xdotool, xwd and
+# that is missing marked, the first (a survey tile) selected so that the
+# information box shows its header and the strip beside it its top view.
+# Run after build-windows.sh; needs Xvfb, xdotool, xwd and
 # ImageMagick (apt-get install xvfb xdotool x11-apps imagemagick fonts-wine).
 # Wine draws the window's frame itself in a desktop of its own, and the
 # prefix is one of the picture's own, so that the test prefix keeps its
@@ -25,20 +26,21 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp samples/sample.kvr "$work/north_pier.kvr"
-cp samples/sample.kvr "$work/south_pier.kvr"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+scripts/wine/run.sh build-windows/tavrine_make_survey.exe "$(windows_path "$work/north_pier.kvr")" 300000 >/dev/null
+cp samples/sample.kvr "$work/south_pier.kvr"
 
-scripts/wine/run.sh explorer.exe /desktop=Tavrine,600x380 "$(windows_path "$PWD/build-windows/tavrine-gui.exe")" \
+scripts/wine/run.sh explorer.exe /desktop=Tavrine,760x400 "$(windows_path "$PWD/build-windows/tavrine-gui.exe")" \
   --start "$(windows_path "$work/north_pier.kvr")" "$(windows_path "$work/quay_wall.las")" \
   "$(windows_path "$work/south_pier.kvr")" >/dev/null 2>&1 &
 window=$(timeout 120 xdotool search --sync --name '^Tavrine$' | head -n 1)
 timeout 120 bash -c 'until [ -e "$0" ]; do sleep 0.1; done' "$work/south_pier.pts"
 sleep 1  # the closing line and the marks are painted
-# The first line of the list, in window pixels at 96 dots per inch.
+# The first line of the list, in window pixels at 96 dots per inch; its top
+# view is drawn within a moment.
 xdotool mousemove --window "$window" 40 72 click 1
 # Off the window again, so that no tooltip covers the list.
-xdotool mousemove 590 375
+xdotool mousemove 750 395
 sleep 1
 mkdir -p docs
 xwd -silent -id "$window" | convert xwd:- docs/dialog-windows.png

@@ -13,10 +13,14 @@
 
 #include "tavrine/header_summary.h"
 #include "tavrine/option_values.h"
+#include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
 #include "tavrine/progress_rate.h"
 #include "win32/about_box.h"
 #include "win32/file_chooser.h"
+#include "win32/folder_chooser.h"
+#include "win32/folder_opener.h"
+#include "win32/folder_paths.h"
 #include "win32/option_choices.h"
 #include "win32/resource_ids.h"
 #include "win32/text_fit.h"
@@ -31,6 +35,13 @@ constexpr UINT kRunReportMessage = WM_APP + 1;
 // Posted when the window moved to a monitor of another scale, so that the
 // lines are sized after the system has given the list its new font.
 constexpr UINT kRefitMessage = WM_APP + 2;
+// Posted by the top view's thread when a picture is ready.
+constexpr UINT kTopViewMessage = WM_APP + 3;
+// Posted when the dialog manager moves the focus (Tab, the arrows), so that
+// a scrolled window shows the control that has it.
+constexpr UINT kRevealFocusMessage = WM_APP + 4;
+
+constexpr const wchar_t* kOpenFolderTip = L"Shows the folder of the last run's outputs in the file manager";
 
 constexpr const char* kDescription =
     "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
@@ -41,7 +52,8 @@ template <typename Visit>
 void visit_option_boxes(Visit visit) {
     for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
     for (const ValueChoice& choice : precision_choices()) visit(choice.id);
-    for (const int id : {TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ}) {
+    for (const int id : {TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ,
+                         TAVRINE_IDC_OUTPUT_BESIDE, TAVRINE_IDC_OUTPUT_FOLDER}) {
         visit(id);
     }
 }
@@ -50,8 +62,9 @@ void visit_option_boxes(Visit visit) {
 // or the options under it.
 template <typename Visit>
 void visit_run_locked(Visit visit) {
-    for (const int id : {TAVRINE_IDC_BROWSE, TAVRINE_IDC_DELETE, TAVRINE_IDC_CLEAR, TAVRINE_IDC_FILE_LIST,
-                         TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT}) {
+    for (const int id : {TAVRINE_IDC_BROWSE, TAVRINE_IDC_ADD_FOLDER, TAVRINE_IDC_DELETE, TAVRINE_IDC_CLEAR,
+                         TAVRINE_IDC_FILE_LIST, TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT,
+                         TAVRINE_IDC_OUTPUT_BESIDE, TAVRINE_IDC_OUTPUT_FOLDER}) {
         visit(id);
     }
     for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
@@ -77,8 +90,8 @@ bool is_choice(std::span<const ValueChoice> choices, int id) {
     return std::any_of(choices.begin(), choices.end(), [id](const ValueChoice& c) { return c.id == id; });
 }
 
-// The message for two entries of the list whose outputs would take one name;
-// none when each has its own.
+// The message for two entries of the list whose outputs would take one name
+// (beside them, or in the output folder); none when each has its own.
 std::optional<std::string> output_clash_of(const InputList& list, const ConvertOptions& options) {
     const std::optional<std::string> clash = output_name_clash(list, options);
     if (!clash) return std::nullopt;
@@ -98,11 +111,20 @@ int64_t clamped(uint64_t count) {
 }  // namespace
 
 MainDialog::MainDialog(ConvertOptions& options, InputList& list)
-    : options_(options), list_(list), choose_files_(choose_input_files) {}
+    : options_(options),
+      list_(list),
+      choose_files_(choose_input_files),
+      choose_folder_(choose_folder),
+      open_folder_(open_in_explorer) {}
 
 MainDialog::~MainDialog() {
     run_.reset();
     if (window_ != nullptr) DestroyWindow(window_);
+}
+
+void MainDialog::set_preview_hook(PreviewWorker::Hook hook) {
+    preview_hook_ = std::move(hook);
+    if (top_view_) top_view_->set_hook(preview_hook_);
 }
 
 bool MainDialog::create() {
@@ -146,9 +168,15 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return FALSE;
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-            if (item.CtlID != TAVRINE_IDC_FILE_LIST || !file_list_) return FALSE;
-            file_list_->draw(item);
-            return TRUE;
+            if (item.CtlID == TAVRINE_IDC_FILE_LIST && file_list_) {
+                file_list_->draw(item);
+                return TRUE;
+            }
+            if (item.CtlID == TAVRINE_IDC_PREVIEW && top_view_) {
+                top_view_->draw(item);
+                return TRUE;
+            }
+            return FALSE;
         }
         case WM_NOTIFY:
             return tips_ && tips_->answer(*reinterpret_cast<NMHDR*>(lparam));
@@ -157,11 +185,38 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case kRunReportMessage:
             take_run_report();
             return TRUE;
+        case kTopViewMessage:
+            if (top_view_) top_view_->take();
+            return TRUE;
+        case WM_SIZE:
+            if (scroller_) scroller_->update_bars();
+            return FALSE;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            // The window's own bars; a control's would name itself.
+            if (lparam != 0 || !scroller_) return FALSE;
+            scroller_->scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, wparam);
+            return TRUE;
+        case WM_NEXTDLGCTL:
+            PostMessageW(window_, kRevealFocusMessage, 0, 0);
+            return FALSE;  // the dialog manager moves the focus
+        case kRevealFocusMessage:
+            if (scroller_) scroller_->reveal(GetFocus());
+            return TRUE;
+        case WM_MOUSEWHEEL:
+            if (scroller_) scroller_->wheel(GET_WHEEL_DELTA_WPARAM(wparam));
+            return TRUE;
+        case WM_SYSCOLORCHANGE:
+            if (top_view_) top_view_->refresh_colours();
+            return FALSE;
         case WM_DPICHANGED:
+            // The system lays the controls out for the new scale from where
+            // they are: they must be where the template puts them.
+            if (scroller_) scroller_->scroll_home();
             PostMessageW(window_, kRefitMessage, 0, 0);
             return FALSE;
         case kRefitMessage:
-            if (file_list_) file_list_->fit_line_height();
+            refit();
             return TRUE;
         case WM_CLOSE:
             close();
@@ -174,6 +229,9 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return TRUE;
         case WM_DESTROY:
+            // The top view's thread ends before the window it posts to.
+            top_view_.reset();
+            scroller_.reset();
             file_list_.reset();
             tips_.reset();
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -210,7 +268,8 @@ void MainDialog::initialise() {
     SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_PTS, wide_from_utf8(value_named(form_values(), "pts").label).c_str());
     SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_TXT, wide_from_utf8(value_named(form_values(), "txt").label).c_str());
 
-    for (const int label : {TAVRINE_IDC_PARSE_LABEL, TAVRINE_IDC_PRECISION_LABEL, TAVRINE_IDC_FORCE_LABEL}) {
+    for (const int label :
+         {TAVRINE_IDC_PARSE_LABEL, TAVRINE_IDC_PRECISION_LABEL, TAVRINE_IDC_FORCE_LABEL, TAVRINE_IDC_OUTPUT_LABEL}) {
         widen_to_fit(control(label), false);
     }
     visit_option_boxes([&](int id) { widen_to_fit(control(id), true); });
@@ -240,6 +299,17 @@ void MainDialog::initialise() {
         text.resize(static_cast<size_t>(GetWindowTextW(status, text.data(), static_cast<int>(text.size()))));
         return text;
     });
+    tips_->add(control(TAVRINE_IDC_OPEN_FOLDER), [] { return std::wstring(kOpenFolderTip); });
+    // The folder's path is cut in the middle where it is long.
+    tips_->add(control(TAVRINE_IDC_OUTPUT_FOLDER_PATH), [this] {
+        return wide_from_utf8(options_.output_dir ? printable_text(name_from_path(*options_.output_dir)) : "");
+    });
+    // The picture's thread only posts; the window's thread takes the picture.
+    top_view_ = std::make_unique<TopViewPanel>(control(TAVRINE_IDC_PREVIEW), [window = window_] {
+        PostMessageW(window, kTopViewMessage, 0, 0);
+    });
+    if (preview_hook_) top_view_->set_hook(preview_hook_);
+    tips_->add(control(TAVRINE_IDC_PREVIEW), [this] { return top_view_->tip(); });
 
     // The texts carry their own line breaks, measured for a narrower face
     // than some systems give: a slightly smaller size keeps each of their
@@ -253,6 +323,22 @@ void MainDialog::initialise() {
     CheckDlgButton(window_, TAVRINE_IDC_PARSE_ORIGINAL, BST_CHECKED);
     CheckDlgButton(window_, TAVRINE_IDC_PRECISION_ORIGINAL, BST_CHECKED);
     EnableWindow(control(TAVRINE_IDC_FORCE_XYZ), FALSE);
+    // Outputs beside their inputs; nothing to open before a run.
+    show_output_choice(false);
+    EnableWindow(control(TAVRINE_IDC_OPEN_FOLDER), FALSE);
+
+    // The template's size is the whole layout; a smaller screen scrolls it.
+    scroller_ = std::make_unique<DialogScroller>(window_, SIZE{TAVRINE_MAIN_LAYOUT_WIDTH, TAVRINE_MAIN_LAYOUT_HEIGHT});
+    scroller_->fit_to_monitor();
+}
+
+// After a move to a monitor of another scale, once the system has given the
+// controls their new fonts and places.
+void MainDialog::refit() {
+    if (file_list_) file_list_->fit_line_height();
+    if (scroller_) scroller_->fit_to_monitor();
+    // The picture was drawn for the control's old size in pixels.
+    if (top_view_ && (top_view_->picture() != nullptr || top_view_->waiting())) request_top_view();
 }
 
 void MainDialog::on_command(int id, int code) {
@@ -269,6 +355,10 @@ void MainDialog::on_command(int id, int code) {
         case TAVRINE_IDC_FORCE_XYZ: return on_forced_format_clicked(id);
         case TAVRINE_IDC_OVERWRITE: return on_overwrite_clicked();
         case TAVRINE_IDC_BROWSE: return on_browse_clicked();
+        case TAVRINE_IDC_ADD_FOLDER: return on_add_folder_clicked();
+        case TAVRINE_IDC_OUTPUT_BESIDE:
+        case TAVRINE_IDC_OUTPUT_FOLDER: return on_output_clicked(id);
+        case TAVRINE_IDC_OPEN_FOLDER: return on_open_folder_clicked();
         case TAVRINE_IDC_DELETE: return on_delete_clicked();
         case TAVRINE_IDC_CLEAR: return on_clear_clicked();
         case TAVRINE_IDC_UNZIP: return on_unzip_clicked();
@@ -312,11 +402,13 @@ void MainDialog::on_overwrite_clicked() {
     show_info(overwrite_info(options_.overwrite));
 }
 
-// With several lines selected, the line with the keyboard focus is summarised.
+// With several lines selected, the line with the keyboard focus is
+// summarised and seen from above.
 void MainDialog::on_selection_changed() {
     const HWND box = control(TAVRINE_IDC_FILE_LIST);
     if (SendMessageW(box, LB_GETSELCOUNT, 0, 0) <= 0) {
         show_info("");
+        top_view_->clear();
         return;
     }
     const auto index = static_cast<size_t>(SendMessageW(box, LB_GETCARETINDEX, 0, 0));
@@ -327,6 +419,18 @@ void MainDialog::on_selection_changed() {
     }
     summarize(list_, index, text);
     show_info(text);
+    request_top_view();
+}
+
+// The newest selection wins: a picture on its way for another line stops.
+void MainDialog::request_top_view() {
+    const HWND box = control(TAVRINE_IDC_FILE_LIST);
+    const auto index = static_cast<size_t>(SendMessageW(box, LB_GETCARETINDEX, 0, 0));
+    if (SendMessageW(box, LB_GETSELCOUNT, 0, 0) <= 0 || index >= list_.size()) {
+        top_view_->clear();
+        return;
+    }
+    top_view_->show_file(std::string(list_.path(index)));
 }
 
 void MainDialog::on_browse_clicked() {
@@ -334,6 +438,45 @@ void MainDialog::on_browse_clicked() {
     if (paths.empty()) return;
     for (const std::string& path : paths) list_.add(path);
     refill_list_box();
+}
+
+void MainDialog::on_add_folder_clicked() {
+    const std::string folder = choose_folder_(window_, kAddFolderCaption);
+    if (!folder.empty()) add_inputs({folder});
+}
+
+// "folder ..." asks for the folder each time it is clicked; a picker
+// cancelled leaves the choice as it was.
+void MainDialog::on_output_clicked(int id) {
+    if (id == TAVRINE_IDC_OUTPUT_FOLDER) {
+        const std::string folder = choose_folder_(window_, kOutputFolderCaption);
+        if (folder.empty()) {
+            show_output_choice(options_.output_dir.has_value());
+            return;
+        }
+        options_.output_dir = path_from_name(folder);
+        const std::string shown = printable_text(folder);
+        SetDlgItemTextW(window_, TAVRINE_IDC_OUTPUT_FOLDER_PATH, wide_from_utf8(shown).c_str());
+        show_output_choice(true);
+        show_info(output_folder_info(shown));
+    } else {
+        options_.output_dir.reset();
+        show_output_choice(false);
+        show_info(output_beside_info());
+    }
+}
+
+void MainDialog::show_output_choice(bool into_folder) {
+    CheckDlgButton(window_, TAVRINE_IDC_OUTPUT_BESIDE, into_folder ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(window_, TAVRINE_IDC_OUTPUT_FOLDER, into_folder ? BST_CHECKED : BST_UNCHECKED);
+    ShowWindow(control(TAVRINE_IDC_OUTPUT_FOLDER_PATH), into_folder ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainDialog::on_open_folder_clicked() {
+    if (folder_to_open_.empty()) return;
+    if (!open_folder_(window_, folder_to_open_)) {
+        show_status("ERROR: cannot open the folder '" + printable_text(folder_to_open_) + "'.");
+    }
 }
 
 // Line i of the list box shows entry i of the list.
@@ -352,6 +495,7 @@ void MainDialog::on_delete_clicked() {
 void MainDialog::on_clear_clicked() {
     list_.clear();
     file_list_->set_lines({}, {});
+    top_view_->clear();
 }
 
 // The same button starts a run and, while one is on, cancels it.
@@ -398,6 +542,8 @@ void MainDialog::start_run() {
         show_status(*clash);
         return;
     }
+    folder_to_open_.clear();
+    EnableWindow(control(TAVRINE_IDC_OPEN_FOLDER), FALSE);
     status_text_.clear();
     rate_text_.clear();
     run_started_ = std::chrono::steady_clock::now();
@@ -431,6 +577,7 @@ void MainDialog::show_report(const BackgroundConversion::Report& report) {
     }
     for (const BackgroundConversion::FileEnd& end : report.files) {
         file_list_->mark(static_cast<int>(end.index), end.outcome, end.messages);
+        if (folder_to_open_.empty() && !end.output.empty()) folder_to_open_ = folder_holding(path_from_name(end.output));
     }
     if (report.progress) show_progress(clamped(report.run_done), clamped(report.run_total));
 }
@@ -462,6 +609,9 @@ void MainDialog::end_run() {
     // The closing line alone: the run's rate is over.
     rate_text_.clear();
     show_status(status_text_);
+    // With an output folder, that one, whatever became of the files.
+    if (options_.output_dir) folder_to_open_ = whole_folder_path(*options_.output_dir);
+    EnableWindow(control(TAVRINE_IDC_OPEN_FOLDER), !folder_to_open_.empty());
 }
 
 void MainDialog::show_running(bool running) {
@@ -503,6 +653,8 @@ void MainDialog::refill_list_box() {
     for (const std::string& name : list_line_names(list_)) lines.push_back(wide_from_utf8(name));
     for (size_t i = 0; i < list_.size(); ++i) paths.push_back(wide_from_utf8(printable_text(list_.path(i))));
     file_list_->set_lines(lines, paths);
+    // No line is selected any more: no file's picture is wanted.
+    top_view_->clear();
 }
 
 }  // namespace tavrine::win32

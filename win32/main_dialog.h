@@ -13,9 +13,12 @@
 
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
+#include "win32/dialog_scroller.h"
 #include "win32/file_list_box.h"
 #include "tavrine/background_conversion.h"
+#include "win32/preview_worker.h"
 #include "win32/tool_tips.h"
+#include "win32/top_view_panel.h"
 
 namespace tavrine::win32 {
 
@@ -24,6 +27,12 @@ namespace tavrine::win32 {
 // the options and the list from the program and keeps no other state but
 // the run in progress. Its window procedure reaches it through the window's
 // GWLP_USERDATA.
+//
+// Beside the original table's controls: "Add folder ...", where the outputs
+// go (beside their inputs, or into a folder, by the command line's -o
+// rules), "Open folder" after a run, and the selected file's top view,
+// drawn on a thread of its own. On a screen too small for the whole layout
+// the window scrolls.
 //
 // The run goes on a worker thread, over copies of the options and the list;
 // the worker only posts, and the window's thread takes what it posted, so
@@ -36,6 +45,11 @@ public:
     // Asks the user for input files over the dialog; the chosen files' full
     // paths as UTF-8, none when cancelled.
     using FileChooser = std::function<std::vector<std::string>(HWND owner)>;
+    // Asks the user for a folder over the dialog, with this caption; its full
+    // path as UTF-8, empty when cancelled.
+    using FolderChooser = std::function<std::string(HWND owner, std::wstring_view caption)>;
+    // Shows a folder (a whole path, UTF-8) in Explorer; false when it cannot.
+    using FolderOpener = std::function<bool(HWND owner, const std::string& folder)>;
     // Called on the run's thread with each progress report of a run started
     // afterwards (the file's place in the run, its points written, the run's
     // stop token): the tests' seam to hold a run midway.
@@ -54,7 +68,14 @@ public:
     bool is_open() const { return window_ != nullptr; }
 
     void set_file_chooser(FileChooser chooser) { choose_files_ = std::move(chooser); }
+    // For "Add folder ..." and the output folder.
+    void set_folder_chooser(FolderChooser chooser) { choose_folder_ = std::move(chooser); }
+    // For "Open folder".
+    void set_folder_opener(FolderOpener opener) { open_folder_ = std::move(opener); }
     void set_progress_hook(ProgressHook hook) { progress_hook_ = std::move(hook); }
+    // Called on the top view's thread as each picture starts, with its stop
+    // token: the tests' seam to hold the picture while the window answers.
+    void set_preview_hook(PreviewWorker::Hook hook);
 
     // Lists the files these paths name, as the command line expands them (a
     // folder stands for its .las and .kvr files); each file once.
@@ -63,6 +84,11 @@ public:
     // Stops the run in progress, if any, at its next batch of points.
     void cancel_run();
     const FileListBox& file_list() const { return *file_list_; }
+    const TopViewPanel& top_view() const { return *top_view_; }
+    const DialogScroller& scroller() const { return *scroller_; }
+    // What "Open folder" shows: after a run, the output folder, or the
+    // folder of its first output; empty before.
+    const std::string& folder_to_open() const { return folder_to_open_; }
 
 private:
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -75,6 +101,9 @@ private:
     void on_overwrite_clicked();
     void on_selection_changed();
     void on_browse_clicked();
+    void on_add_folder_clicked();
+    void on_output_clicked(int id);
+    void on_open_folder_clicked();
     void on_delete_clicked();
     void on_clear_clicked();
     void on_unzip_clicked();
@@ -90,6 +119,9 @@ private:
 
     void show_info(std::string_view text);
     void show_status(std::string_view text);
+    void show_output_choice(bool into_folder);
+    void request_top_view();
+    void refit();
     void refill_list_box();
     HWND control(int id) const { return GetDlgItem(window_, id); }
     bool checked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
@@ -97,13 +129,17 @@ private:
     ConvertOptions& options_;  // borrowed from the program
     InputList& list_;          // borrowed from the program
     FileChooser choose_files_;
+    FolderChooser choose_folder_;
+    FolderOpener open_folder_;
     ProgressHook progress_hook_;
+    PreviewWorker::Hook preview_hook_;
 
     HWND window_ = nullptr;
     // Of the run in progress, or of the last one.
     std::chrono::steady_clock::time_point run_started_{};
     std::string status_text_;  // the run's last status line
     std::string rate_text_;    // " - 1.50M points/s, 0:04 left", once a second of the run has gone
+    std::string folder_to_open_;
     struct IconDeleter {
         void operator()(HICON icon) const { DestroyIcon(icon); }
     };
@@ -114,6 +150,9 @@ private:
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> info_font_;  // none: the dialog's own
     std::unique_ptr<ToolTips> tips_;
     std::unique_ptr<FileListBox> file_list_;
+    std::unique_ptr<DialogScroller> scroller_;
+    // Its thread posts to the window: it goes with the window.
+    std::unique_ptr<TopViewPanel> top_view_;
     // Last: destroyed first, so that the run's thread has ended while the
     // window it posts to is still there.
     std::unique_ptr<BackgroundConversion> run_;

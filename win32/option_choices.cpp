@@ -48,4 +48,11 @@ std::string_view overwrite_info(bool checked) {
     return checked ? "Overwrite existing files." : "Do not overwrite existing files.";
 }
 
+std::string_view output_beside_info() { return "Outputs are written beside their inputs."; }
+
+std::string output_folder_info(std::string_view folder) {
+    return "Outputs are written into the folder\r\n" + std::string(folder) +
+           "\r\n(made when missing), under the names they\r\nwould have beside their inputs.";
+}
+
 }  // namespace tavrine::win32

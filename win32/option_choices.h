@@ -38,4 +38,9 @@ ForcedFormat forced_format_after_click(int id, bool checked);
 // What the information box says when "overwrite" turns on or off.
 std::string_view overwrite_info(bool checked);
 
+// What it says when the outputs are to go beside their inputs, or into a
+// folder (its name as shown).
+std::string_view output_beside_info();
+std::string output_folder_info(std::string_view folder);
+
 }  // namespace tavrine::win32

@@ -8,6 +8,10 @@
 #define TAVRINE_IDD_ABOUT 100
 #define TAVRINE_IDS_ABOUT_COMMAND 101  // the system menu entry's text
 #define TAVRINE_IDD_MAIN 102
+// The main dialog's size in dialog units: the original table's 320 by 200
+// and the strip beside it.
+#define TAVRINE_MAIN_LAYOUT_WIDTH 430
+#define TAVRINE_MAIN_LAYOUT_HEIGHT 200
 #define TAVRINE_IDI_DIALOG 128         // the window's large and small icon
 #define TAVRINE_IDI_ABOUT 131          // the about box's picture
 
@@ -39,11 +43,20 @@
 #define TAVRINE_IDC_STATUS_LINE 1020
 #define TAVRINE_IDC_OVERWRITE 1021
 #define TAVRINE_IDC_PARSE_ORIGINAL 1022
+// The controls added to the table's, numbered as the Qt dialog numbers them.
+#define TAVRINE_IDC_ADD_FOLDER 1023
+#define TAVRINE_IDC_OUTPUT_BESIDE 1024
+#define TAVRINE_IDC_OUTPUT_FOLDER 1025
+#define TAVRINE_IDC_OPEN_FOLDER 1026
+#define TAVRINE_IDC_PREVIEW 1027
 
 // The labels of the option groups, which have no number in the table.
 #define TAVRINE_IDC_PARSE_LABEL 1101
 #define TAVRINE_IDC_PRECISION_LABEL 1102
 #define TAVRINE_IDC_FORCE_LABEL 1103
+#define TAVRINE_IDC_OUTPUT_LABEL 1104
+// The output folder's path under its radio, shown while it is chosen.
+#define TAVRINE_IDC_OUTPUT_FOLDER_PATH 1105
 
 // The about box's first line, which names the library's version.
 #define TAVRINE_IDC_ABOUT_TITLE 1100

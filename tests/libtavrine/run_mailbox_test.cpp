@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tavrine/paths.h"
+
 namespace tavrine {
 namespace {
 
@@ -78,7 +80,7 @@ TEST(RunMailbox, FileEndsCarryTheirMessagesLineByLine) {
     failed.messages = "ERROR: cannot open file 'a.las'\nERROR: cannot open file.\n";
     ConvertResult converted;
     converted.outcome = ConvertOutcome::converted;
-    converted.output = "out/b.pts";
+    converted.output = path_from_name("out/caf\xc3\xa9.pts");
     mailbox.file_finished(0, failed);
     mailbox.file_finished(1, converted);
     const RunMailbox::Report contents = mailbox.take();
@@ -89,8 +91,10 @@ TEST(RunMailbox, FileEndsCarryTheirMessagesLineByLine) {
               (std::vector<std::string>{"ERROR: cannot open file 'a.las'", "ERROR: cannot open file."}));
     EXPECT_EQ(contents.files[1].outcome, ConvertOutcome::converted);
     EXPECT_TRUE(contents.files[1].messages.empty());
+    // The file written, by its name as the list names files: "Open folder"
+    // shows its folder.
     EXPECT_EQ(contents.files[0].output, "");
-    EXPECT_EQ(contents.files[1].output, "out/b.pts");
+    EXPECT_EQ(contents.files[1].output, "out/caf\xc3\xa9.pts");
 }
 
 // One notice is on its way until the window takes what it announced: a fast

@@ -5,6 +5,7 @@
 //
 //     tavrine_make_survey [--no-colour] FILE COUNT
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,20 @@ int main(int argc, char** argv) {
     kvr.las.header.system_identifier = "tavrine survey";
     kvr.las.header.generating_software = "tavrine_make_survey";
     kvr.las.points = tavrine::survey_points(count, 2026);
+    // The header's bounds, as a scanner's software records them.
+    auto& header = kvr.las.header;
+    for (size_t i = 0; i < kvr.las.points.size(); ++i) {
+        const tavrine::LasBuilderPoint& point = kvr.las.points[i];
+        const double x = point.x * header.x_scale_factor + header.x_offset;
+        const double y = point.y * header.y_scale_factor + header.y_offset;
+        const double z = point.z * header.z_scale_factor + header.z_offset;
+        header.min_x = i == 0 ? x : std::min(header.min_x, x);
+        header.max_x = i == 0 ? x : std::max(header.max_x, x);
+        header.min_y = i == 0 ? y : std::min(header.min_y, y);
+        header.max_y = i == 0 ? y : std::max(header.max_y, y);
+        header.min_z = i == 0 ? z : std::min(header.min_z, z);
+        header.max_z = i == 0 ? z : std::max(header.max_z, z);
+    }
     const bool compressed = std::string_view(path).ends_with(".kvr") || std::string_view(path).ends_with(".KVR");
     const std::vector<uint8_t> bytes = compressed ? kvr.build().bytes : kvr.las.build();
     std::ofstream out(path, std::ios::binary);

@@ -66,5 +66,13 @@ TEST(OverwriteInfo, SaysWhatTheBoxMeans) {
     EXPECT_EQ(overwrite_info(false), "Do not overwrite existing files.");
 }
 
+// The Qt dialog's words, the folder on a line of its own.
+TEST(OutputInfo, SaysWhereTheOutputsGo) {
+    EXPECT_EQ(output_beside_info(), "Outputs are written beside their inputs.");
+    EXPECT_EQ(output_folder_info("C:\\survey\\text"),
+              "Outputs are written into the folder\r\nC:\\survey\\text\r\n(made when missing), under the names "
+              "they\r\nwould have beside their inputs.");
+}
+
 }  // namespace
 }  // namespace tavrine::win32

@@ -55,6 +55,14 @@ Session::Session(bool shown) {
         ++browse_count;
         return chosen;
     });
+    dialog.set_folder_chooser([this](HWND, std::wstring_view caption) {
+        folder_captions.emplace_back(caption);
+        return folder;
+    });
+    dialog.set_folder_opener([this](HWND, const std::string& shown) {
+        opened.push_back(shown);
+        return opens;
+    });
     if (dialog.create()) {
         if (shown) ShowWindow(dialog.window(), SW_SHOW);
         pump(dialog.window());
@@ -102,6 +110,11 @@ void Session::browse(std::vector<std::string> paths) {
     click(TAVRINE_IDC_BROWSE);
 }
 
+void Session::choose_output_folder(std::string chosen_folder) {
+    folder = std::move(chosen_folder);
+    click(TAVRINE_IDC_OUTPUT_FOLDER);
+}
+
 void Session::drop(const std::vector<std::wstring>& paths) {
     std::wstring names;
     for (const std::wstring& path : paths) names += path + L'\0';
@@ -127,8 +140,8 @@ void Session::unzip_and_wait() {
     wait_for_run_end();
 }
 
-ModalInspector::ModalInspector(std::wstring caption, std::function<void(HWND)> inspect)
-    : caption_(std::move(caption)), inspect_(std::move(inspect)) {
+ModalInspector::ModalInspector(std::wstring caption, std::function<void(HWND)> inspect, int closing)
+    : caption_(std::move(caption)), inspect_(std::move(inspect)), closing_(closing) {
     waiting = this;
     timer_ = SetTimer(nullptr, 0, 1, tick);
 }
@@ -160,7 +173,7 @@ void CALLBACK ModalInspector::tick(HWND, UINT, UINT_PTR, DWORD) {
     if (search.found == nullptr) return;
     self->seen_ = true;
     self->inspect_(search.found);
-    SendMessageW(GetDlgItem(search.found, IDOK), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(search.found, self->closing_), BM_CLICK, 0, 0);
 }
 
 }  // namespace tavrine::win32::test

@@ -30,6 +30,10 @@ struct Session {
     MainDialog dialog{options, list};
     std::vector<std::string> chosen;  // what the stand-in file dialog answers
     int browse_count = 0;
+    std::string folder;                         // what the stand-in folder picker answers; empty: cancelled
+    std::vector<std::wstring> folder_captions;  // what it was asked, in turn
+    std::vector<std::string> opened;            // the folders the stand-in Explorer was asked to show
+    bool opens = true;                          // whether it can
 
     // Shown or not: the dialog manager needs no visible window, and Wine
     // without a window manager spends two seconds on each one it shows.
@@ -51,6 +55,8 @@ struct Session {
     // A key pressed and released with the keyboard focus on `target`.
     void key(HWND target, UINT key);
     void browse(std::vector<std::string> paths);
+    // "folder ..." clicked, the stand-in picker answering `chosen` (empty: cancelled).
+    void choose_output_folder(std::string chosen);
     // Files dropped on the list, as a file manager drops them.
     void drop(const std::vector<std::wstring>& paths);
     bool wait_for_run_end();
@@ -58,10 +64,11 @@ struct Session {
 };
 
 // Runs `inspect` on the first window of this caption that a modal loop of
-// the thread shows, from inside that loop, then closes it with "OK".
+// the thread shows, from inside that loop, then closes it with its button
+// `closing` ("OK" unless told).
 class ModalInspector {
 public:
-    ModalInspector(std::wstring caption, std::function<void(HWND)> inspect);
+    ModalInspector(std::wstring caption, std::function<void(HWND)> inspect, int closing = IDOK);
     ~ModalInspector();
     bool seen() const { return seen_; }
 
@@ -69,6 +76,7 @@ private:
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
     std::wstring caption_;
     std::function<void(HWND)> inspect_;
+    int closing_;
     UINT_PTR timer_ = 0;
     bool seen_ = false;
 };

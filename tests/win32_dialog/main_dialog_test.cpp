@@ -35,7 +35,9 @@ bool write_las(const std::string& path, int count) {
 }
 
 // Where each control of the layout sits, in dialog units, and its text; a
-// text control may have grown to the right to show its text whole.
+// text control may have grown to the right to show its text whole. First
+// the original table's, in the template's left 320 units, then the strip
+// beside them.
 struct Placement {
     int id;
     int x, y, width, height;
@@ -73,6 +75,44 @@ constexpr Placement kLayout[] = {
     {TAVRINE_IDC_ABOUT, 286, 7, 27, 15, L"&About", false},
 };
 
+constexpr Placement kStripLayout[] = {
+    {TAVRINE_IDC_ADD_FOLDER, 320, 7, 56, 15, L"Add &folder ...", false},
+    {TAVRINE_IDC_PREVIEW, 320, 25, 103, 106, L"", false},
+    {TAVRINE_IDC_OUTPUT_LABEL, 320, 134, 60, 10, L"write outputs to:", true},
+    {TAVRINE_IDC_OUTPUT_BESIDE, 321, 144, 66, 10, L"beside the input", true},
+    {TAVRINE_IDC_OUTPUT_FOLDER, 321, 155, 45, 10, L"folder ...", true},
+    {TAVRINE_IDC_OUTPUT_FOLDER_PATH, 321, 166, 102, 10, L"", false},
+    {TAVRINE_IDC_OPEN_FOLDER, 320, 179, 50, 14, L"Open folder", false},
+};
+
+constexpr int kOriginalWidth = 320;
+constexpr int kLayoutWidth = 430, kLayoutHeight = 200;
+
+// A rectangle of dialog units in the window's pixels.
+RECT pixels_of(HWND dialog, RECT units) {
+    MapDialogRect(dialog, &units);
+    return units;
+}
+
+// A control's place in its dialog's client area.
+RECT place_of(HWND dialog, HWND control) {
+    RECT area{};
+    GetWindowRect(control, &area);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+// The window's size for a client area of `client` pixels without scroll bars.
+SIZE window_for_client(HWND dialog, SIZE client) {
+    RECT area{0, 0, client.cx, client.cy};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)) & ~DWORD{WS_HSCROLL | WS_VSCROLL};
+    AdjustWindowRectExForDpi(&area, style, FALSE, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)),
+                             GetDpiForWindow(dialog));
+    return {area.right - area.left, area.bottom - area.top};
+}
+
+bool has_style(HWND window, DWORD style) { return (GetWindowLongPtrW(window, GWL_STYLE) & style) != 0; }
+
 class DialogTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(s.window(), nullptr) << "no window: " << GetLastError(); }
@@ -95,6 +135,16 @@ TEST_F(DialogTest, StartsWithTheDefaultsAndTheDescription) {
     EXPECT_EQ(s.options.parse, "original");
     EXPECT_FALSE(s.options.force.has_value());
     EXPECT_FALSE(s.options.overwrite);
+    // The outputs go beside their inputs; nothing to open or to look at yet.
+    EXPECT_TRUE(s.checked(TAVRINE_IDC_OUTPUT_BESIDE));
+    EXPECT_FALSE(s.checked(TAVRINE_IDC_OUTPUT_FOLDER));
+    EXPECT_FALSE(s.options.output_dir.has_value());
+    EXPECT_FALSE(has_style(s.control(TAVRINE_IDC_OUTPUT_FOLDER_PATH), WS_VISIBLE));
+    EXPECT_TRUE(s.enabled(TAVRINE_IDC_ADD_FOLDER));
+    EXPECT_FALSE(s.enabled(TAVRINE_IDC_OPEN_FOLDER));
+    EXPECT_EQ(s.dialog.top_view().picture(), nullptr);
+    EXPECT_EQ(s.dialog.top_view().text(), L"");
+    EXPECT_FALSE(s.dialog.top_view().waiting());
     // The focus starts on the list, where Enter presses "UNZIP".
     EXPECT_EQ(GetFocus(), s.control(TAVRINE_IDC_FILE_LIST));
     EXPECT_EQ(SendMessageW(s.window(), DM_GETDEFID, 0, 0), MAKELRESULT(TAVRINE_IDC_UNZIP, DC_HASDEFID));
@@ -103,21 +153,26 @@ TEST_F(DialogTest, StartsWithTheDefaultsAndTheDescription) {
 }
 
 TEST_F(DialogTest, ControlsSitWhereTheLayoutPutsThem) {
-    RECT client{0, 0, 320, 200};
-    MapDialogRect(s.window(), &client);
+    const RECT client = pixels_of(s.window(), {0, 0, kLayoutWidth, kLayoutHeight});
     RECT actual{};
     GetClientRect(s.window(), &actual);
     EXPECT_EQ(actual.right, client.right);
     EXPECT_EQ(actual.bottom, client.bottom);
-    for (const Placement& at : kLayout) {
+    const LONG strip_start = pixels_of(s.window(), {kOriginalWidth, 0, 0, 0}).left;
+    std::vector<Placement> every(std::begin(kLayout), std::end(kLayout));
+    every.insert(every.end(), std::begin(kStripLayout), std::end(kStripLayout));
+    for (const Placement& at : every) {
         SCOPED_TRACE(at.id);
+        const RECT area = place_of(s.window(), s.control(at.id));
+        // The original controls keep the original area, grown or not, and
+        // the strip's stay in the layout.
+        const bool original = &at - every.data() < static_cast<std::ptrdiff_t>(std::size(kLayout));
+        EXPECT_EQ(area.left < strip_start, original);
+        EXPECT_LE(area.right, original ? strip_start : client.right);
         // As the dialog manager places a control: its place and its size
         // each converted, so that the four fields map one by one.
         RECT expected{at.x, at.y, at.width, at.height};
         MapDialogRect(s.window(), &expected);
-        RECT area{};
-        GetWindowRect(s.control(at.id), &area);
-        MapWindowPoints(nullptr, s.window(), reinterpret_cast<POINT*>(&area), 2);
         EXPECT_EQ(area.left, expected.left);
         EXPECT_EQ(area.top, expected.top);
         EXPECT_EQ(area.bottom - area.top, expected.bottom);
@@ -138,7 +193,118 @@ TEST_F(DialogTest, ControlsSitWhereTheLayoutPutsThem) {
     const auto info_style = static_cast<DWORD>(GetWindowLongPtrW(s.control(TAVRINE_IDC_INFO_BOX), GWL_STYLE));
     EXPECT_TRUE(info_style & ES_READONLY);
     EXPECT_TRUE(info_style & ES_MULTILINE);
+    const auto preview_style = static_cast<DWORD>(GetWindowLongPtrW(s.control(TAVRINE_IDC_PREVIEW), GWL_STYLE));
+    EXPECT_EQ(preview_style & SS_TYPEMASK, DWORD{SS_OWNERDRAW});
+    EXPECT_TRUE(preview_style & SS_NOTIFY);  // the mouse reaches it, for its tip
+    const auto path_style = static_cast<DWORD>(GetWindowLongPtrW(s.control(TAVRINE_IDC_OUTPUT_FOLDER_PATH), GWL_STYLE));
+    EXPECT_EQ(path_style & SS_ELLIPSISMASK, DWORD{SS_PATHELLIPSIS});
 }
+
+// At 100 % (96 dots per inch, as on this display) the whole window, frame
+// and all, fits a screen of 800 by 600 less a task bar of 40 pixels, and
+// needs no scroll bar.
+TEST_F(DialogTest, TheWholeWindowFitsAnEightHundredBySixHundredScreen) {
+    ASSERT_EQ(GetDpiForWindow(s.window()), 96u);
+    RECT window{};
+    GetWindowRect(s.window(), &window);
+    EXPECT_LE(window.right - window.left, 800);
+    EXPECT_LE(window.bottom - window.top, 560);
+    EXPECT_FALSE(has_style(s.window(), WS_HSCROLL));
+    EXPECT_FALSE(has_style(s.window(), WS_VSCROLL));
+}
+
+struct ScrollCase {
+    const char* name;
+    int width, height;  // the client area without bars, in dialog units
+    bool across, down;  // the bars it gets
+};
+
+class ScrollTest : public testing::TestWithParam<ScrollCase> {
+protected:
+    Session s;
+};
+
+// A window smaller than the layout (a screen too small for it at 200 %,
+// say) gets the scroll bars it needs; at their far ends the last control
+// of the strip is in sight, back at their start every control is where the
+// layout puts it, the focus moved to a control brings it into sight, and
+// at full size again the bars go.
+TEST_P(ScrollTest, KeepsEveryControlWithinReach) {
+    const ScrollCase& c = GetParam();
+    const HWND dialog = s.window();
+    ASSERT_NE(dialog, nullptr);
+    const RECT layout = pixels_of(dialog, {0, 0, kLayoutWidth, kLayoutHeight});
+    const RECT client = pixels_of(dialog, {0, 0, c.width, c.height});
+    const SIZE small = window_for_client(dialog, {client.right, client.bottom});
+    SetWindowPos(dialog, nullptr, 0, 0, small.cx, small.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump(dialog);
+    EXPECT_EQ(has_style(dialog, WS_VSCROLL), c.down);
+
+    if (c.across) SendMessageW(dialog, WM_HSCROLL, SB_BOTTOM, 0);
+    if (c.down) SendMessageW(dialog, WM_VSCROLL, SB_BOTTOM, 0);
+    pump(dialog);
+    RECT shown{};
+    GetClientRect(dialog, &shown);
+    const POINT offset = s.dialog.scroller().offset();
+    EXPECT_EQ(offset.x, c.across ? layout.right - shown.right : 0);
+    EXPECT_EQ(offset.y, c.down ? layout.bottom - shown.bottom : 0);
+    const RECT last = place_of(dialog, s.control(TAVRINE_IDC_OPEN_FOLDER));
+    EXPECT_LE(last.right, shown.right);
+    EXPECT_LE(last.bottom, shown.bottom);
+    EXPECT_GE(last.left, 0);
+
+    SendMessageW(dialog, WM_HSCROLL, SB_TOP, 0);
+    SendMessageW(dialog, WM_VSCROLL, SB_TOP, 0);
+    pump(dialog);
+    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).left, pixels_of(dialog, {263, 179, 0, 0}).left);
+    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).top, pixels_of(dialog, {263, 179, 0, 0}).top);
+
+    // The keyboard's focus brings its control into sight: the strip's
+    // corner, the original area's, and back to the first.
+    for (const int id : {TAVRINE_IDC_ADD_FOLDER, TAVRINE_IDC_UNZIP, TAVRINE_IDC_BROWSE}) {
+        SCOPED_TRACE(id);
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(s.control(id)), TRUE);
+        pump(dialog);
+        EXPECT_EQ(GetFocus(), s.control(id));
+        const RECT focused = place_of(dialog, s.control(id));
+        EXPECT_GE(focused.left, 0);
+        EXPECT_GE(focused.top, 0);
+        EXPECT_LE(focused.right, shown.right);
+        EXPECT_LE(focused.bottom, shown.bottom);
+    }
+    // So does Tab, as the dialog manager moves the focus for it.
+    s.key(s.control(TAVRINE_IDC_UNZIP), VK_TAB);
+    ASSERT_NE(GetFocus(), s.control(TAVRINE_IDC_UNZIP));
+    const RECT tabbed = place_of(dialog, GetFocus());
+    EXPECT_GE(tabbed.left, 0);
+    EXPECT_GE(tabbed.top, 0);
+    EXPECT_LE(tabbed.right, shown.right);
+    EXPECT_LE(tabbed.bottom, shown.bottom);
+
+    // Scrolled and then enlarged: the controls come back to their places.
+    if (c.across) SendMessageW(dialog, WM_HSCROLL, SB_BOTTOM, 0);
+    if (c.down) SendMessageW(dialog, WM_VSCROLL, SB_BOTTOM, 0);
+    const SIZE whole = window_for_client(dialog, {layout.right, layout.bottom});
+    SetWindowPos(dialog, nullptr, 0, 0, whole.cx, whole.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump(dialog);
+    EXPECT_FALSE(has_style(dialog, WS_HSCROLL));
+    EXPECT_FALSE(has_style(dialog, WS_VSCROLL));
+    EXPECT_EQ(s.dialog.scroller().offset().x, 0);
+    EXPECT_EQ(s.dialog.scroller().offset().y, 0);
+    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_BROWSE)).left, pixels_of(dialog, {7, 7, 0, 0}).left);
+    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_BROWSE)).top, pixels_of(dialog, {7, 7, 0, 0}).top);
+}
+
+// A bar takes room from the other direction: the original area's height
+// less a bar is too low for the layout.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScrollTest,
+    testing::Values(ScrollCase{"the_whole_layout", kLayoutWidth, kLayoutHeight, false, false},
+                    ScrollCase{"narrower_by_the_strip", kOriginalWidth, kLayoutHeight + 30, true, false},
+                    ScrollCase{"the_original_area", kOriginalWidth, kLayoutHeight, true, true},
+                    ScrollCase{"lower", kLayoutWidth + 30, kLayoutHeight / 2, false, true},
+                    ScrollCase{"half_each_way", kLayoutWidth / 2, kLayoutHeight / 2, true, true}),
+    [](const testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, TheSystemMenuOffersTheAboutCommand) {
     const HMENU menu = GetSystemMenu(s.window(), FALSE);

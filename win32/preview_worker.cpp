@@ -1,0 +1,97 @@
+#include "win32/preview_worker.h"
+
+#include <exception>
+#include <utility>
+
+#include "tavrine/error.h"
+#include "tavrine/paths.h"
+#include "tavrine/point_sample.h"
+
+namespace tavrine::win32 {
+
+PreviewWorker::PreviewWorker(std::function<void()> notify)
+    : notify_(std::move(notify)), thread_([this](std::stop_token stop) { work(stop); }) {}
+
+PreviewWorker::~PreviewWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        drawing_.request_stop();
+    }
+    thread_.request_stop();
+    thread_.join();
+}
+
+uint64_t PreviewWorker::request(std::string path, uint32_t width, uint32_t height) {
+    std::lock_guard lock(mutex_);
+    drawing_.request_stop();
+    waiting_ = Request{++last_request_, std::move(path), {.width = width, .height = height}};
+    drawn_.reset();
+    wake_.notify_all();
+    return last_request_;
+}
+
+void PreviewWorker::cancel() {
+    std::lock_guard lock(mutex_);
+    ++last_request_;
+    drawing_.request_stop();
+    waiting_.reset();
+    drawn_.reset();
+}
+
+std::optional<PreviewWorker::Picture> PreviewWorker::take() {
+    std::lock_guard lock(mutex_);
+    std::optional<Picture> picture = std::move(drawn_);
+    drawn_.reset();
+    return picture;
+}
+
+void PreviewWorker::set_hook(Hook hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
+// A request that came while a picture was drawn has stopped that one: its
+// result is dropped, and the newer request is taken at once.
+void PreviewWorker::work(std::stop_token stop) {
+    for (;;) {
+        Request request;
+        std::stop_source drawing;
+        Hook hook;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [&] { return waiting_.has_value(); })) return;
+            request = std::move(*waiting_);
+            waiting_.reset();
+            drawing_ = drawing;
+            hook = hook_;
+        }
+        Picture picture = draw(request, drawing.get_token(), hook);
+        if (drawing.stop_requested()) continue;
+        bool wanted = false;
+        {
+            std::lock_guard lock(mutex_);
+            wanted = request.number == last_request_;
+            if (wanted) drawn_ = std::move(picture);
+        }
+        if (wanted && notify_) notify_();
+    }
+}
+
+// Whatever goes wrong ends this picture alone: the message says why.
+PreviewWorker::Picture PreviewWorker::draw(const Request& request, std::stop_token stop, const Hook& hook) {
+    Picture picture;
+    picture.request = request.number;
+    try {
+        if (hook) hook(stop);
+        const PointSample sample = sample_points(path_from_name(request.path),
+                                                 {.max_points = request.options.max_points}, {.stop = stop});
+        picture.message = sample.message;
+        picture.view = draw_top_view(sample, request.options);
+    } catch (const Cancelled&) {
+    } catch (const std::exception& error) {
+        picture.message = error.what();
+    }
+    return picture;
+}
+
+}  // namespace tavrine::win32
