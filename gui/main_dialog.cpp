@@ -530,7 +530,7 @@ void MainDialog::clear_preview(const QString& text) {
 }
 
 void MainDialog::take_preview() {
-    std::optional<PreviewWorker::Picture> picture = preview_.take();
+    std::optional<TopViewWorker::Picture> picture = preview_.take();
     if (!picture || picture->request != preview_request_) return;
     preview_request_ = 0;
     const QImage image = image_of(picture->view);

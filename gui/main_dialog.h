@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "gui/elided_label.h"
-#include "gui/preview_worker.h"
+#include "tavrine/top_view_worker.h"
 #include "tavrine/background_conversion.h"
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
@@ -115,7 +115,7 @@ public:
     void set_clock(Clock clock) { clock_ = std::move(clock); }
     // Called on the preview's thread as each top view starts, with its stop
     // token: the tests' seam to hold the picture while the window answers.
-    void set_preview_hook(PreviewWorker::Hook hook) { preview_.set_hook(std::move(hook)); }
+    void set_preview_hook(TopViewWorker::Hook hook) { preview_.set_hook(std::move(hook)); }
     // Called on the run's thread with each progress report of a run started
     // afterwards (the file's place in the run, its points written, and the
     // run's stop token): the tests' seam to hold a run midway.
@@ -230,7 +230,7 @@ private:
     std::chrono::steady_clock::time_point run_started_;
     uint64_t preview_request_ = 0; // the picture the window waits for; 0: none
     // The picture's thread; before the run, after the widgets it reports to.
-    PreviewWorker preview_;
+    TopViewWorker preview_;
     // Last: destroyed first, so that the run's thread has ended while every
     // widget it reports to is still there.
     std::unique_ptr<BackgroundConversion> run_;

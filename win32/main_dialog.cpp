@@ -122,7 +122,7 @@ MainDialog::~MainDialog() {
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
-void MainDialog::set_preview_hook(PreviewWorker::Hook hook) {
+void MainDialog::set_preview_hook(TopViewWorker::Hook hook) {
     preview_hook_ = std::move(hook);
     if (top_view_) top_view_->set_hook(preview_hook_);
 }

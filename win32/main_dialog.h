@@ -16,7 +16,7 @@
 #include "win32/dialog_scroller.h"
 #include "win32/file_list_box.h"
 #include "tavrine/background_conversion.h"
-#include "win32/preview_worker.h"
+#include "tavrine/top_view_worker.h"
 #include "win32/tool_tips.h"
 #include "win32/top_view_panel.h"
 
@@ -75,7 +75,7 @@ public:
     void set_progress_hook(ProgressHook hook) { progress_hook_ = std::move(hook); }
     // Called on the top view's thread as each picture starts, with its stop
     // token: the tests' seam to hold the picture while the window answers.
-    void set_preview_hook(PreviewWorker::Hook hook);
+    void set_preview_hook(TopViewWorker::Hook hook);
 
     // Lists the files these paths name, as the command line expands them (a
     // folder stands for its .las and .kvr files); each file once.
@@ -132,7 +132,7 @@ private:
     FolderChooser choose_folder_;
     FolderOpener open_folder_;
     ProgressHook progress_hook_;
-    PreviewWorker::Hook preview_hook_;
+    TopViewWorker::Hook preview_hook_;
 
     HWND window_ = nullptr;
     // Of the run in progress, or of the last one.

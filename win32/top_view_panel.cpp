@@ -45,7 +45,7 @@ void TopViewPanel::clear(const std::wstring& text) {
 }
 
 void TopViewPanel::take() {
-    std::optional<PreviewWorker::Picture> picture = worker_.take();
+    std::optional<TopViewWorker::Picture> picture = worker_.take();
     if (!picture || picture->request != request_) return;
     request_ = 0;
     const std::wstring message = wide_from_utf8(printable_text(picture->message));

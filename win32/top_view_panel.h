@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tavrine/top_view.h"
-#include "win32/preview_worker.h"
+#include "tavrine/top_view_worker.h"
 #include "win32/top_view_bitmap.h"
 
 namespace tavrine::win32 {
@@ -43,8 +43,8 @@ public:
     void draw(const DRAWITEMSTRUCT& item) const;
     // The control's tip: what the picture is, or why there is none.
     std::wstring tip() const { return tip_; }
-    // Called on the picture's thread as each picture starts (PreviewWorker::Hook).
-    void set_hook(PreviewWorker::Hook hook) { worker_.set_hook(std::move(hook)); }
+    // Called on the picture's thread as each picture starts (TopViewWorker::Hook).
+    void set_hook(TopViewWorker::Hook hook) { worker_.set_hook(std::move(hook)); }
 
     bool waiting() const { return request_ != 0; }
     // The DIB section shown; null while a word shows.
@@ -62,7 +62,7 @@ private:
     std::wstring text_;
     std::wstring tip_;
     // Last: its thread ends before the rest goes.
-    PreviewWorker worker_;
+    TopViewWorker worker_;
 };
 
 }  // namespace tavrine::win32

@@ -16,6 +16,7 @@ import argparse
 import concurrent.futures
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -85,6 +86,15 @@ def check_against_manifest(case, root, folder, status, out, err):
     return fails
 
 
+# The one text whose digits vary from run to run: the seconds of the closing
+# line ("took 0.1 secs.", or the counts first and then "- took 0.1 secs.").
+TOOK = re.compile(rb"took [0-9]+\.[0-9] secs\.")
+
+
+def without_time(printed):
+    return TOOK.sub(b"took ... secs.", printed)
+
+
 def check_case(case, root, windows, linux, timeout):
     folder, names = prepared(case, root)
     try:
@@ -94,7 +104,7 @@ def check_case(case, root, windows, linux, timeout):
             linux_folder, _ = prepared(case, root)
             try:
                 linux_run = run([linux] + case["args"] + names, linux_folder, timeout)
-                if (status, out, err) != linux_run:
+                if (status, out, without_time(err)) != (linux_run[0], linux_run[1], without_time(linux_run[2])):
                     fails.append("the Linux build says otherwise: status %d and %d, standard error %r and %r"
                                  % (status, linux_run[0], err[:200], linux_run[2][:200]))
                 if outputs_of(folder) != outputs_of(linux_folder):

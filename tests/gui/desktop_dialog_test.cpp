@@ -68,7 +68,7 @@ bool write_survey(const QString& path, size_t count, bool compressed, bool colou
 // or the picture is no longer wanted; it tells which thread it held.
 class PreviewGate {
 public:
-    PreviewWorker::Hook hook() {
+    TopViewWorker::Hook hook() {
         return [this](std::stop_token stop) {
             std::unique_lock lock(mutex_);
             thread_ = std::this_thread::get_id();

@@ -45,7 +45,7 @@ void write_survey(const std::string& path, size_t count, bool compressed, bool c
 // or the picture is no longer wanted; it tells which thread it held.
 class PreviewGate {
 public:
-    PreviewWorker::Hook hook() {
+    TopViewWorker::Hook hook() {
         return [this](std::stop_token stop) {
             std::unique_lock lock(mutex_);
             thread_ = std::this_thread::get_id();

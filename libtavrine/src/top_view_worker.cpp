@@ -1,16 +1,18 @@
-#include "gui/preview_worker.h"
+#include "tavrine/top_view_worker.h"
 
 #include <exception>
 #include <utility>
 
 #include "tavrine/error.h"
+#include "tavrine/paths.h"
+#include "tavrine/point_sample.h"
 
 namespace tavrine {
 
-PreviewWorker::PreviewWorker(std::function<void()> notify)
+TopViewWorker::TopViewWorker(std::function<void()> notify)
     : notify_(std::move(notify)), thread_([this](std::stop_token stop) { work(stop); }) {}
 
-PreviewWorker::~PreviewWorker() {
+TopViewWorker::~TopViewWorker() {
     {
         std::lock_guard lock(mutex_);
         drawing_.request_stop();
@@ -19,7 +21,7 @@ PreviewWorker::~PreviewWorker() {
     thread_.join();
 }
 
-uint64_t PreviewWorker::request(std::string path, uint32_t width, uint32_t height) {
+uint64_t TopViewWorker::request(std::string path, uint32_t width, uint32_t height) {
     std::lock_guard lock(mutex_);
     drawing_.request_stop();
     waiting_ = Request{++last_request_, std::move(path), {.width = width, .height = height}};
@@ -28,7 +30,7 @@ uint64_t PreviewWorker::request(std::string path, uint32_t width, uint32_t heigh
     return last_request_;
 }
 
-void PreviewWorker::cancel() {
+void TopViewWorker::cancel() {
     std::lock_guard lock(mutex_);
     ++last_request_;
     drawing_.request_stop();
@@ -36,19 +38,21 @@ void PreviewWorker::cancel() {
     drawn_.reset();
 }
 
-std::optional<PreviewWorker::Picture> PreviewWorker::take() {
+std::optional<TopViewWorker::Picture> TopViewWorker::take() {
     std::lock_guard lock(mutex_);
     std::optional<Picture> picture = std::move(drawn_);
     drawn_.reset();
     return picture;
 }
 
-void PreviewWorker::set_hook(Hook hook) {
+void TopViewWorker::set_hook(Hook hook) {
     std::lock_guard lock(mutex_);
     hook_ = std::move(hook);
 }
 
-void PreviewWorker::work(std::stop_token stop) {
+// A request that came while a picture was drawn has stopped that one: its
+// result is dropped, and the newer request is taken at once.
+void TopViewWorker::work(std::stop_token stop) {
     for (;;) {
         Request request;
         std::stop_source drawing;
@@ -74,13 +78,13 @@ void PreviewWorker::work(std::stop_token stop) {
 }
 
 // Whatever goes wrong ends this picture alone: the message says why.
-PreviewWorker::Picture PreviewWorker::draw(const Request& request, std::stop_token stop, const Hook& hook) {
+TopViewWorker::Picture TopViewWorker::draw(const Request& request, std::stop_token stop, const Hook& hook) {
     Picture picture;
     picture.request = request.number;
     try {
         if (hook) hook(stop);
-        const PointSample sample = sample_points(request.path, {.max_points = request.options.max_points},
-                                                 {.stop = stop});
+        const PointSample sample = sample_points(path_from_name(request.path),
+                                                 {.max_points = request.options.max_points}, {.stop = stop});
         picture.message = sample.message;
         picture.view = draw_top_view(sample, request.options);
     } catch (const Cancelled&) {

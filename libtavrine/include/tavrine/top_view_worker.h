@@ -9,16 +9,17 @@
 #include <string>
 #include <thread>
 
+#include "tavrine/export.h"
 #include "tavrine/top_view.h"
 
-namespace tavrine::win32 {
+namespace tavrine {
 
 // Draws the top view of one file at a time on a thread of its own, so that
 // reading a large file's sample never holds up the window. The newest
 // request wins: asking for another file stops the one being drawn at its
 // next few thousand points, and a picture no longer wanted is never handed
 // over. Everything passes under one std::mutex.
-class PreviewWorker {
+class TAVRINE_API TopViewWorker {
 public:
     struct Picture {
         uint64_t request = 0;  // the number request() gave
@@ -31,10 +32,10 @@ public:
 
     // `notify` is called on the worker's thread when a picture is ready; it
     // must only post to the window's thread, never wait for it.
-    explicit PreviewWorker(std::function<void()> notify);
-    ~PreviewWorker();  // stops the picture being drawn and joins the thread
-    PreviewWorker(const PreviewWorker&) = delete;
-    PreviewWorker& operator=(const PreviewWorker&) = delete;
+    explicit TopViewWorker(std::function<void()> notify);
+    ~TopViewWorker();  // stops the picture being drawn and joins the thread
+    TopViewWorker(const TopViewWorker&) = delete;
+    TopViewWorker& operator=(const TopViewWorker&) = delete;
 
     // Asks for the picture of the file (a UTF-8 name), `width` by `height`
     // pixels, each 1 to kLargestTopView; returns the request's number,
@@ -67,4 +68,4 @@ private:
     std::jthread thread_;              // last: started once the rest is there
 };
 
-}  // namespace tavrine::win32
+}  // namespace tavrine
