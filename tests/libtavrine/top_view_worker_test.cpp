@@ -73,8 +73,12 @@ TEST(TopViewWorker, TheNewestRequestWinsAndTheOneItStoppedIsNeverHandedOver) {
     EXPECT_EQ(picture->view.rgba.size(), 48u * 24u * 4u);
     EXPECT_FALSE(worker.take().has_value());  // taken once
     worker.request(first, 8, 8);              // after the second: the stopped first said nothing
-    seam.wait_for([&] { return seam.notices == 2; });
-    EXPECT_EQ(worker.take()->view.width, 8u);
+    seam.wait_for([&] { return seam.notices >= 2; });
+    const std::optional<TopViewWorker::Picture> last = worker.take();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->view.width, 8u);
+    const std::lock_guard lock(seam.mutex);
+    EXPECT_EQ(seam.notices, 2);
 }
 
 TEST(TopViewWorker, AFileThatCannotBeReadGivesAnEmptyPictureAndWhy) {
