@@ -10,14 +10,19 @@
 namespace tavrine {
 
 TopViewWorker::TopViewWorker(std::function<void()> notify)
-    : notify_(std::move(notify)), thread_([this](std::stop_token stop) { work(stop); }) {}
+    : notify_(std::move(notify)), thread_([this] { work(); }) {}
 
+// The worker's wait is woken by a flag under the mutex, not through the
+// thread's stop token: a wait on a stop token missed its wake-up now and
+// then with the C++ library of the Windows cross build, and the window
+// would hang as it closed.
 TopViewWorker::~TopViewWorker() {
     {
         std::lock_guard lock(mutex_);
+        closing_ = true;
         drawing_.request_stop();
     }
-    thread_.request_stop();
+    wake_.notify_all();
     thread_.join();
 }
 
@@ -52,14 +57,15 @@ void TopViewWorker::set_hook(Hook hook) {
 
 // A request that came while a picture was drawn has stopped that one: its
 // result is dropped, and the newer request is taken at once.
-void TopViewWorker::work(std::stop_token stop) {
+void TopViewWorker::work() {
     for (;;) {
         Request request;
         std::stop_source drawing;
         Hook hook;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [&] { return waiting_.has_value(); })) return;
+            wake_.wait(lock, [&] { return closing_ || waiting_.has_value(); });
+            if (closing_) return;
             request = std::move(*waiting_);
             waiting_.reset();
             drawing_ = drawing;

@@ -12,6 +12,7 @@
 #include "tavrine/background_conversion.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/las_file_builder.h"
+#include "tests/support/stoppable_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrine {
@@ -101,7 +102,7 @@ TEST(BackgroundConversion, ACancelEndsTheFileInProgressWithoutItsOutput) {
         std::unique_lock lock(mutex);
         held = true;
         changed.notify_all();
-        changed.wait(lock, stop, [] { return false; });  // until the cancel
+        test::wait_unless_stopped(changed, lock, stop, [] { return false; });  // until the cancel
     };
     BackgroundConversion run(list, {.output_dir = dir.path() / "out", .threads = 1}, [&] { window.notify(); }, hold);
     {

@@ -12,6 +12,7 @@
 #include "tavrine/top_view_worker.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/las_file_builder.h"
+#include "tests/support/stoppable_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrine {
@@ -34,7 +35,7 @@ struct Seam {
         std::unique_lock lock(mutex);
         if (++started == 1) {
             changed.notify_all();
-            changed.wait(lock, stop, [&] { return release_first; });
+            test::wait_unless_stopped(changed, lock, stop, [&] { return release_first; });
         }
     }
     template <typename Done>

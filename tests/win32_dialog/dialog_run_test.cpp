@@ -17,6 +17,7 @@
 
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
+#include "tests/support/stoppable_wait.h"
 #include "tests/support/temp_dir.h"
 #include "tests/win32_dialog/dialog_session.h"
 #include "win32/resource_ids.h"
@@ -73,7 +74,7 @@ public:
             if (passed_) return;
             arrived_ = true;
             changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return released_; });
+            tavrine::test::wait_unless_stopped(changed_, lock, stop, [&] { return released_; });
             passed_ = true;
         };
     }

@@ -19,6 +19,7 @@
 #include "tavrine/paths.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
+#include "tests/support/stoppable_wait.h"
 #include "tests/support/temp_dir.h"
 #include "tests/win32_dialog/dialog_session.h"
 #include "win32/folder_chooser.h"
@@ -266,7 +267,7 @@ public:
             std::unique_lock lock(mutex_);
             arrived_ = true;
             changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return released_; });
+            tavrine::test::wait_unless_stopped(changed_, lock, stop, [&] { return released_; });
         };
     }
     void wait_for_arrival() {

@@ -18,6 +18,7 @@
 #include "tavrine/paths.h"
 #include "tavrine/top_view.h"
 #include "tests/support/kvr_file_builder.h"
+#include "tests/support/stoppable_wait.h"
 #include "tests/support/survey_points.h"
 #include "tests/support/temp_dir.h"
 #include "tests/win32_dialog/dialog_session.h"
@@ -51,7 +52,7 @@ public:
             thread_ = std::this_thread::get_id();
             ++arrivals_;
             changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return released_; });
+            tavrine::test::wait_unless_stopped(changed_, lock, stop, [&] { return released_; });
         };
     }
     void wait_for_arrivals(int count) {

@@ -54,18 +54,19 @@ private:
         std::string path;
         TopViewOptions options;
     };
-    void work(std::stop_token stop);
+    void work();
     static Picture draw(const Request& request, std::stop_token stop, const Hook& hook);
 
     std::function<void()> notify_;
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
+    bool closing_ = false;             // guarded by mutex_: the worker ends
     uint64_t last_request_ = 0;        // guarded by mutex_
     std::optional<Request> waiting_;   // guarded by mutex_
     std::stop_source drawing_;         // guarded by mutex_: the picture in progress
     std::optional<Picture> drawn_;     // guarded by mutex_
     Hook hook_;                        // guarded by mutex_
-    std::jthread thread_;              // last: started once the rest is there
+    std::thread thread_;               // last: started once the rest is there
 };
 
 }  // namespace tavrine
