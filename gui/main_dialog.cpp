@@ -639,16 +639,10 @@ void MainDialog::start_run() {
     status_text_.clear();
     rate_text_.clear();
     run_started_ = clock_();
-    BackgroundConversion::ProgressHook hook;
-    if (progress_hook_) {
-        hook = [hook = progress_hook_](size_t file, uint64_t done, std::stop_token stop) {
-            hook(static_cast<int32_t>(file), static_cast<int64_t>(done), std::move(stop));
-        };
-    }
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<BackgroundConversion>(
         list_, options_, [this] { QMetaObject::invokeMethod(this, "take_run_report", Qt::QueuedConnection); },
-        std::move(hook));
+        progress_hook_);
     show_running(true);
 }
 

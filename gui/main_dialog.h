@@ -119,7 +119,7 @@ public:
     // Called on the run's thread with each progress report of a run started
     // afterwards (the file's place in the run, its points written, and the
     // run's stop token): the tests' seam to hold a run midway.
-    using ProgressHook = std::function<void(int32_t file, int64_t done, std::stop_token stop)>;
+    using ProgressHook = BackgroundConversion::ProgressHook;
     void set_progress_hook(ProgressHook hook) { progress_hook_ = std::move(hook); }
 
     // Lists the files these paths name, as the command line expands them (a

@@ -547,15 +547,9 @@ void MainDialog::start_run() {
     status_text_.clear();
     rate_text_.clear();
     run_started_ = std::chrono::steady_clock::now();
-    BackgroundConversion::ProgressHook hook;
-    if (progress_hook_) {
-        hook = [hook = progress_hook_](size_t file, uint64_t done, std::stop_token stop) {
-            hook(static_cast<int32_t>(file), static_cast<int64_t>(done), std::move(stop));
-        };
-    }
     // The run's thread only posts; the window's thread takes the report.
     run_ = std::make_unique<BackgroundConversion>(
-        list_, options_, [window = window_] { PostMessageW(window, kRunReportMessage, 0, 0); }, std::move(hook));
+        list_, options_, [window = window_] { PostMessageW(window, kRunReportMessage, 0, 0); }, progress_hook_);
     show_running(true);
 }
 

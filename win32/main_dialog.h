@@ -53,7 +53,7 @@ public:
     // Called on the run's thread with each progress report of a run started
     // afterwards (the file's place in the run, its points written, the run's
     // stop token): the tests' seam to hold a run midway.
-    using ProgressHook = std::function<void(int32_t file, int64_t done, std::stop_token stop)>;
+    using ProgressHook = BackgroundConversion::ProgressHook;
 
     MainDialog(ConvertOptions& options, InputList& list);
     ~MainDialog();  // stops a run in progress, waits for it, and destroys the window

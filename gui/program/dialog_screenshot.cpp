@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     dialog.set_file_chooser([&inputs](QWidget&, const QString&) { return inputs; });
     if (auto* browse = dialog.findChild<QPushButton*>(QStringLiteral("browse"))) browse->click();
     Hold hold;
-    const int held_file = inputs.size() > 1 ? 1 : 0;
-    dialog.set_progress_hook([&hold, held_file](int32_t file, int64_t done, std::stop_token stop) {
-        if (file != held_file || done < kPointsPerFile * 2 / 5) return;
+    const size_t held_file = inputs.size() > 1 ? 1 : 0;
+    dialog.set_progress_hook([&hold, held_file](size_t file, uint64_t done, std::stop_token stop) {
+        if (file != held_file || done < uint64_t{kPointsPerFile} * 2 / 5) return;
         std::unique_lock lock(hold.mutex);
         if (hold.arrived) return;
         hold.arrived = true;

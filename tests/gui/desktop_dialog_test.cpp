@@ -23,11 +23,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -66,37 +64,11 @@ bool write_survey(const QString& path, size_t count, bool compressed, bool colou
 
 // Holds the preview's thread as a picture starts, until the test lets it go
 // or the picture is no longer wanted; it tells which thread it held.
-class PreviewGate {
+class PreviewGate : public test::ThreadGate {
 public:
     TopViewWorker::Hook hook() {
-        return [this](std::stop_token stop) {
-            std::unique_lock lock(mutex_);
-            thread_ = std::this_thread::get_id();
-            ++arrivals_;
-            changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return released_; });
-        };
+        return [this](std::stop_token stop) { hold(stop); };
     }
-    void wait_for_arrivals(int count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return arrivals_ >= count; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    std::thread::id thread() {
-        std::lock_guard lock(mutex_);
-        return thread_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    int arrivals_ = 0;
-    bool released_ = false;
-    std::thread::id thread_;
 };
 
 // The picture the library draws of the file for the preview's label.
@@ -376,7 +348,7 @@ void DesktopDialogTest::a_run_shows_its_percentage_rate_and_time_left() {
     RunGate gate;
     s.dialog.set_progress_hook(gate.hook(1));
     QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
-    gate.wait_for_arrival();
+    gate.wait_for_arrivals();
     s.now += std::chrono::seconds(2);
     QCoreApplication::processEvents();
 
@@ -570,3 +542,4 @@ void DesktopDialogTest::a_file_without_a_picture_says_so() {
 
 QTEST_MAIN(tavrine::DesktopDialogTest)
 #include "desktop_dialog_test.moc"
+#include "tests/support/thread_gate.h"

@@ -18,8 +18,6 @@
 #include <QTest>
 #include <QUrl>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -27,6 +25,7 @@
 
 #include "gui/main_dialog.h"
 #include "tests/support/las_file_builder.h"
+#include "tests/support/thread_gate.h"
 
 namespace tavrine {
 
@@ -132,38 +131,15 @@ struct Session {
     }
 };
 
-// Holds a run at the progress report of one file until the test lets it go
-// or the run is asked to stop: the run's thread waits on the gate, the test's
-// thread learns that it arrived. No sleeps: each side waits for the other.
-class RunGate {
+// Holds a run at the progress report of one file, the first time it comes,
+// until the test lets it go or the run is asked to stop.
+class RunGate : public test::ThreadGate {
 public:
-    MainDialog::ProgressHook hook(int32_t file) {
-        return [this, file](int32_t at_file, int64_t, std::stop_token stop) {
-            if (at_file != file) return;
-            std::unique_lock lock(mutex_);
-            if (passed_) return;
-            arrived_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return released_; });
-            passed_ = true;
+    MainDialog::ProgressHook hook(size_t file) {
+        return [this, file](size_t at_file, uint64_t, std::stop_token stop) {
+            if (at_file == file) hold_once(stop);
         };
     }
-    void wait_for_arrival() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return arrived_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool arrived_ = false;
-    bool released_ = false;
-    bool passed_ = false;
 };
 
 inline QStringList entries(const QTemporaryDir& dir) {

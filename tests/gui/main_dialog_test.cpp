@@ -970,7 +970,7 @@ void MainDialogTest::run_held_midway_leaves_the_window_answering() {
     RunGate gate;
     s.dialog.set_progress_hook(gate.hook(0));
     QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
-    gate.wait_for_arrival();
+    gate.wait_for_arrivals();
 
     bool timer_fired = false;
     bool posted_delivered = false;
@@ -1029,7 +1029,7 @@ void MainDialogTest::stopping_a_run_keeps_only_finished_outputs() {
     RunGate gate;
     s.dialog.set_progress_hook(gate.hook(held_file));
     QTest::keyClick(&s.control<QListWidget>("file_list"), Qt::Key_Return);  // the default button
-    gate.wait_for_arrival();
+    gate.wait_for_arrivals();
     QVERIFY(s.dialog.running());
 
     if (how == "cancel") {

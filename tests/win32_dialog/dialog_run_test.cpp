@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <regex>
 #include <stop_token>
 #include <string>
@@ -17,8 +15,8 @@
 
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
-#include "tests/support/stoppable_wait.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_gate.h"
 #include "tests/win32_dialog/dialog_session.h"
 #include "win32/resource_ids.h"
 #include "win32/wide_text.h"
@@ -62,38 +60,15 @@ std::vector<std::string> marks(const FileListBox& box) {
     return result;
 }
 
-// Holds a run at the progress report of one file until the test lets it go
-// or the run is asked to stop: the run's thread waits on the gate, the
-// test's thread learns that it arrived. No sleeps: each side waits for the other.
-class RunGate {
+// Holds a run at the progress report of one file, the first time it comes,
+// until the test lets it go or the run is asked to stop.
+class RunGate : public tavrine::test::ThreadGate {
 public:
-    MainDialog::ProgressHook hook(int32_t file) {
-        return [this, file](int32_t at_file, int64_t, std::stop_token stop) {
-            if (at_file != file) return;
-            std::unique_lock lock(mutex_);
-            if (passed_) return;
-            arrived_ = true;
-            changed_.notify_all();
-            tavrine::test::wait_unless_stopped(changed_, lock, stop, [&] { return released_; });
-            passed_ = true;
+    MainDialog::ProgressHook hook(size_t file) {
+        return [this, file](size_t at_file, uint64_t, std::stop_token stop) {
+            if (at_file == file) hold_once(stop);
         };
     }
-    void wait_for_arrival() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return arrived_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool arrived_ = false;
-    bool released_ = false;
-    bool passed_ = false;
 };
 
 class RunTest : public testing::Test {
@@ -316,7 +291,7 @@ TEST_F(RunTest, ARunHeldMidwayLeavesTheWindowAnswering) {
     RunGate gate;
     s.dialog.set_progress_hook(gate.hook(0));
     s.click(TAVRINE_IDC_UNZIP);
-    gate.wait_for_arrival();
+    gate.wait_for_arrivals();
 
     {
         ModalInspector about(L"About Tavrine", [](HWND) {});
@@ -371,7 +346,7 @@ TEST_P(StopTest, KeepsOnlyFinishedOutputs) {
     RunGate gate;
     s.dialog.set_progress_hook(gate.hook(c.held_file));
     s.key(s.control(TAVRINE_IDC_FILE_LIST), VK_RETURN);
-    gate.wait_for_arrival();
+    gate.wait_for_arrivals();
     ASSERT_TRUE(s.dialog.running());
 
     const std::string how = c.how;

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <regex>
 #include <stop_token>
@@ -19,8 +17,8 @@
 #include "tavrine/paths.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
-#include "tests/support/stoppable_wait.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_gate.h"
 #include "tests/win32_dialog/dialog_session.h"
 #include "win32/folder_chooser.h"
 #include "win32/option_choices.h"
@@ -259,32 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenFolderCase{"nothing_written_into_a_folder", false, true, true, true}),
     [](const testing::TestParamInfo<OpenFolderCase>& info) { return std::string(info.param.name); });
 
-// Holds a run at its first progress report until the test lets it go.
-class RunGate {
+// Holds a run at its progress reports until the test lets it go.
+class RunGate : public tavrine::test::ThreadGate {
 public:
     MainDialog::ProgressHook hook() {
-        return [this](int32_t, int64_t, std::stop_token stop) {
-            std::unique_lock lock(mutex_);
-            arrived_ = true;
-            changed_.notify_all();
-            tavrine::test::wait_unless_stopped(changed_, lock, stop, [&] { return released_; });
-        };
+        return [this](size_t, uint64_t, std::stop_token stop) { hold(stop); };
     }
-    void wait_for_arrival() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return arrived_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool arrived_ = false;
-    bool released_ = false;
 };
 
 // A run's outputs are not those of the one before: "Open folder" waits for
@@ -298,7 +276,7 @@ TEST_F(OutputTest, ARunInProgressHasNoFolderToOpen) {
     RunGate gate;
     s.dialog.set_progress_hook(gate.hook());
     s.click(TAVRINE_IDC_UNZIP);
-    gate.wait_for_arrival();
+    gate.wait_for_arrivals();
     ASSERT_TRUE(s.dialog.running());
     for (const int id : {TAVRINE_IDC_OPEN_FOLDER, TAVRINE_IDC_ADD_FOLDER, TAVRINE_IDC_OUTPUT_BESIDE,
                          TAVRINE_IDC_OUTPUT_FOLDER}) {

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -18,9 +16,9 @@
 #include "tavrine/paths.h"
 #include "tavrine/top_view.h"
 #include "tests/support/kvr_file_builder.h"
-#include "tests/support/stoppable_wait.h"
 #include "tests/support/survey_points.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_gate.h"
 #include "tests/win32_dialog/dialog_session.h"
 #include "win32/resource_ids.h"
 #include "win32/top_view_bitmap.h"
@@ -44,37 +42,11 @@ void write_survey(const std::string& path, size_t count, bool compressed, bool c
 
 // Holds the picture's thread as a picture starts, until the test lets it go
 // or the picture is no longer wanted; it tells which thread it held.
-class PreviewGate {
+class PreviewGate : public tavrine::test::ThreadGate {
 public:
     TopViewWorker::Hook hook() {
-        return [this](std::stop_token stop) {
-            std::unique_lock lock(mutex_);
-            thread_ = std::this_thread::get_id();
-            ++arrivals_;
-            changed_.notify_all();
-            tavrine::test::wait_unless_stopped(changed_, lock, stop, [&] { return released_; });
-        };
+        return [this](std::stop_token stop) { hold(stop); };
     }
-    void wait_for_arrivals(int count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return arrivals_ >= count; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    std::thread::id thread() {
-        std::lock_guard lock(mutex_);
-        return thread_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    int arrivals_ = 0;
-    bool released_ = false;
-    std::thread::id thread_;
 };
 
 // The pixels of the DIB section the panel shows.
