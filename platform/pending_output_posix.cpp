@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/pending_table.h"
+#include "platform/written_stream.h"
 
 namespace tavrine::platform {
 
@@ -135,16 +136,8 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
 
 int PendingOutput::commit(Existing existing) {
     if (stream_ == nullptr) return EBADF;
-    int error = 0;
-    errno = 0;
-    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    // A stream can fail without an error number; it must not read as success.
-    if (!written) error = errno != 0 ? errno : EIO;
-    errno = 0;
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (written && !closed) error = errno != 0 ? errno : EIO;
-    if (written && closed) {
+    int error = close_written_stream(stream_);
+    if (error == 0) {
         error = give_final_name(native_->folder, native_->temporary, native_->final_base, existing);
         if (error == 0) {
             // Forgotten only now: an interruption before the rename still

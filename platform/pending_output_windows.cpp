@@ -12,6 +12,7 @@
 
 #include "platform/pending_table.h"
 #include "platform/system_error.h"
+#include "platform/written_stream.h"
 
 namespace tavrine::platform {
 
@@ -136,15 +137,8 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
 // on disk.
 int PendingOutput::commit(Existing existing) {
     if (stream_ == nullptr) return EBADF;
-    int error = 0;
-    errno = 0;
-    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    if (!written) error = errno != 0 ? errno : EIO;
-    errno = 0;
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (written && !closed) error = errno != 0 ? errno : EIO;
-    if (written && closed) {
+    int error = close_written_stream(stream_);
+    if (error == 0) {
         DWORD flags = MOVEFILE_WRITE_THROUGH;
         if (existing == Existing::replace) flags |= MOVEFILE_REPLACE_EXISTING;
         if (MoveFileExW(native_->temporary.c_str(), native_->final_path.c_str(), flags)) {
