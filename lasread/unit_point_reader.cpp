@@ -1,6 +1,5 @@
 #include "lasread/unit_point_reader.h"
 
-
 namespace tavrine {
 
 UnitPointReader::~UnitPointReader() { items_.done(); }
