@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "convert/list_encoding.h"
 #include "las/printable_text.h"
 
 namespace tavrine {
@@ -103,11 +104,24 @@ private:
 bool read_list_entries(std::FILE* list, std::string_view shown, ListSeparator separator,
                        const std::function<bool(std::string_view)>& add) {
     ListReading reading(shown, separator, add);
+    // A list of NUL-ended names is bytes as `find -print0` wrote them; only
+    // a list of lines may come from an editor in another encoding.
+    ListDecoder decoder;
+    std::string decoded;
+    const auto hand_on = [&](const char* data, size_t size) {
+        if (separator == ListSeparator::nul) {
+            reading.take(data, size);
+            return;
+        }
+        decoded.clear();
+        decoder.take(std::string_view(data, size), decoded);
+        reading.take(decoded.data(), decoded.size());
+    };
     const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
     for (;;) {
         errno = 0;
         const size_t got = std::fread(block.get(), 1, kBlockSize, list);
-        reading.take(block.get(), got);
+        hand_on(block.get(), got);
         if (got == kBlockSize) continue;
         if (std::ferror(list)) {
             if (errno == EINTR) {
@@ -120,6 +134,11 @@ bool read_list_entries(std::FILE* list, std::string_view shown, ListSeparator se
             return false;
         }
         if (std::feof(list)) break;
+    }
+    if (separator == ListSeparator::line) {
+        decoded.clear();
+        decoder.finish(decoded);
+        reading.take(decoded.data(), decoded.size());
     }
     reading.finish();
     return reading.whole();

@@ -9,7 +9,8 @@ namespace tavrine {
 // How the entries of a list of paths end: each at a line end (a CR before
 // it is dropped, lists written on another system end their lines in CR LF),
 // or each at a NUL byte, as `find -print0` writes them, so that a name may
-// hold a line break.
+// hold a line break. Lines come in UTF-8 or UTF-16, as ListDecoder tells
+// them apart; NUL-ended names are bytes as they are.
 enum class ListSeparator { line, nul };
 
 // The longest entry taken as a path. No system names a file with more bytes

@@ -79,6 +79,16 @@ std::string converted(int count, int first = 0) {
     return text;
 }
 
+// `text` (ASCII) as UTF-16, as Notepad and PowerShell write a list.
+std::string utf16(std::string_view text, bool little_endian) {
+    std::string bytes;
+    for (const char c : text) {
+        bytes += little_endian ? c : '\0';
+        bytes += little_endian ? '\0' : c;
+    }
+    return bytes;
+}
+
 // A list names its files by lines or, with --null, by NUL-ended entries. An
 // entry that cannot be a path, and a list that breaks off, fail the batch
 // with a message; the other entries are converted.
@@ -109,6 +119,12 @@ TEST(ListEntries, EachEntryIsConvertedOrRefusedWithItsReason) {
          {"new\nline.txt"},
          0,
          ""},
+        {"a UTF-8 mark is no part of the first name", "\xEF\xBB\xBF" "a.las\r\nb.las\r\n", {}, {"a.txt", "b.txt"}, 0,
+         ""},
+        {"UTF-16LE after its mark", "\xFF\xFE" + utf16("a.las\r\nb.las\r\n", true), {}, {"a.txt", "b.txt"}, 0, ""},
+        {"UTF-16LE without a mark", utf16("a.las\nc.las", true), {}, {"a.txt", "c.txt"}, 0, ""},
+        {"UTF-16BE after its mark", "\xFE\xFF" + utf16("b.las\r\nc.las\r\n", false), {}, {"b.txt", "c.txt"}, 0, ""},
+        {"UTF-16BE without a mark", utf16("c.las\r\na.las\r\n", false), {}, {"a.txt", "c.txt"}, 0, ""},
         {"a line longer than any path", too_long + "\nb.las\n", {}, {"b.txt"}, 1,
          "ERROR: line 1 of the list 'standard input' is longer than any path (over 131072 bytes)\n"},
     };
