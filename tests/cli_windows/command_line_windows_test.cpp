@@ -136,28 +136,53 @@ std::string slash_path(const fs::path& folder) {
     return path;
 }
 
+// `text` as UTF-16LE bytes, as Notepad and PowerShell's `>` write a list.
+std::string utf16le(const std::string& text) {
+    std::string bytes;
+    for (const wchar_t unit : path_from_utf8(text).native()) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>((unit >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
 // A list of names beyond ASCII, its lines ending in CR LF as Windows's
-// editors end them, read from a file of such a name or from standard input
-// (which the C run-time's text mode would end at a ^Z and strip of its CRs).
+// editors end them, in each encoding they write it, read from a file of
+// such a name or from standard input (which the C run-time's text mode would
+// end at a ^Z and strip of its CRs).
 TEST(WindowsCommandLine, ListsOfNamesBeyondAsciiFromAFileOrStandardInput) {
     TempDir dir;
-    std::string list;
+    std::string lines;
     for (const char* name : kUnicodeNames) {
         test::write_file(dir.path() / path_from_utf8(name), sample());
-        list += std::string(name) + "\r\n";
+        lines += std::string(name) + "\r\n";
     }
     const std::string list_name = "l\xc3\xadst \xc4\x8d.txt";
-    test::write_file(dir.path() / path_from_utf8(list_name), list);
-    for (const bool from_standard_input : {false, true}) {
-        SCOPED_TRACE(from_standard_input ? "standard input" : "a list file");
-        for (const char* name : kUnicodeNames) fs::remove(dir.path() / path_from_utf8(with_extension(name, "pts")));
-        TempDir streams;
-        test::ChildRun run{.args = {"--files-from", from_standard_input ? "-" : list_name}, .dir = dir.path(),
-                           .out_path = streams.path() / "out", .err_path = streams.path() / "err"};
-        if (from_standard_input) run.in_path = dir.path() / path_from_utf8(list_name);
-        EXPECT_EQ(test::run_child(run), 0) << read_file(streams.path() / "err");
-        for (const char* name : kUnicodeNames) {
-            EXPECT_TRUE(fs::exists(dir.path() / path_from_utf8(with_extension(name, "pts")))) << name;
+    const struct {
+        const char* encoding;
+        std::string bytes;
+    } lists[] = {
+        {"UTF-8", lines},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + lines},
+        {"UTF-16LE after its mark", "\xFF\xFE" + utf16le(lines)},
+        {"UTF-16LE without a mark", utf16le(lines)},
+    };
+    for (const auto& list : lists) {
+        for (const bool from_standard_input : {false, true}) {
+            SCOPED_TRACE(list.encoding);
+            SCOPED_TRACE(from_standard_input ? "standard input" : "a list file");
+            test::write_file(dir.path() / path_from_utf8(list_name), list.bytes);
+            for (const char* name : kUnicodeNames) {
+                fs::remove(dir.path() / path_from_utf8(with_extension(name, "pts")));
+            }
+            TempDir streams;
+            test::ChildRun run{.args = {"--files-from", from_standard_input ? "-" : list_name}, .dir = dir.path(),
+                               .out_path = streams.path() / "out", .err_path = streams.path() / "err"};
+            if (from_standard_input) run.in_path = dir.path() / path_from_utf8(list_name);
+            EXPECT_EQ(test::run_child(run), 0) << read_file(streams.path() / "err");
+            for (const char* name : kUnicodeNames) {
+                EXPECT_TRUE(fs::exists(dir.path() / path_from_utf8(with_extension(name, "pts")))) << name;
+            }
         }
     }
 }
