@@ -138,8 +138,9 @@ std::string slash_path(const fs::path& folder) {
 
 // `text` as UTF-16LE bytes, as Notepad and PowerShell's `>` write a list.
 std::string utf16le(const std::string& text) {
+    const fs::path wide = path_from_utf8(text);
     std::string bytes;
-    for (const wchar_t unit : path_from_utf8(text).native()) {
+    for (const wchar_t unit : wide.native()) {
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>((unit >> 8) & 0xFF);
     }
