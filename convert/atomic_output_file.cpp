@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "convert/atomic_output_file.h"
-#include "convert/file_identity.h"
+#include "convert/path_identity.h"
 #include "convert/output_choice.h"
 #include "convert/parallel_conversion.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "platform/text_encoding.h"

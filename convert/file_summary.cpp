@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "lasread/las_file_reader.h"
 #include "textwrite/number_format.h"
 

@@ -8,7 +8,7 @@
 #include "convert/path_list.h"
 #include "las/las_header.h"
 #include "las/message_sink.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

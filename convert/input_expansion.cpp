@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "convert/file_identity.h"
+#include "convert/path_identity.h"
 #include "convert/list_entries.h"
 
 namespace tavrine {

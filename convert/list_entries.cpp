@@ -7,7 +7,7 @@
 #include <string>
 
 #include "convert/list_encoding.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

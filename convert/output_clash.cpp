@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "convert/file_identity.h"
+#include "convert/path_identity.h"
 #include "convert/output_choice.h"
 #include "platform/text_encoding.h"
 

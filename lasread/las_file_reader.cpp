@@ -7,7 +7,7 @@
 #include "las/compression_descriptor.h"
 #include "decode/point_item_reader.h"
 #include "las/byte_stream_in_file.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "lasread/las_header_parser.h"
 #include "lasread/las_vlr_parser.h"
 

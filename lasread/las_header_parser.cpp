@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

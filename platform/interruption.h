@@ -51,13 +51,7 @@ void send_on_interruption_pipe(unsigned char byte) noexcept;
 // A write to a pipe whose reader has gone ends the program at once and
 // quietly, as filters end: POSIX SIGPIPE back at its default, whatever the
 // parent set; Windows has no such signal, and a write there fails instead,
-// so the writer reports its failure through after_write_failure.
+// so the writes of file_stream.h end the program on such a failure.
 void end_quietly_on_broken_pipe();
-// Called by the text writer right after a write to `stream` failed with
-// errno `error`: on Windows, when end_quietly_on_broken_pipe() was called
-// and the reader of that pipe has gone, ends the program with status 1,
-// saying nothing. Otherwise (and always on POSIX, where the signal did it)
-// the failure is the caller's to report.
-void after_write_failure(std::FILE* stream, int error) noexcept;
 
 }  // namespace tavrine::platform

@@ -124,6 +124,4 @@ void send_on_interruption_pipe(unsigned char byte) noexcept {
 
 void end_quietly_on_broken_pipe() { ::signal(SIGPIPE, SIG_DFL); }
 
-void after_write_failure(std::FILE*, int) noexcept {}
-
 }  // namespace tavrine::platform

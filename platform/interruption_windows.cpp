@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/broken_pipe.h"
 #include "platform/console_code_page.h"
 #include "platform/pending_output.h"
 

@@ -9,9 +9,8 @@
 
 #include "las/information_record.h"
 #include "las/las_vlr.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "platform/file_stream.h"
-#include "platform/interruption.h"
 #include "platform/text_encoding.h"
 #include "textwrite/parse_string.h"
 #include "textwrite/separators.h"
@@ -37,14 +36,6 @@ size_t extra_value_size(uint8_t data_type) {
         case 10: return 8;
         default: return 0;
     }
-}
-
-int64_t stream_position(std::FILE* stream) {
-#if defined(_WIN32)
-    return _ftelli64(stream);
-#else
-    return ftello(stream);
-#endif
 }
 
 }  // namespace
@@ -433,7 +424,7 @@ void TextPointWriter::flush() {
     if (text_ != nullptr) return;  // the text is the output: nothing to hand over
     if (fill_ > 0 && stream_ != nullptr && write_error_ == 0) {
         errno = 0;
-        const size_t written = std::fwrite(output_.data(), 1, fill_, stream_);
+        const size_t written = platform::write_to_stream(stream_, output_.data(), fill_);
         bytes_flushed_ += static_cast<int64_t>(written);
         if (written != fill_) note_write_error();
     }
@@ -542,7 +533,7 @@ bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_
     for (size_t at = 0; at < text.size(); at += kPiece) {
         const size_t length = std::min(kPiece, text.size() - at);
         errno = 0;
-        const size_t written = std::fwrite(text.data() + at, 1, length, stream_);
+        const size_t written = platform::write_to_stream(stream_, text.data() + at, length);
         bytes_flushed_ += static_cast<int64_t>(written);
         if (written != length) {
             note_write_error();
@@ -557,9 +548,6 @@ bool TextPointWriter::write_formatted(std::span<const char> text, int64_t point_
 void TextPointWriter::note_write_error() {
     if (write_error_ != 0) return;
     write_error_ = errno != 0 ? errno : EIO;
-    // Where a pipe's reader that went away ends a filter: on Windows, which
-    // has no SIGPIPE to do it, a program may have asked to end here.
-    platform::after_write_failure(stream_, write_error_);
 }
 
 int64_t TextPointWriter::close(bool /*update_npoints*/) {
@@ -567,8 +555,8 @@ int64_t TextPointWriter::close(bool /*update_npoints*/) {
     if (stream_ != nullptr) {
         flush();
         errno = 0;
-        if (std::fflush(stream_) != 0 || std::ferror(stream_)) note_write_error();
-        const int64_t position = stream_position(stream_);
+        if (!platform::flush_stream(stream_)) note_write_error();
+        const int64_t position = platform::stream_position(stream_);
         // A pipe has no position; the bytes this writer handed over stand in.
         bytes = position >= 0 ? position : bytes_flushed_;
         if (owns_stream_) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32 {
 

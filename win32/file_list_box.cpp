@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32 {
 

@@ -3,7 +3,7 @@
 #include <shobjidl.h>
 
 #include "win32/com_ptr.h"
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32 {
 

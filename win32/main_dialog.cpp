@@ -24,7 +24,7 @@
 #include "win32/option_choices.h"
 #include "win32/resource_ids.h"
 #include "win32/text_fit.h"
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32 {
 

@@ -8,7 +8,7 @@
 
 #include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32 {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "convert/option_values.h"
+#include "convert/precisions.h"
 #include "tavrine/option_values.h"
 #include "engine_path.h"
 

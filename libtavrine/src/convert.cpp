@@ -14,7 +14,7 @@
 #include "convert/path_list.h"
 #include "engine_path.h"
 #include "input_list_access.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "nul_free_path.h"
 #include "observer_bridge.h"
 #include "tavrine/error.h"

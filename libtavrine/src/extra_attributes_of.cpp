@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "platform/input_file.h"
 #include "platform/text_encoding.h"
 #include "tavrine/error.h"

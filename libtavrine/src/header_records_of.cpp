@@ -1,6 +1,6 @@
 #include "header_records_of.h"
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

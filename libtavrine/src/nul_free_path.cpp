@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine_path.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

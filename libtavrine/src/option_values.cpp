@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "convert/option_values.h"
+#include "convert/precisions.h"
 #include "textwrite/output_forms.h"
 #include "textwrite/parse_string.h"
 #include "textwrite/separators.h"

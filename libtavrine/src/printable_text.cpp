@@ -1,6 +1,6 @@
 #include "tavrine/printable_text.h"
 
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 namespace tavrine {
 

@@ -1,7 +1,7 @@
 #include "tavrine/program.h"
 
 #include "convert/atomic_output_file.h"
-#include "convert/interruption.h"
+#include "convert/run_signals.h"
 #include "platform/console.h"
 #include "platform/interruption.h"
 #include "platform/standard_streams.h"

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/run_summary.h"
-#include "las/printable_text.h"
+#include "las/printable.h"
 #include "tavrine/convert.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"

@@ -35,8 +35,6 @@ for folder in "${!allowed[@]}"; do
         for permitted in ${allowed[$folder]}; do
             [[ $prefix == "$permitted" ]] && ok=1
         done
-        # The dialog's screenshot program draws its tiles with the tests' builder.
-        [[ $file == gui/program/dialog_screenshot.cpp && $prefix == tests ]] && ok=1
         if ((!ok)); then
             echo "FAIL: $file includes $target, above or beside $folder"
             failures=$((failures + 1))
@@ -44,8 +42,18 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -rn --include='*.h' --include='*.cpp' '^#include "' "$folder")
 done
 
+# What differs between the systems is platform/'s alone (and the Windows
+# dialog's); only the public headers' export macro, which the compiler
+# needs before any of our code runs, tests for a system above it.
+while IFS= read -r hit; do
+    echo "FAIL: $hit: a test for the system above platform/"
+    failures=$((failures + 1))
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^\s*#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__linux__|__APPLE__|_MSC_VER|__MINGW)' \
+             las decode lasread textwrite convert libtavrine app cli gui python 2>/dev/null |
+         grep -v '^libtavrine/include/tavrine/export.h:')
+
 if ((failures)); then
-    echo "$failures include(s) against the layers"
+    echo "$failures include(s) or system test(s) against the layers"
     exit 1
 fi
 echo "layers: every include points down"

@@ -19,7 +19,7 @@
 #include "tests/support/thread_gate.h"
 #include "tests/win32_dialog/dialog_session.h"
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "win32/resource_ids.h"
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32::test {
 

@@ -23,7 +23,7 @@
 #include "win32/resource_ids.h"
 #include "win32/top_view_bitmap.h"
 #include "win32/top_view_panel.h"
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 namespace tavrine::win32::test {
 namespace {

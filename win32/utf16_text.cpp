@@ -1,4 +1,4 @@
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "convert/interruption.h"
+#include "convert/run_signals.h"
 
 #include <atomic>
 #include <string_view>

@@ -1,6 +1,6 @@
 // Names and texts between the library's UTF-8 and the window system's UTF-16.
 
-#include "win32/wide_text.h"
+#include "win32/utf16_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/option_values.h"
+#include "convert/precisions.h"
 
 
 namespace tavrine {

@@ -1,4 +1,4 @@
-#include "convert/file_identity.h"
+#include "convert/path_identity.h"
 
 #include "platform/text_encoding.h"
 

@@ -1,4 +1,4 @@
-#include "las/printable_text.h"
+#include "las/printable.h"
 
 #include <cstring>
 
