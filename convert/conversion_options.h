@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "las/message_sink.h"
+#include "lasread/point_filter.h"
+#include "lasread/point_selection.h"
 #include "lasread/unit_reader_pool.h"
 
 namespace tavrine {
@@ -46,6 +48,12 @@ struct ConversionOptions {
     // is chosen, for a caller that reports it. Choosing it again would read
     // the input's header again, which a pipe gives only once.
     std::string* chosen_output = nullptr;
+
+    // The points each file keeps; empty: all of them.
+    PointSelection selection;
+    // Borrowed, for the whole run, when set: each file's points read and
+    // kept, once it is done with.
+    FilterCount* point_counts = nullptr;
 
     void set_precision(double value) { precision = value; }
     void set_parse_string(std::string_view text) { parse_string = text; }

@@ -64,8 +64,31 @@ void make_parent_folders(const std::string& file_name) {
 
 constexpr const char* kStandardOutputName = "standard output";
 constexpr const char* kFileExists = "WARNING: file exists, enable overwrite.";
+constexpr const char* kNoPtxSelection =
+    "ERROR: a PTX scan keeps all of its points: --force txt or --force pts converts a selection of them.";
+constexpr const char* kNoSecondRead =
+    "ERROR: a PTS file of selected points states their count first, which needs a second read of the input.";
 // A few milliseconds of points at most: a cancelled run stops at once.
 constexpr uint32_t kPointsBetweenStopChecks = 4096;
+
+// The points of the input the filter keeps, counted by a reader of their
+// own that says nothing: the conversion that follows says it all once.
+// None when the input cannot be read twice (a pipe) or a stop came.
+std::optional<int64_t> count_kept(const std::string& input, bool found_in_folder, double precision,
+                                  const LasFileReader& converting, const PointFilter& filter,
+                                  const std::stop_token& stop) {
+    const ByteStreamIn* stream = converting.get_stream();
+    if (stream == nullptr || !stream->can_seek()) return std::nullopt;
+    CollectingSink silent;
+    std::unique_ptr<LasFileReader> reader = make_reader(precision, silent);
+    if (!reader->open_input(input, found_in_folder)) return std::nullopt;
+    FilterCount count;
+    for (uint32_t batch = 0; reader->read_point(); ++batch) {
+        count.take(filter, reader->point);
+        if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return std::nullopt;
+    }
+    return count.kept;
+}
 
 }  // namespace
 
@@ -82,6 +105,20 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     OutputChoice output = choose_output(options, output_base(options, input, output_name), reader->header);
     if (options.chosen_output != nullptr) *options.chosen_output = output.file_name;
     const bool to_file = options.output_stream == nullptr;
+    const OutputForm& form = output_form_of(output.file_name);
+    std::optional<PointFilter> filter;
+    if (!options.selection.empty()) {
+        filter.emplace(options.selection, reader->header, reader->point);
+        if (const std::optional<std::string> refusal = filter->refusal()) {
+            status.set_text(*refusal);
+            return FileOutcome::failed;
+        }
+        // A scan is a grid of exactly its rows times its columns.
+        if (form.name == "ptx") {
+            status.set_text(kNoPtxSelection);
+            return FileOutcome::failed;
+        }
+    }
     if (to_file && is_same_file(input, output.file_name)) {
         status.set_text("ERROR: output file would overwrite the input file.");
         return FileOutcome::failed;
@@ -104,8 +141,16 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     // has no other name.
     std::optional<AtomicOutputFile> file;
     auto writer = std::make_unique<TextPointWriter>(messages_of(options));
-    const OutputForm& form = output_form_of(output.file_name);
     form.set_up(*writer);
+    if (filter && form.name == "pts") {
+        const std::optional<int64_t> kept = count_kept(input, found_in_folder, options.precision, *reader, *filter, stop);
+        if (stop.stop_requested()) return FileOutcome::cancelled;
+        if (!kept) {
+            status.set_text(kNoSecondRead);
+            return FileOutcome::failed;
+        }
+        writer->set_count_line(*kept);
+    }
 
     std::string parse_string;
     if (output.parse_string) {
@@ -162,7 +207,8 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         convert_in_parallel(*reader, *writer, form.parallel_units ? options.worker_threads() : 1,
                             {options.run_points, options.max_unit_points, options.min_parallel_points,
                              options.text_in_flight_bytes},
-                            workspace != nullptr ? *workspace : own_workspace, report, stop);
+                            workspace != nullptr ? *workspace : own_workspace, report, stop,
+                            filter ? &*filter : nullptr);
     // The writer, then the temporary file, go as this function returns.
     if (parallel.cancelled) return FileOutcome::cancelled;
     if (parallel.write_failed || parallel.reader_lost) {
@@ -170,13 +216,24 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         if (writer->close() < 0) status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
         return FileOutcome::failed;
     }
-    for (uint32_t batch = 0; reader->read_point(); ++batch) {
-        if (!writer->write_point(reader->point)) break;
-        report(writer->points_written());
-        if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return FileOutcome::cancelled;
+    FilterCount count = parallel.count;
+    if (!filter) {
+        for (uint32_t batch = 0; reader->read_point(); ++batch) {
+            if (!writer->write_point(reader->point)) break;
+            report(writer->points_written());
+            if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return FileOutcome::cancelled;
+        }
+        count.read = count.kept = writer->points_written();
+    } else {
+        for (uint32_t batch = 0; reader->read_point(); ++batch) {
+            if (count.take(*filter, reader->point) && !writer->write_point_at(reader->point, count.read - 1)) break;
+            report(count.read);
+            if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return FileOutcome::cancelled;
+        }
     }
     // The thresholds stop short of the last few points of most counts.
-    progress.set_points(writer->points_written(), point_count);
+    progress.set_points(count.read, point_count);
+    if (options.point_counts != nullptr) *options.point_counts = count;
 
     reader->close();
     if (writer->close() < 0) {
@@ -195,7 +252,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     }
     // The end-of-file warning and the re-quantizing error stop the reading
     // early; the points read are valid output, but not the whole file.
-    return writer->points_of_last_output() < point_count ? FileOutcome::incomplete : FileOutcome::converted;
+    return count.read < point_count ? FileOutcome::incomplete : FileOutcome::converted;
 }
 
 FileOutcome convert_file_or_report(const ConversionOptions& options, std::string_view input_path,
@@ -264,6 +321,9 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
     file_options.messages = &said;
     std::string chosen_output;
     if (options.output_stream == nullptr) file_options.chosen_output = &chosen_output;
+    summary.selection = !options.selection.empty();
+    FilterCount file_count;
+    file_options.point_counts = &file_count;
     ParallelWorkspace workspace;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         if (stop.stop_requested()) {
@@ -273,10 +333,13 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
         progress.begin_file(index, list.count());
         said.begin(*list.current_file_name());
         chosen_output.clear();
+        file_count = {};
         const FileOutcome outcome = convert_file_or_report(file_options, *list.current_path(), said, progress,
                                                            *list.current_output_name(), workspace, stop,
                                                            list.current_found_in_folder());
         summary.count(outcome);
+        summary.points_read += file_count.read;
+        summary.points_kept += file_count.kept;
         if (observer != nullptr) {
             observer->file_done({index, *list.current_path(), outcome, chosen_output, said.lines()});
         }

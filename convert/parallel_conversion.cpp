@@ -1,6 +1,7 @@
 #include "convert/parallel_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -26,6 +27,27 @@ constexpr uint32_t kPointsBetweenStopChecks = 4096;
 
 namespace {
 
+// Keeps in the slot's text only the lines of the passed points the filter
+// keeps, `passed_before` points having passed in the units before; answers
+// how many. The lines move towards the front, so the text is written at once.
+int64_t keep_every_nth(UnitText& slot, const PointFilter& filter, int64_t passed_before) {
+    char* text = slot.text.data();
+    size_t to = 0;
+    size_t line_start = 0;
+    int64_t kept = 0;
+    for (size_t j = 0; j < slot.line_ends.size(); ++j) {
+        const size_t line_end = slot.line_ends[j];
+        if (filter.keeps_passed(passed_before + static_cast<int64_t>(j))) {
+            if (to != line_start) std::memmove(text + to, text + line_start, line_end - line_start);
+            to += line_end - line_start;
+            ++kept;
+        }
+        line_start = line_end;
+    }
+    slot.text.set_size(to);
+    return kept;
+}
+
 // Converts units[...] with one worker per reader (each with a writer that
 // formats like `writer`) until a unit cannot be done on its own, is refused
 // by the writer, or a stop comes. Memory that runs out on the way (a
@@ -34,7 +56,8 @@ namespace {
 // the slots and writers, for fewer workers to go on with.
 UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers readers, size_t affordable_slots,
                   TextPointWriter& writer, size_t line_bytes, ParallelWorkspace& workspace,
-                  const std::function<void(int64_t)>& progress, std::stop_token& stop, ParallelOutcome& outcome) {
+                  const std::function<void(int64_t)>& progress, std::stop_token& stop, ParallelOutcome& outcome,
+                  const PointFilter* filter) {
     UnitPass pass;
     auto give_back = [&] {
         pass.memory_refused = true;
@@ -86,10 +109,26 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
                     // A stop cuts the unit short, so that a cancelled run
                     // does not wait for a large chunk in flight.
                     uint32_t taken = 0;
-                    slot.complete = reader.read(unit, [&](const LasPoint& point) {
-                        worker.writer.write_point(point);
-                        return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
-                    });
+                    slot.passed = 0;
+                    slot.line_ends.clear();
+                    if (filter == nullptr) {
+                        slot.complete = reader.read(unit, [&](const LasPoint& point) {
+                            worker.writer.write_point(point);
+                            return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
+                        });
+                    } else {
+                        const bool every_nth = filter->every() > 1;
+                        int64_t index = unit.first_point;
+                        slot.complete = reader.read(unit, [&](const LasPoint& point) {
+                            if (filter->passes(point)) {
+                                worker.writer.write_point_at(point, index);
+                                ++slot.passed;
+                                if (every_nth) slot.line_ends.push_back(worker.writer.formatted_size());
+                            }
+                            ++index;
+                            return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
+                        });
+                    }
                     worker.writer.finish_formatting();
                 } catch (const std::bad_alloc&) {
                     // The decoders set up their models on the first point,
@@ -109,12 +148,17 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
                     unit_memory_refused = slot.memory_refused;
                     return false;
                 }
-                if (!writer.write_formatted(slot.text.text(), slot.points)) {
+                int64_t kept = filter != nullptr ? slot.passed : slot.points;
+                if (filter != nullptr && filter->every() > 1) kept = keep_every_nth(slot, *filter, outcome.count.passed);
+                if (!writer.write_formatted(slot.text.text(), kept)) {
                     outcome.write_failed = true;
                     return false;
                 }
                 ++pass.done;
                 outcome.points_written += slot.points;
+                outcome.count.read += slot.points;
+                outcome.count.passed += slot.passed;
+                outcome.count.kept += kept;
                 progress(outcome.points_written);
                 return true;
             });
@@ -130,7 +174,8 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
 
 ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
-                                    const std::function<void(int64_t)>& progress, std::stop_token stop) {
+                                    const std::function<void(int64_t)>& progress, std::stop_token stop,
+                                    const PointFilter* filter) {
     ParallelOutcome outcome;
     if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return outcome;
     if (!writer.writes_points_silently(reader.point)) return outcome;
@@ -160,7 +205,8 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
     const size_t written = workspace.readers.read(
         reader, units, std::min(threads, affordable_slots), 1,
         [&](std::span<const PointUnit> left, UnitReaderPool::Readers readers) {
-            return run_pass(left, readers, affordable_slots, writer, line_bytes, workspace, progress, stop, outcome);
+            return run_pass(left, readers, affordable_slots, writer, line_bytes, workspace, progress, stop, outcome,
+                            filter);
         });
     if (outcome.write_failed || outcome.cancelled) return outcome;
     // The one reader may need all the memory there is: the workers' writers

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lasread/las_file_reader.h"
+#include "lasread/point_filter.h"
 #include "lasread/unit_reader_pool.h"
 #include "textwrite/text_buffer.h"
 #include "textwrite/text_point_writer.h"
@@ -17,7 +18,11 @@ namespace tavrine {
 // The text of one unit in flight.
 struct UnitText {
     TextBuffer text;
-    int64_t points = 0;
+    int64_t points = 0;  // read
+    int64_t passed = 0;  // of them, those the filter passed, which the text holds
+    // Where each passed point's line ends in the text, when only every Nth
+    // of them is kept: which ones depends on the units before.
+    std::vector<size_t> line_ends;
     bool complete = false;
     bool memory_refused = false;  // not complete for want of memory
 };
@@ -51,7 +56,8 @@ struct ParallelWorkspace {
 };
 
 struct ParallelOutcome {
-    int64_t points_written = 0;  // by the units, from the first point on
+    int64_t points_written = 0;  // read by the units, from the first point on
+    FilterCount count;           // of those points, with a filter
     bool write_failed = false;   // the writer refused a unit's text
     bool reader_lost = false;    // the reader could not be put after them
     bool cancelled = false;      // a stop was requested; the output is unfinished
@@ -66,7 +72,10 @@ struct ParallelOutcome {
 // messages included. With fewer than two threads, a file of fewer than
 // `min_parallel_points` points, or a file of fewer than two units, it does
 // nothing. `progress` hears the number of points written so far. A stop
-// requested through `stop` ends it after the unit being written.
+// requested through `stop` ends it after the unit being written. With a
+// `filter`, only the points it keeps are written, each numbered by its
+// place in the file, and the outcome's count says how many passed and were
+// kept, for the one reader to count on from.
 struct UnitSizes {
     int64_t run_points;       // records per unit of an uncompressed file
     int64_t max_unit_points;  // larger chunks go to the one reader
@@ -79,6 +88,7 @@ struct UnitSizes {
 
 ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
-                                    const std::function<void(int64_t)>& progress, std::stop_token stop = {});
+                                    const std::function<void(int64_t)>& progress, std::stop_token stop = {},
+                                    const PointFilter* filter = nullptr);
 
 }  // namespace tavrine

@@ -21,7 +21,9 @@ std::string closing_line(const RunSummary& summary) {
     }
     char took[64];
     std::snprintf(took, sizeof took, "took %.1f secs.", summary.seconds);
-    if (summary.all_converted()) return took;
+    const std::string kept = std::to_string(summary.points_kept) + " of " + std::to_string(summary.points_read) +
+                             " points kept";
+    if (summary.all_converted()) return summary.selection ? kept + " - " + took : std::string(took);
 
     std::string line = std::to_string(summary.converted) + " of " + std::to_string(summary.files) +
                        (summary.files == 1 ? " file converted" : " files converted");
@@ -36,6 +38,10 @@ std::string closing_line(const RunSummary& summary) {
         line += ", ";
         line += std::to_string(other.count);
         line += other.what;
+    }
+    if (summary.selection) {
+        line += ", ";
+        line += kept;
     }
     // ASCII, as every message is: standard error may go to a log or a
     // terminal of any character set.

@@ -189,7 +189,9 @@ void TextPointWriter::warn_if_not_pts_form(const char* mode_name) const {
 
 void TextPointWriter::write_count_line() {
     reserve(kColumnRoom);
-    if (header_->version_minor < 4) {
+    if (count_line_points_) {
+        put_integer(*count_line_points_);
+    } else if (header_->version_minor < 4) {
         put_integer(header_->number_of_point_records);
     } else {
         put_integer(header_->extended_number_of_point_records);  // unsigned: 2^63 and more stay positive

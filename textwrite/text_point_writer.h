@@ -43,6 +43,16 @@ public:
 
     // False once a write to the output has failed; nothing more is written.
     bool write_point(const LasPoint& point) override;
+    // The same for the point at `index` (from 0) of its file, which its M
+    // and m columns print: with points left out, a line's number is still
+    // its point's place in the file.
+    bool write_point_at(const LasPoint& point, int64_t index) {
+        p_count_ = index;
+        return write_point(point);
+    }
+    // The number a PTS count line states, set before open; none: the
+    // header's point count.
+    void set_count_line(std::optional<int64_t> points) { count_line_points_ = points; }
     bool chunk() override { return false; }
     bool update_header(const void*, bool, bool) override { return true; }
     // Flushes (and closes an output it opened by name); the bytes written,
@@ -79,6 +89,8 @@ public:
     void format_like(const TextPointWriter& prototype);
     void format_into(TextBuffer& text, int64_t first_index);
     void finish_formatting();
+    // The bytes formatted into the text since format_into.
+    size_t formatted_size() const { return fill_; }
     bool write_formatted(std::span<const char> text, int64_t point_count);
 
 private:
@@ -124,6 +136,7 @@ private:
     std::optional<std::string> parse_string_;
     bool pts_ = false;
     bool ptx_ = false;
+    std::optional<int64_t> count_line_points_;
     char separator_ = ' ';
     std::string_view separator_name_ = "space";  // the name that chose separator_
     std::array<int32_t, 10> attribute_starts_ = {};  // within a point's extra_bytes

@@ -28,6 +28,7 @@
 #include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
 #include "tavrine/program.h"
+#include "tavrine/selection.h"
 #include "tavrine/version.h"
 
 namespace tavrine {
@@ -57,6 +58,9 @@ struct CommandLine {
     std::string values_of;  // --values: an option whose values to list
     std::string preview;       // --preview: the PNG file to write
     std::string preview_size;  // --preview-size WIDTHxHEIGHT
+    // The selection options given, by name without dashes, in order.
+    std::vector<std::pair<std::string, std::string>> selection;
+    std::vector<std::string> areas;
 };
 
 constexpr const char* kStandardInput = "standard input";
@@ -115,6 +119,8 @@ ConvertOptions convert_options_of(const CommandLine& command) {
     options.threads = command.threads;
     if (!command.output_dir.empty()) options.output_dir = path_from_name(command.output_dir);
     if (command.to_stdout) options.output_stream = stdout;
+    for (const auto& [option, text] : command.selection) options.selection.set(option, text);
+    for (const std::string& area : command.areas) options.selection.set("area", area);
     return options;
 }
 
@@ -241,6 +247,20 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     // For the shell's completion and the manual page's check: not a user's
     // option, so the help leaves it out.
     app.add_option("--values", command.values_of)->group("");
+    // One of each, but areas: a point in any of them is kept. Each text is
+    // stored as given; the library reads it once the parse is through.
+    std::vector<CLI::Option*> selecting;
+    command.selection.reserve(Selection::options().size());
+    for (const std::string_view name : Selection::options()) {
+        const std::string option(name);
+        const std::string flag = "--" + option;
+        if (option == "area") {
+            selecting.push_back(app.add_option(flag, command.areas)->check(refused_unless_taken_by(option)));
+            continue;
+        }
+        std::string& text = command.selection.emplace_back(option, std::string()).second;
+        selecting.push_back(app.add_option(flag, text)->check(refused_unless_taken_by(option)));
+    }
     app.add_option("FILE", command.files);
 #ifdef TAVRINE_HAVE_PREVIEW
     auto* preview = app.add_option("--preview", command.preview)->check([](const std::string& file) {
@@ -258,6 +278,12 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout}) {
         info->excludes(conversion_option);
     }
+    for (auto* selection_option : selecting) {
+        info->excludes(selection_option);
+#ifdef TAVRINE_HAVE_PREVIEW
+        preview->excludes(selection_option);
+#endif
+    }
 
     std::vector<const char*> words;
     for (const std::string& argument : arguments) words.push_back(argument.c_str());
@@ -274,6 +300,11 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
         std::fprintf(stderr, "tavrine: %s\n%s", error.what(), usage.c_str());
         return kExitUsage;
     }
+
+    // Only those given set a test: an empty text is a value to refuse.
+    std::erase_if(command.selection, [&](const std::pair<std::string, std::string>& entry) {
+        return app.get_option("--" + entry.first)->count() == 0;
+    });
 
     if (!command.values_of.empty()) {
         const std::string values = option_values_text(command.values_of);

@@ -6,6 +6,7 @@
 #include "convert/precisions.h"
 #include "tavrine/option_values.h"
 #include "engine_path.h"
+#include "selection_tests.h"
 
 namespace tavrine {
 
@@ -42,6 +43,7 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
     run.set_threads(options.threads);
     if (options.output_dir) run.set_output_dir(engine_path(*options.output_dir));
     run.set_output_stream(options.output_stream);
+    run.selection = options.selection.tests();
     return run;
 }
 

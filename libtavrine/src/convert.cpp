@@ -41,7 +41,9 @@ ConvertSummary summary_of(const RunSummary& run) {
             .failed = static_cast<size_t>(run.failed),
             .skipped = static_cast<size_t>(run.skipped),
             .cancelled = run.cancelled,
-            .seconds = run.seconds};
+            .seconds = run.seconds,
+            .points_read = static_cast<uint64_t>(run.points_read),
+            .points_kept = static_cast<uint64_t>(run.points_kept)};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "convert/precisions.h"
+#include "lasread/point_selection.h"
 #include "textwrite/output_forms.h"
 #include "textwrite/parse_string.h"
 #include "textwrite/separators.h"
@@ -109,6 +110,9 @@ std::optional<std::string> option_value_refusal(std::string_view option, std::st
     } else if (option == "separator") {
         if (separator_named(value) != nullptr) return std::nullopt;
         for (const Separator& separator : separators()) allowed.push_back(separator.name);
+    } else if (is_selection_option(option)) {
+        PointSelection scratch;
+        return set_selection_option(scratch, option, value);
     } else {
         return std::nullopt;
     }

@@ -13,6 +13,7 @@
 
 #include "tavrine/export.h"
 #include "tavrine/input_list.h"
+#include "tavrine/selection.h"
 
 namespace tavrine {
 
@@ -37,6 +38,11 @@ struct ConvertOptions {
     unsigned threads = 0;
     // A folder input also stands for the files of its sub-folders.
     bool recursive = false;
+    // The points each file keeps; empty: all of them. With a selection, a
+    // file whose output would be PTX fails (force "pts" or "txt"), a PTS
+    // count line states the points kept, and the closing line and the
+    // summary say how many were kept of those read.
+    Selection selection{};
     // Borrowed, open for the whole conversion. Set: the text of its one
     // input goes there, in the form its file would have (the command line's
     // --stdout), and no output file is named, checked or made.
@@ -80,6 +86,9 @@ struct ConvertSummary {
     size_t skipped = 0;
     bool cancelled = false;  // stopped on request: the files after the one in progress were not begun
     double seconds = 0.0;    // from the start to the last file's end
+    // With a selection: the points the outputs hold, of those read.
+    uint64_t points_read = 0;
+    uint64_t points_kept = 0;
 
     // True also for no input at all: nothing went wrong.
     bool all_converted() const { return !cancelled && converted == files; }

@@ -39,7 +39,8 @@ inline constexpr unsigned kMostThreads = 4096;
 
 // Why the option does not take the value, in the command line's words
 // ("km not in {0.001mm,0.01mm,0.1mm,cm,mm,original}"); none when it does.
-// `option` is "precision", "force" or "separator"; any other takes anything.
+// `option` is "precision", "force", "separator" or one of Selection's
+// options ("'256' is not a class (0 to 255)"); any other takes anything.
 TAVRINE_API std::optional<std::string> option_value_refusal(std::string_view option, std::string_view value);
 // Why a thread count as it was given (a text that may not even be a number)
 // is refused: "Value 5000 not in range 1 to 4096".
