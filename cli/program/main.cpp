@@ -255,7 +255,8 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
         const std::string option(name);
         const std::string flag = "--" + option;
         if (option == "area") {
-            selecting.push_back(app.add_option(flag, command.areas)->check(refused_unless_taken_by(option)));
+            selecting.push_back(
+                app.add_option(flag, command.areas)->allow_extra_args(false)->check(refused_unless_taken_by(option)));
             continue;
         }
         std::string& text = command.selection.emplace_back(option, std::string()).second;

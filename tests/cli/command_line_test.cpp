@@ -196,6 +196,39 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"-o", "", "in.las"}, "tavrine: --output-dir: the folder name is empty\n"},
         {{"--info", "-o", "out", "in.las"}, nullptr},
         {{"--info", "--stdout", "in.las"}, nullptr},
+        {{"--class", "256", "in.las"}, "tavrine: --class: '256' is not a class (0 to 255)\n"},
+        {{"--class", "", "in.las"}, "tavrine: --class: the list is empty\n"},
+        {{"--drop-class", "1,,2", "in.las"}, "tavrine: --drop-class: '' is not a number or a range of numbers\n"},
+        {{"--class", "5-3", "in.las"}, "tavrine: --class: '5-3' is a range whose start is above its end\n"},
+        {{"--class", "-2", "in.las"}, nullptr},
+        {{"--class", "0x2", "in.las"}, nullptr},
+        {{"--class", "2", "--class", "3", "in.las"}, nullptr},
+        {{"--return", "16", "in.las"},
+         "tavrine: --return: '16' is not a return number (0 to 15); or first, last, single\n"},
+        {{"--return", "lst", "in.las"}, nullptr},
+        {{"--drop-flag", "hidden", "in.las"},
+         "tavrine: --drop-flag: 'hidden' is not a flag (withheld, synthetic, key-point, overlap)\n"},
+        {{"--drop-flag", "", "in.las"}, "tavrine: --drop-flag: the list is empty\n"},
+        {{"--area", "rect:1,1,0,2", "in.las"}, "tavrine: --area: 'rect:1,1,0,2' has a minimum above its maximum\n"},
+        {{"--area", "tile:0,0,0", "in.las"}, "tavrine: --area: 'tile:0,0,0' has a size that is not above 0\n"},
+        {{"--area", "circle:0,0,-1", "in.las"}, "tavrine: --area: 'circle:0,0,-1' has a negative radius\n"},
+        {{"--area", "rect:0,0,1,1", "--area", "square:0,0,1", "in.las"}, nullptr},
+        {{"--area", "rect:0,0,1", "in.las"}, "tavrine: --area: '0,0,1' is not 4 numbers separated by commas\n"},
+        {{"--area", "rect:0x10,0,1,1", "in.las"}, "tavrine: --area: '0x10' is not a decimal number\n"},
+        {{"--area", "rect: 0,0,1,1", "in.las"}, nullptr},
+        {{"--area", "circle:0,0,1e999", "in.las"}, "tavrine: --area: '1e999' is not a decimal number\n"},
+        {{"--z-range", "nan,1", "in.las"}, "tavrine: --z-range: 'nan' is not a decimal number\n"},
+        {{"--z-range", "-inf,1", "in.las"}, nullptr},
+        {{"--time-range", "5,3", "in.las"}, "tavrine: --time-range: '5,3' has its minimum above its maximum\n"},
+        {{"--time-range", "5", "in.las"}, nullptr},
+        {{"--every", "0", "in.las"}, "tavrine: --every: '0' is not a whole number of 1 or more\n"},
+        {{"--every", "+2", "in.las"}, nullptr},
+        {{"--every", "2.0", "in.las"}, nullptr},
+        {{"--every", "99999999999999999999", "in.las"}, nullptr},
+        {{"--every", "2", "--every", "2", "in.las"}, nullptr},
+        {{"--info", "--class", "2", "in.las"}, "tavrine: --info excludes --class\n"},
+        {{"--info", "--area", "rect:0,0,1,1", "in.las"}, nullptr},
+        {{"--info", "--every", "2", "in.las"}, nullptr},
 #ifdef TAVRINE_HAVE_PREVIEW
         {{"--preview", "p.png", "in.las", "other.las"}, "tavrine: --preview needs exactly one input file, not 2\n"},
         {{"--preview", "p.png"}, "tavrine: FILE is required\n"},
@@ -237,6 +270,35 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
         EXPECT_EQ(files, 1) << "something was written";
     }
+}
+
+// The lines of the points kept, on standard output too, with a count line
+// that states them; the closing line says how many of how many; a scan is
+// refused, with nothing written, until it is forced to another form.
+TEST(CommandLine, SelectionKeepsPointsAndSaysHowMany) {
+    TempDir dir;
+    LasFileBuilder builder(2, 1);
+    for (int i = 0; i < 10; ++i) {
+        builder.add_point({.x = i * 100, .y = 0, .z = i, .classification = static_cast<uint8_t>(i % 3)});
+    }
+    ASSERT_TRUE(builder.write(dir.file("in.las")));
+    Result r = run_tavrine(dir, {"--stdout", "--parse", "xc", "--class", "2", "--area", "rect:0,0,5,1", "in.las"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "2       \r\n2.00 2\r\n5.00 2\r\n");
+    EXPECT_EQ(without_time(r.err),
+              "unzipping 'in.las' ...\nWARNING: found no VLR with PTS or PTX info.\n"
+              "WARNING: the parse string for PTS should be 'xyz', 'xyzi', 'xyziRGB', or 'xyzRGB'\n"
+              "2 of 10 points kept - took T secs.\n");
+
+    r = run_tavrine(dir, {"--force", "txt", "--parse", "M", "--every", "4", "--threads", "2", "in.las"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(read_file(dir.path() / "in.txt"), "1\r\n5\r\n9\r\n");
+
+    // Nothing kept is still every point read.
+    r = run_tavrine(dir, {"--force", "txt", "--overwrite", "--class", "7", "in.las"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(read_file(dir.path() / "in.txt"), "");
+    EXPECT_EQ(without_time(r.err), "unzipping 'in.las' ...\n0 of 10 points kept - took T secs.\n");
 }
 
 TEST(CommandLine, VersionAndHelp) {
