@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrine/option_values.h"
+#include "tavrine/selection.h"
 #include "tavrine/top_view.h"
 
 namespace tavrine {
@@ -127,6 +128,33 @@ std::string help_text() {
             "                     (- : standard input)\n"
             "  -0, --null         the names in LIST end in a NUL byte instead of a line end\n"
             "                     (as find -print0 writes them)\n"
+            "\n"
+            "Points kept (every test given must pass; without one, every point):\n"
+            "  --class LIST       only these classes, as the points store them: numbers and\n"
+            "                     ranges, 2 or 2,6 or 1,3-5,9 (0 to 255; formats 0 to 5 keep\n"
+            "                     5 bits of it)\n"
+            "  --drop-class LIST  not these classes\n"
+            "  --return first|last|single|LIST\n"
+            "                     first: return number 1; last: the return number is the\n"
+            "                     number of returns; single: one return; LIST: these return\n"
+            "                     numbers (0 to 15)\n"
+            "  --drop-flag NAMES  not the points with any of withheld, synthetic, key-point,\n"
+            "                     overlap set (comma-separated)\n"
+            "  --area rect:XMIN,YMIN,XMAX,YMAX | tile:XMIN,YMIN,SIZE | circle:X,Y,R\n"
+            "                     only the points in the area (a rectangle's edges, a\n"
+            "                     circle's edge and a tile's near edges included); given\n"
+            "                     again, the points in any of the areas; x and y as the\n"
+            "                     file's scale and offset give them\n"
+            "  --z-range MIN,MAX  only the heights from MIN to MAX\n"
+            "  --time-range MIN,MAX\n"
+            "                     only the GPS times from MIN to MAX (a file whose points\n"
+            "                     have none fails)\n"
+            "  --every N          of the points that pass, the first and every Nth after it,\n"
+            "                     counted per file\n"
+            "  A PTS file's count line then states the points written; a file whose output\n"
+            "  would be PTX is not converted (--force txt or pts converts it); M and m stay\n"
+            "  the point's place in the file.\n"
+            "\n"
             "  --info             print a summary of each file's header; convert nothing\n"
             "  --json             with --info: one JSON object per file and line\n"
 #ifdef TAVRINE_HAVE_PREVIEW
@@ -153,6 +181,14 @@ std::string help_text() {
 }
 
 std::string option_values_text(std::string_view option) {
+    if (Selection::words(option).size() > 0) {
+        std::string text;
+        for (const std::string_view word : Selection::words(option)) {
+            text += word;
+            text += '\n';
+        }
+        return text;
+    }
     std::span<const OptionValue> values;
     if (option == "precision") values = precision_values();
     if (option == "force") values = form_values();

@@ -55,6 +55,19 @@ _tavrine() {
         --precision | --force | --separator)
             COMPREPLY=($(compgen -W "$(_tavrine_values "${prev#--}")" -- "$cur"))
             return ;;
+        --return | --area)
+            COMPREPLY=($(compgen -W "$(_tavrine_values "${prev#--}")" -- "$cur"))
+            [[ $prev == --area ]] && compopt -o nospace 2>/dev/null
+            return ;;
+        --drop-flag)
+            # A list: the names after the last comma typed.
+            local done=
+            [[ $cur == *,* ]] && done=${cur%,*},
+            COMPREPLY=($(compgen -P "$done" -W "$(_tavrine_values drop-flag)" -- "${cur##*,}"))
+            return ;;
+        --class | --drop-class | --z-range | --time-range | --every)
+            # Numbers: nothing to offer, and no file name either.
+            return ;;
         --parse)
             # Any string of symbols goes; these are the usual ones.
             COMPREPLY=($(compgen -W "$(_tavrine_values parse)" -- "$cur"))
@@ -96,7 +109,8 @@ _tavrine() {
     if [[ $cur == -* ]]; then
         local options='--parse --precision --force --overwrite --separator --output-dir -o --stdout
                        --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version
-                       --preview --preview-size'
+                       --preview --preview-size --class --drop-class --return --drop-flag --area
+                       --z-range --time-range --every'
         for ((i = 1; i < COMP_CWORD; i++)); do
             # --info converts nothing: only --json goes with it.
             [[ ${COMP_WORDS[i]} == --info ]] && options='--json'

@@ -35,6 +35,13 @@ constexpr std::string_view kOptions[] = {"class", "drop-class", "return", "drop-
 
 // Piece by piece: GCC 12 takes a one-character literal in front of a string
 // for an overlapping copy and warns.
+// The words an option takes, in the order the help names them.
+constexpr std::string_view kFlagNames[] = {"withheld", "synthetic", "key-point", "overlap"};
+constexpr uint8_t kFlags[] = {PointSelection::withheld, PointSelection::synthetic, PointSelection::key_point,
+                              PointSelection::overlap};
+constexpr std::string_view kReturnWords[] = {"first", "last", "single"};
+constexpr std::string_view kAreaKinds[] = {"rect:", "tile:", "circle:"};
+
 std::string quoted(std::string_view text) {
     std::string quoted(1, '\'');
     quoted += text;
@@ -193,21 +200,13 @@ std::optional<std::string> returns(std::string_view text, PointSelection& select
 
 std::optional<std::string> drop_flags(std::string_view text, uint8_t& flags) {
     if (text.empty()) return std::string("the list is empty");
-    constexpr struct {
-        std::string_view name;
-        uint8_t flag;
-    } kFlags[] = {{"synthetic", PointSelection::synthetic},
-                  {"key-point", PointSelection::key_point},
-                  {"withheld", PointSelection::withheld},
-                  {"overlap", PointSelection::overlap}};
     uint8_t named = 0;
     for (std::string_view name : split(text, ',')) {
-        const auto* found = std::find_if(std::begin(kFlags), std::end(kFlags),
-                                         [&](const auto& flag) { return flag.name == name; });
-        if (found == std::end(kFlags)) {
+        const auto* found = std::find(std::begin(kFlagNames), std::end(kFlagNames), name);
+        if (found == std::end(kFlagNames)) {
             return quoted(name) + " is not a flag (withheld, synthetic, key-point, overlap)";
         }
-        named |= found->flag;
+        named |= kFlags[found - std::begin(kFlagNames)];
     }
     flags = named;
     return std::nullopt;
@@ -216,6 +215,13 @@ std::optional<std::string> drop_flags(std::string_view text, uint8_t& flags) {
 }  // namespace
 
 std::span<const std::string_view> selection_options() { return kOptions; }
+
+std::span<const std::string_view> selection_option_words(std::string_view option) {
+    if (option == "drop-flag") return kFlagNames;
+    if (option == "return") return kReturnWords;
+    if (option == "area") return kAreaKinds;
+    return {};
+}
 
 bool is_selection_option(std::string_view option) {
     return std::find(std::begin(kOptions), std::end(kOptions), option) != std::end(kOptions);

@@ -71,6 +71,10 @@ struct PointSelection {
 // "time-range", "every".
 std::span<const std::string_view> selection_options();
 bool is_selection_option(std::string_view option);
+// The words an option's text is made of, where it has any: the flags of
+// "drop-flag", the returns "first", "last" and "single", the areas' kinds
+// with their colon ("rect:"). Empty for the others.
+std::span<const std::string_view> selection_option_words(std::string_view option);
 
 // Sets the test `option` names from its text ("1,3-5,9", "rect:0,0,10,10"),
 // an area added to those before. None when it took the text, else why not,

@@ -19,6 +19,8 @@ Selection::~Selection() = default;
 
 std::span<const std::string_view> Selection::options() { return selection_options(); }
 
+std::span<const std::string_view> Selection::words(std::string_view option) { return selection_option_words(option); }
+
 Selection& Selection::set(std::string_view option, std::string_view text) {
     // A moved-from selection takes tests afresh.
     if (!tests_) tests_ = std::make_unique<Tests>();

@@ -92,6 +92,12 @@ expect 'tavrine --info --' --json
 expect 'tavrine -- -' ''
 expect 'tavrine --st' --stdout
 expect 'tavrine --files' --files-from
+expect 'tavrine --return ' first last single
+expect 'tavrine --area ' rect: tile: circle:
+expect 'tavrine --drop-flag ' withheld synthetic key-point overlap
+expect 'tavrine --drop-flag withheld,s' withheld,synthetic
+expect 'tavrine --class ' ''
+expect 'tavrine --ev' --every
 
 # Every option the program itself lists.
 all=$(offered 'tavrine -')

@@ -25,6 +25,10 @@ public:
     // without its dashes: "class", "drop-class", "return", "drop-flag",
     // "area", "z-range", "time-range", "every".
     static std::span<const std::string_view> options();
+    // The words an option's text is made of, where it has any: the flags of
+    // "drop-flag", "first", "last" and "single" of "return", "rect:",
+    // "tile:" and "circle:" of "area". Empty for the others.
+    static std::span<const std::string_view> words(std::string_view option);
 
     // Sets the test `option` names from the command line's text for it
     // ("1,3-5,9", "rect:0,0,10,10"); an area adds to the areas before.
