@@ -12,6 +12,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   # tavrine --preview writes its pictures as PNG
   libpng-dev
+  # coordinate systems: read from the files' records, and the points reprojected
+  libproj-dev proj-data
   qt6-base-dev libqt6svg6
   clang libclang-rt-14-dev
   # the package's dependency lookup, the man page check, the completion test
@@ -22,6 +24,8 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
   # tavrine.dask and its tests on a real cluster (optional for the module)
   python3-dask python3-distributed python3-pandas
+  # header.crs as the coordinate library's Python object, and the tests' reference answers
+  python3-pyproj
 )
 
 install_missing "${packages[@]}"
