@@ -15,6 +15,18 @@ namespace {
 
 constexpr std::string_view kError = "ERROR: ";
 
+// A system present but not understood keeps its source, with null for what
+// could not be said of it.
+nlohmann::ordered_json crs_object(const std::optional<CoordinateSystemSummary>& crs) {
+    if (!crs) return nullptr;
+    nlohmann::ordered_json object;
+    object["name"] = crs->understood ? nlohmann::ordered_json(crs->name) : nullptr;
+    object["epsg"] = crs->epsg ? nlohmann::ordered_json(*crs->epsg) : nullptr;
+    object["wkt"] = crs->understood ? nlohmann::ordered_json(crs->wkt) : nullptr;
+    object["source"] = crs->source;
+    return object;
+}
+
 nlohmann::ordered_json summary_object(const HeaderSummary& s) {
     return {
         {"version_major", s.version_major},
@@ -39,6 +51,7 @@ nlohmann::ordered_json summary_object(const HeaderSummary& s) {
         {"max_x", s.max_x},
         {"max_y", s.max_y},
         {"max_z", s.max_z},
+        {"crs", crs_object(s.crs)},
     };
 }
 
@@ -48,7 +61,7 @@ std::string summary_json_line(std::string_view path, bool found_in_folder, bool&
     nlohmann::ordered_json line = {{"path", std::string(path)}};
     // The reader's lines reach standard error, as for any other reader; the
     // first error among them is also the JSON's.
-    const HeaderReading reading = read_header_summary(path, found_in_folder);
+    const HeaderReading reading = read_header_summary(path, found_in_folder, true);
     std::optional<std::string_view> first_error;
     for (const std::string& message : reading.messages) {
         const std::string text = message + '\n';

@@ -75,11 +75,12 @@ void append_report(const FileSummary& h, std::string& text) {
 }
 
 std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages, bool found_in_folder,
-                                             std::string* reason) {
+                                             std::string* reason, bool with_crs) {
     LasFileReader reader(messages);
     if (!reader.open_input(path, found_in_folder, kInputBufferSize, reason)) return std::nullopt;
     FileSummary summary;
     fill_header_values(summary, reader.header);
+    if (with_crs) summary.crs = read_coordinate_system(reader.header);
     reader.close();
     return summary;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "convert/path_list.h"
+#include "crs/coordinate_system.h"
 #include "las/las_header.h"
 #include "las/message_sink.h"
 #include "las/printable.h"
@@ -29,6 +30,9 @@ struct FileSummary {
     double min_x = 0, min_y = 0, min_z = 0;
     double max_x = 0, max_y = 0, max_z = 0;
     bool compressed = false;  // the points are arithmetic-coded
+    // Read only where asked (the JSON summary): the library's lookup of the
+    // system is kept from every plain report.
+    CrsReading crs;
 };
 
 // Sets the members a summary shows from the header, for any struct that has
@@ -96,7 +100,8 @@ void copy_summary(To& to, const From& from) {
 // `reason` (if given) gets the reason why it did not open, empty where it
 // opened but did not read as a LAS file.
 std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink& messages = standard_error_sink(),
-                                             bool found_in_folder = false, std::string* reason = nullptr);
+                                             bool found_in_folder = false, std::string* reason = nullptr,
+                                             bool with_crs = false);
 
 // Appends the report on a header: twelve lines, each ending in CR LF.
 void append_report(const FileSummary& summary, std::string& text);

@@ -77,6 +77,17 @@ py::dict header_dict(const tavrine::HeaderSummary& h) {
     d["max_x"] = h.max_x;
     d["max_y"] = h.max_y;
     d["max_z"] = h.max_z;
+    // As --info --json gives it: None, or what could be said of the system.
+    if (h.crs) {
+        py::dict crs;
+        crs["name"] = h.crs->understood ? py::object(text(h.crs->name)) : py::none();
+        crs["epsg"] = h.crs->epsg ? py::object(py::int_(*h.crs->epsg)) : py::none();
+        crs["wkt"] = h.crs->understood ? py::object(text(h.crs->wkt)) : py::none();
+        crs["source"] = h.crs->source;
+        d["crs"] = crs;
+    } else {
+        d["crs"] = py::none();
+    }
     return d;
 }
 

@@ -50,7 +50,13 @@ class Header(collections.abc.Mapping):
         vlrs, evlrs: tuples of Record.
         crs_records: the records that describe the coordinate reference
             system ("LASF_Projection": WKT, GeoTIFF keys and parameters).
-        wkt: the WKT text of the coordinate reference system, or None.
+        crs: the coordinate reference system the library reads from the
+            file's records, as a pyproj.CRS where pyproj can be imported,
+            else as its WKT text; None for a file that states none or whose
+            system cannot be read. header["crs"] is what --info --json
+            says of it (name, epsg, wkt, source), or None.
+        crs_wkt: that system as WKT2 text (str), or None.
+        wkt: the WKT record's own text, or None.
         geo_keys: the GeoTIFF key entries as (key id, TIFF tag location,
             count, value offset) tuples, or None without such a record.
     """
@@ -125,8 +131,28 @@ class Header(collections.abc.Mapping):
         return None
 
     @property
+    def crs_wkt(self):
+        """The file's coordinate system as WKT2 (2019) text, or None."""
+        crs = self._values.get("crs")
+        return crs["wkt"] if crs else None
+
+    @property
+    def crs(self):
+        """The file's coordinate system: a pyproj.CRS where pyproj can be
+        imported, else its WKT2 text; None where the file states none or
+        its system cannot be read."""
+        wkt = self.crs_wkt
+        if wkt is None:
+            return None
+        try:
+            import pyproj
+        except ImportError:
+            return wkt
+        return pyproj.CRS.from_wkt(wkt)
+
+    @property
     def wkt(self):
-        """The coordinate reference system as WKT text (str), or None."""
+        """The WKT record's own text (str), or None."""
         record = self._crs_record(_WKT_RECORD)
         if record is None:
             return None

@@ -84,7 +84,8 @@ void expect_header(const json& j, const std::string& path, const LasBuilderHeade
     EXPECT_EQ(j.at("max_x").get<double>(), h.max_x);
     EXPECT_EQ(j.at("max_y").get<double>(), h.max_y);
     EXPECT_EQ(j.at("max_z").get<double>(), h.max_z);
-    EXPECT_EQ(j.size(), 23u) << j.dump();
+    EXPECT_TRUE(j.at("crs").is_null());
+    EXPECT_EQ(j.size(), 24u) << j.dump();
 }
 
 TEST(SummaryJson, EveryLasVersionReadsBackAsItsHeader) {

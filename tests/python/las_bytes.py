@@ -41,3 +41,26 @@ def header_14(claimed_points):
     legacy[94:96] = (375).to_bytes(2, "little")    # header size
     legacy[96:100] = (375).to_bytes(4, "little")   # offset to the points
     return bytes(legacy) + struct.pack("<QQIQ120s", 0, 0, 0, claimed_points, bytes(120))
+
+
+def vlr(user_id, record_id, payload, description=b""):
+    """One variable length record (54-byte header and its payload)."""
+    return struct.pack("<H16sHH32s", 0, user_id, record_id, len(payload), description) + payload
+
+
+def las_file_with_records(count, vlrs, global_encoding=0):
+    """A file of `count` points with these records between header and points."""
+    blob = b"".join(vlrs)
+    head = bytearray(header(count))
+    head[6:8] = global_encoding.to_bytes(2, "little")
+    head[96:100] = (HEADER_SIZE + len(blob)).to_bytes(4, "little")  # offset to the points
+    head[100:104] = len(vlrs).to_bytes(4, "little")                 # number of records
+    return bytes(head) + blob + records(count)
+
+
+def geo_keys(entries):
+    """The GeoKeyDirectory record's payload for (key id, value) pairs."""
+    shorts = [1, 1, 0, len(entries)]
+    for key, value in entries:
+        shorts += [key, 0, 1, value]
+    return struct.pack(f"<{len(shorts)}H", *shorts)

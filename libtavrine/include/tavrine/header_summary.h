@@ -12,6 +12,18 @@
 
 namespace tavrine {
 
+// A file's coordinate system, as the coordinate library names it.
+struct CoordinateSystemSummary {
+    std::string source;  // the record it was read from: "wkt" or "geotiff"
+    // False for a system that is there but cannot be read (or a build
+    // without the coordinate library): then name and wkt are empty and
+    // epsg is none.
+    bool understood = false;
+    std::string name;
+    std::optional<int> epsg;  // the EPSG code identified with a confidence of 70 or more
+    std::string wkt;          // WKT2 (2019) on one line
+};
+
 // The values of a file's header that `tavrine --info --json` prints, under
 // the same names.
 struct HeaderSummary {
@@ -30,6 +42,9 @@ struct HeaderSummary {
     double min_x = 0, min_y = 0, min_z = 0;
     double max_x = 0, max_y = 0, max_z = 0;
     bool compressed = false;  // a KVR file: the points are arithmetic-coded
+    // None for a file that states no system (from read_header_summary, also
+    // when it was not asked for).
+    std::optional<CoordinateSystemSummary> crs;
 };
 
 // What reading the header of a file came to.
@@ -45,8 +60,11 @@ struct HeaderReading {
 
 // Reads the file's header and records only, never waiting on a named pipe
 // (one nobody writes to reads as empty); with `found_in_folder` anything but
-// a regular file is refused. Its lines are not printed.
-TAVRINE_API HeaderReading read_header_summary(std::string_view path, bool found_in_folder = false);
+// a regular file is refused. With `with_crs` the coordinate system is read
+// too, and what its records said is among the messages. Its lines are not
+// printed.
+TAVRINE_API HeaderReading read_header_summary(std::string_view path, bool found_in_folder = false,
+                                              bool with_crs = false);
 
 // The short report on a header that the dialog's information box and
 // `tavrine --info` show: version, encoding, the two identification texts
