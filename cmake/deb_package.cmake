@@ -92,7 +92,7 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
     "${tavrine_library_package} (= ${PROJECT_VERSION}), libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), python3 (>= ${TAVRINE_PYTHON_VERSION}), python3 (<< ${TAVRINE_PYTHON_VERSION}.99), python3-numpy")
 # tavrine.dask reads many tiles as one dask dataframe or array; the rest of
 # the module works without dask, which is why it is only recommended.
-set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-dask, python3-pandas")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-dask, python3-pandas, python3-pyproj")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-matplotlib")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "read LAS and KVR point clouds into numpy arrays - Python 3 module\n${tavrine_library_text}\n.\nThis package holds the Python 3 module tavrine: tavrine.open(path) gives\nthe header and the points as numpy structured arrays, every value as the\nfile stores it, and tavrine.dask reads many tiles as one dask dataframe,\non one machine or a dask.distributed cluster.")
 include(CPack)
