@@ -8,7 +8,10 @@ namespace tavrine {
 CrsReading read_coordinate_system(const LasHeader& header) {
     CrsReading reading;
     const CrsRecordChoice choice = choose_crs_record(header);
-    if (choice.chosen) reading.system = CoordinateSystem{.source = *choice.chosen};
+    if (choice.chosen) {
+        reading.system.emplace();
+        reading.system->source = *choice.chosen;
+    }
     return reading;
 }
 
@@ -18,6 +21,14 @@ std::optional<CoordinateSystem> coordinate_system_from_text(std::string_view, st
 }
 
 bool coordinate_systems_available() { return false; }
+
+struct PointReprojection::State {};
+
+PointReprojection::~PointReprojection() = default;
+
+std::unique_ptr<PointReprojection> PointReprojection::clone() const { return nullptr; }
+
+void PointReprojection::transform(std::span<double>, std::span<double>, std::span<double>) {}
 
 std::unique_ptr<PointReprojection> PointReprojection::make(std::string_view, std::string_view, std::string& why) {
     why = kNoCoordinateLibrary;
