@@ -1,7 +1,9 @@
 #include "file_opening.h"
 
 #include <cerrno>
+#include <utility>
 
+#include "las/byte_stream_in_file.h"
 #include "las/printable.h"
 #include "platform/input_file.h"
 #include "platform/text_encoding.h"
@@ -32,7 +34,30 @@ std::string joined_lines(const CollectingSink& messages, size_t from) {
     return text;
 }
 
-void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const std::string& path) {
+namespace {
+
+// Opened without waiting and refused before a byte is read: what is behind
+// a pipe or a device may never come, and nothing could stop the wait.
+void open_regular_or_throw(LasFileReader& reader, const CollectingSink& messages, const std::string& path) {
+    InputOpening opening = ByteStreamInFile::open_input(path, true);
+    const std::string name = "ERROR: cannot open file '" + printable(path) + "'";
+    switch (opening.refusal) {
+        case InputOpening::Refusal::none: break;
+        case InputOpening::Refusal::system: throw OpenError(name, opening.error_number);
+        case InputOpening::Refusal::not_a_regular_file:
+            throw OpenError(name + ": " + opening.reason(), ENXIO);
+        case InputOpening::Refusal::name_holds_nul: throw OpenError(name, EINVAL);
+    }
+    if (reader.open(std::move(opening.stream))) return;
+    const std::string text = joined_lines(messages);
+    throw Error(text.empty() ? "ERROR: cannot open file." : text);
+}
+
+}  // namespace
+
+void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const std::string& path,
+                   bool regular_only) {
+    if (regular_only) return open_regular_or_throw(reader, messages, path);
     if (reader.open(path.c_str())) return;
     // The reader's line for a file it cannot open, also for a folder, where
     // it only found no header to read. Asked only once the reader failed: a

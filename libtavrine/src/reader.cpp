@@ -63,7 +63,7 @@ Reader::~Reader() = default;
 Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
     expect_nul_free(path);
     auto state = std::make_unique<State>(path, options);
-    open_or_throw(state->one_reader, state->messages, state->path);
+    open_or_throw(state->one_reader, state->messages, state->path, options.regular_file_only);
     state->summary = header_summary_of(state->one_reader.header);
     state->extra_attributes = extra_attributes_of(state->one_reader.header);
     state->records = header_records_of(state->one_reader.header);

@@ -27,6 +27,7 @@ struct SampleCase {
     size_t runs;           // the runs the sample reads
     uint64_t points;       // the points it holds
     bool from_unit_starts; // each run starts at a unit's first point and stays inside it
+    const char* message = "";  // what the sample says of the file
 };
 
 std::vector<uint8_t> kvr(size_t points, uint32_t chunk_size, uint8_t format = 3) {
@@ -60,7 +61,8 @@ const SampleCase kCases[] = {
     // Records cost nothing to reach: 62 runs of 16 spread over 20,000.
     {"las_records", "f.las", [] { return las(20'000); }, 1000, 62, 62 * 16, false},
     // The header claims ten times the records the file holds: the runs
-    // spread over those it holds, and none reads beyond.
+    // spread over those it holds, none reads beyond, and the end the runs
+    // never reach is found and told as a conversion tells it.
     {"las_claiming_more_than_it_holds", "f.las",
      [] {
          LasFileBuilder b(2, 0);
@@ -68,7 +70,11 @@ const SampleCase kCases[] = {
          b.header.number_of_point_records = 50'000;
          return b.build();
      },
-     320, 20, 320, false},
+     320, 20, 320, false, "WARNING: end-of-file after 5000 of 50000 points"},
+    // More chunks than a sample starts: each costs its decoders' set-up
+    // whatever it holds, so a file of one-point chunks gives a bounded few,
+    // spread over all of them.
+    {"kvr_more_chunks_than_a_sample_starts", "f.kvr", [] { return kvr(5000, 1); }, 4000, 2048, 2048, true},
     {"a_file_within_the_bound", "f.kvr", [] { return kvr(300, 50); }, 300, 1, 300, false},
     // Without a chunk table the chunks cannot be told apart: its first points.
     {"kvr_without_table", "f.kvr",
@@ -99,7 +105,7 @@ TEST_P(Sampling, IsBoundedSpreadAndReadAsTheReaderReadsIt) {
     ASSERT_TRUE(test::write_bytes(path, c.build()));
 
     const PointSample sample = sample_points(path, {.max_points = c.max_points});
-    EXPECT_EQ(sample.message, "");
+    EXPECT_EQ(sample.message, c.message);
     EXPECT_LE(sample.size(), c.max_points);
     EXPECT_EQ(sample.size(), c.points);
     ASSERT_EQ(sample.runs.size(), c.runs);
@@ -200,6 +206,43 @@ TEST(Sampling, AFileCutShortGivesThePointsBeforeTheCut) {
     const test::ReadOutcome whole = test::read_file(path, 1);
     EXPECT_EQ(sample.size(), whole.points_read);
     ASSERT_EQ(sample.runs, (std::vector<PointRange>{{0, whole.points_read}}));
+}
+
+// A header claiming 10^12 points of which the file holds 5,000: the
+// sample says what a conversion says, and sizes nothing by the claim, also
+// when asked for more points than the claim.
+TEST(Sampling, OfAFileClaimingFarMorePointsThanItHoldsSaysSoAndSizesNothingByTheClaim) {
+    constexpr uint64_t kClaim = 1'000'000'000'000;
+    LasFileBuilder las(4, 1);
+    las.points = test::varied_points(5000, 17);
+    las.header.number_of_point_records = 0;
+    las.header.extended_number_of_point_records = kClaim;
+    KvrFileBuilder kvr(1, 2, 4);
+    kvr.las.points = test::varied_points(5000, 18);
+    kvr.las.header.number_of_point_records = 0;
+    kvr.las.header.extended_number_of_point_records = kClaim;
+    kvr.descriptor.chunk_size = 1000;
+    const struct {
+        const char* file_name;
+        std::vector<uint8_t> bytes;
+    } files[] = {{"claiming.las", las.build()}, {"claiming.kvr", kvr.build().bytes}};
+    TempDir dir;
+    for (const auto& file : files) {
+        const std::string path = dir.file(file.file_name);
+        ASSERT_TRUE(test::write_bytes(path, file.bytes));
+        const std::string conversion_says = test::convert_with_cli(path, "xyz").says();
+        ASSERT_EQ(conversion_says.rfind("WARNING: end-of-file after 5000 of 1000000000000 points", 0), 0u)
+            << conversion_says;
+        for (const uint64_t max_points : {uint64_t{200'000}, uint64_t{1} << 40}) {
+            SCOPED_TRACE(testing::Message() << file.file_name << " for " << max_points << " points");
+            const PointSample sample = sample_points(path, {.max_points = max_points});
+            EXPECT_EQ(sample.file_points, kClaim);
+            EXPECT_EQ(sample.message, conversion_says);
+            EXPECT_LE(sample.size(), 5000u);
+            EXPECT_LE(sample.x.capacity(), 2 * 65'536u) << "sized by the claim";
+            EXPECT_LE(sample.red.capacity(), 2 * 65'536u) << "sized by the claim";
+        }
+    }
 }
 
 TEST(Sampling, HearsItsProgressAndStopsWhenAsked) {

@@ -37,15 +37,20 @@ struct PointSample {
 
 // Reads a sample of the file's points: all of them when there are at most
 // `max_points`; else runs spread evenly over the file. A KVR file gives the
-// first points of chunks spread over its chunk table, each chunk decoded
-// once and only as far as its run; a LAS file short runs of records spread
-// over the records it holds. A KVR file whose chunks cannot be told apart,
-// or a stream that cannot seek, gives its first `max_points` points.
+// first points of chunks spread over its chunk table (2,048 chunks at most,
+// each decoded once and only as far as its run); a LAS file short runs of
+// records spread over the records it holds. A KVR file whose chunks cannot
+// be told apart gives its first `max_points` points. Memory grows with the
+// points read, never with what the header claims.
 //
-// Throws as Reader::open does for a file it cannot read, Cancelled when
-// `control` stops it; a file whose points end early gives the points read
-// before their end, and says so in `message`. `control`'s progress hears the
-// points sampled so far, on the calling thread.
+// Only a regular file is read: anything else (a named pipe, a device) is
+// refused at once with OpenError, "ERROR: cannot open file 'NAME': not a
+// regular file", since what is behind it might never come. Throws as
+// Reader::open does for a file it cannot read, Cancelled when `control`
+// stops it; a file whose points end early, also after the records or chunks
+// it holds when its header claims more, gives the points read before their
+// end, and says so in `message` as a conversion would. `control`'s progress
+// hears the points sampled so far, on the calling thread.
 [[nodiscard]] TAVRINE_API PointSample sample_points(const std::filesystem::path& path,
                                                     const SampleOptions& options = {},
                                                     const ReadControl& control = {});

@@ -30,6 +30,11 @@ struct ReadOptions {
     // Threads decoding one read; 0: every core the machine offers. The values
     // read are the same whatever the count.
     unsigned threads = 0;
+    // Refuses anything but a regular file (a named pipe, a device, a
+    // terminal) at once, never waiting on it: for a look at a file that must
+    // end whatever is behind the name. OpenError with ENXIO, its what()
+    // "ERROR: cannot open file 'NAME': not a regular file".
+    bool regular_file_only = false;
 };
 
 // Follows one read and may stop it. Either may be left empty.
@@ -60,7 +65,8 @@ struct ReadControl {
 class TAVRINE_API Reader {
 public:
     // Opens the file and reads its header. Throws OpenError when the file
-    // cannot be opened, Error when it is no LAS or KVR file this library reads,
+    // cannot be opened (or, with options.regular_file_only, is no regular
+    // file), Error when it is no LAS or KVR file this library reads,
     // std::invalid_argument for a path holding a NUL byte (which the system
     // would take for the end of the name).
     [[nodiscard]] static Reader open(const std::filesystem::path& path, ReadOptions options = {});
