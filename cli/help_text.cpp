@@ -93,7 +93,7 @@ std::string usage_text() {
            "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
            "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
 #ifdef TAVRINE_HAVE_PREVIEW
-           "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] FILE\n"
+           "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] [--overwrite] FILE\n"
 #endif
            "       tavrine --help | --version\n";
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tavrine/top_view.h"
 
 namespace tavrine {
 
-// Writes the picture as a PNG file of its size, with its transparency.
-// False, with the system's or the encoder's reason in `error`, when it
-// cannot; a file left half written is removed.
-bool write_png(const std::string& path, const TopView& view, std::string& error);
+// The picture as the bytes of a PNG file of its size, with its
+// transparency. False, with the encoder's reason in `error`, when it cannot.
+bool encode_png(const TopView& view, std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace tavrine

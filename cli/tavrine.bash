@@ -114,8 +114,9 @@ _tavrine() {
         for ((i = 1; i < COMP_CWORD; i++)); do
             # --info converts nothing: only --json goes with it.
             [[ ${COMP_WORDS[i]} == --info ]] && options='--json'
-            # --preview converts nothing either: only its size goes with it.
-            [[ ${COMP_WORDS[i]} == --preview ]] && options='--preview-size'
+            # --preview converts nothing either: only its size and
+            # --overwrite go with it.
+            [[ ${COMP_WORDS[i]} == --preview ]] && options='--preview-size --overwrite'
         done
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

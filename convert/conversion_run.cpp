@@ -36,14 +36,6 @@ MessageSink& messages_of(const ConversionOptions& options) {
     return options.messages != nullptr ? *options.messages : standard_error_sink();
 }
 
-// The finished output replaces a file of its name; if that is the input
-// itself, the input would be gone. Two different strings can name one file.
-bool is_same_file(const std::string& input, const std::string& output) {
-    if (input == output) return true;
-    const std::optional<FileIdentity> input_identity = identity_of(input);
-    return input_identity && input_identity == identity_of(output);
-}
-
 // Also a dangling link or an unreadable file: anything the rename would replace.
 bool name_taken(const std::string& name) {
     std::error_code error;
@@ -119,7 +111,9 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
             return FileOutcome::failed;
         }
     }
-    if (to_file && is_same_file(input, output.file_name)) {
+    // The finished output replaces a file of its name; if that is the input
+    // itself, the input would be gone.
+    if (to_file && names_same_file(input, output.file_name)) {
         status.set_text("ERROR: output file would overwrite the input file.");
         return FileOutcome::failed;
     }

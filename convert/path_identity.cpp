@@ -9,4 +9,10 @@ std::optional<FileIdentity> identity_of(const std::string& path) {
     return platform::identity_of(platform::path_from_utf8(path));
 }
 
+bool names_same_file(const std::string& input, const std::string& output) {
+    if (input == output) return true;
+    const std::optional<FileIdentity> input_identity = identity_of(input);
+    return input_identity && input_identity == identity_of(output);
+}
+
 }  // namespace tavrine

@@ -13,4 +13,8 @@ using platform::FileIdentity;
 // when it names nothing (or holds a NUL byte, and so names nothing either).
 std::optional<FileIdentity> identity_of(const std::string& path);
 
+// Whether an output under `output` would replace the file `input`: the same
+// string, or two names (a link, another spelling) of one file.
+bool names_same_file(const std::string& input, const std::string& output);
+
 }  // namespace tavrine

@@ -2,11 +2,6 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
-
 namespace tavrine {
 
 namespace {
@@ -20,9 +15,10 @@ struct PngImage {
 
 }  // namespace
 
-// Encoded in memory first, so that what goes wrong with the file is the
-// system's own reason rather than the encoder's.
-bool write_png(const std::string& path, const TopView& view, std::string& error) {
+// Encoded in memory, so that the file is written in one piece, as a
+// conversion's output is, and what goes wrong with it is the system's own
+// reason rather than the encoder's.
+bool encode_png(const TopView& view, std::vector<uint8_t>& bytes, std::string& error) {
     PngImage png;
     png.image.width = view.width;
     png.image.height = view.height;
@@ -33,23 +29,12 @@ bool write_png(const std::string& path, const TopView& view, std::string& error)
         error = png.image.message;
         return false;
     }
-    std::vector<unsigned char> bytes(size);
+    bytes.resize(size);
     if (!png_image_write_to_memory(&png.image, bytes.data(), &size, 0, view.rgba.data(), stride, nullptr)) {
         error = png.image.message;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, size, file) == size && std::fflush(file) == 0;
-    const int write_error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        error = std::strerror(written ? errno : write_error);
-        std::remove(path.c_str());
-        return false;
-    }
+    bytes.resize(size);
     return true;
 }
 

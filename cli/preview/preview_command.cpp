@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "cli/png_file.h"
 #include "tavrine/error.h"
+#include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
 #include "tavrine/top_view.h"
+#include "tavrine/whole_file.h"
 
 namespace tavrine {
 
@@ -33,7 +36,7 @@ std::string preview_size_refusal(std::string_view text, PreviewSize* size) {
     return {};
 }
 
-int write_preview(const std::string& input, const std::string& output, PreviewSize size) {
+int write_preview(const std::string& input, const std::string& output, PreviewSize size, bool overwrite) {
     TopView view;
     bool whole = true;
     try {
@@ -48,9 +51,16 @@ int write_preview(const std::string& input, const std::string& output, PreviewSi
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
+    std::vector<uint8_t> png;
     std::string reason;
-    if (!write_png(output, view, reason)) {
+    if (!encode_png(view, png, reason)) {
         std::fprintf(stderr, "ERROR: cannot write '%s': %s\n", printable_text(output).c_str(), reason.c_str());
+        return 1;
+    }
+    const WholeFileResult written =
+        write_whole_file(path_from_name(output), png, {.overwrite = overwrite, .source = path_from_name(input)});
+    if (written.outcome != WholeFileResult::Outcome::written) {
+        std::fprintf(stderr, "%s\n", written.message.c_str());
         return 1;
     }
     return whole ? 0 : 1;

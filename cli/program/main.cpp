@@ -270,8 +270,9 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     app.add_option("--preview-size", command.preview_size)
         ->check([](const std::string& size) { return preview_size_refusal(size); })
         ->needs(preview);
-    // A picture of one file converts nothing.
-    for (auto* other : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout, info, files_from}) {
+    // A picture of one file converts nothing; it replaces an earlier picture
+    // only when asked, as a conversion its output.
+    for (auto* other : {parse, precision, force, separator, threads, output_dir, to_stdout, info, files_from}) {
         preview->excludes(other);
     }
 #endif
@@ -327,7 +328,10 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
         }
         PreviewSize size;
         if (!command.preview_size.empty()) preview_size_refusal(command.preview_size, &size);
-        return write_preview(command.files.front(), command.preview, size);
+        // The picture is an output like any other: an interruption, or a
+        // write beyond the file size limit, leaves no part of it behind.
+        program::remove_outputs_on_interruption(false);
+        return write_preview(command.files.front(), command.preview, size, command.overwrite);
     }
 #endif
 
