@@ -791,6 +791,7 @@ TEST(CommandLine, PreviewWritesTheTopViewAsPng) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.input << " " << c.width << "x" << c.height);
+        fs::remove(dir.path() / "view.png");  // an earlier picture stays without --overwrite
         std::vector<std::string> args{"--preview", "view.png"};
         args.insert(args.end(), c.size.begin(), c.size.end());
         args.push_back(c.input);
