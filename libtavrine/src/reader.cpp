@@ -17,11 +17,13 @@
 #include "header_summary_of.h"
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
+#include "lasread/point_filter.h"
 #include "lasread/point_unit_plan.h"
 #include "lasread/unit_reader_pool.h"
 #include "nul_free_path.h"
 #include "parallel_range_read.h"
 #include "point_columns.h"
+#include "selection_tests.h"
 
 namespace tavrine {
 
@@ -166,24 +168,61 @@ Error cannot_go_back(int64_t next, int64_t at, bool between_points) {
 
 }  // namespace
 
+// The read of a range, of every point or of those a filter keeps: the
+// units on every core where every point is kept, then the one reader.
+struct Reader::Reading {
+    static FilterCount run(Reader& reader, uint64_t first, uint64_t count, const PointBuffers& buffers,
+                           const ReadControl& control, const PointFilter* filter, int64_t passed_before);
+};
+
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control) {
+    Reading::run(*this, first, count, buffers, control, nullptr, 0);
+}
+
+Reader::Selected Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers,
+                              const Selection& selection, uint64_t passed_before, const ReadControl& control) {
     expect_open(state_.get());
-    State& s = *state_;
+    if (selection.empty()) {
+        Reading::run(*this, first, count, buffers, control, nullptr, 0);
+        return {count, count};
+    }
+    const LasFileReader& one = state_->one_reader;
+    const PointFilter filter(selection.tests(), one.header, one.point);
+    if (const std::optional<std::string> refusal = filter.refusal()) throw Error(*refusal);
+    // Only the phase of the every Nth point matters: any count beyond a
+    // file's points is the same as its remainder.
+    const auto before = static_cast<int64_t>(passed_before % static_cast<uint64_t>(filter.every()));
+    const FilterCount done = Reading::run(*this, first, count, buffers, control, &filter, before);
+    return {static_cast<uint64_t>(done.kept), static_cast<uint64_t>(done.passed - before)};
+}
+
+FilterCount Reader::Reading::run(Reader& self, uint64_t first, uint64_t count, const PointBuffers& buffers,
+                                 const ReadControl& control, const PointFilter* filter, int64_t passed_before) {
+    expect_open(self.state_.get());
+    State& s = *self.state_;
     const std::lock_guard lock(s.reading);
-    const uint64_t total = point_count();
+    FilterCount counted;
+    counted.passed = passed_before;
+    const uint64_t total = self.point_count();
     if (first > total || count > total - first)
         throw std::out_of_range("tavrine: points " + std::to_string(first) + " to " + std::to_string(first + count) +
                                 " asked of a file of " + std::to_string(total));
     s.columns->check(buffers, count);
-    if (count == 0) return;
+    if (count == 0) return counted;
     if (control.stop.stop_requested()) throw Cancelled();
     if (control.progress) control.progress(0);
     const int64_t begin = static_cast<int64_t>(first);
     const int64_t end = static_cast<int64_t>(first + count);
 
-    int64_t at = read_range_in_parallel(s.unit_readers, s.units, s.one_reader, s.threads, begin, end, *s.columns,
-                                        buffers, control);
-    if (at >= end) return;
+    // Where the points a filter keeps land depends on every point before:
+    // one reader reads them in order.
+    int64_t at = filter != nullptr ? begin
+                                   : read_range_in_parallel(s.unit_readers, s.units, s.one_reader, s.threads, begin,
+                                                            end, *s.columns, buffers, control);
+    if (at >= end) {
+        counted.read = counted.kept = end - begin;
+        return counted;
+    }
     if (control.stop.stop_requested()) throw Cancelled();
 
     // The one reader goes on from there, as it would have read the range
@@ -221,12 +260,24 @@ void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, c
         if (!(between_points && reader.points_read == at) && !reader.seek(at))
             throw incomplete(at - begin, "ERROR: cannot seek to the point asked for");
     }
-    for (int64_t read = 0; at < end; ++at, ++read) {
-        if (read % kPointsBetweenLooks == 0 && read > 0) look_up(at - begin);
-        if (!reader.read_point()) throw incomplete(at - begin, "ERROR: the points end early");
-        s.columns->store(reader.point, buffers, static_cast<size_t>(at - begin));
+    if (filter == nullptr) {
+        for (int64_t read = 0; at < end; ++at, ++read) {
+            if (read % kPointsBetweenLooks == 0 && read > 0) look_up(at - begin);
+            if (!reader.read_point()) throw incomplete(at - begin, "ERROR: the points end early");
+            s.columns->store(reader.point, buffers, static_cast<size_t>(at - begin));
+        }
+        counted.read = counted.kept = end - begin;
+    } else {
+        for (int64_t read = 0; at < end; ++at, ++read) {
+            if (read % kPointsBetweenLooks == 0 && read > 0) look_up(at - begin);
+            if (!reader.read_point()) throw incomplete(counted.kept, "ERROR: the points end early");
+            if (counted.take(*filter, reader.point)) {
+                s.columns->store(reader.point, buffers, static_cast<size_t>(counted.kept - 1));
+            }
+        }
     }
     s.one_reader_between_points = true;
+    return counted;
 }
 
 }  // namespace tavrine

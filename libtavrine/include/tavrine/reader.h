@@ -15,6 +15,7 @@
 #include "tavrine/extra_attribute.h"
 #include "tavrine/header_record.h"
 #include "tavrine/header_summary.h"
+#include "tavrine/selection.h"
 
 namespace tavrine {
 
@@ -124,8 +125,27 @@ public:
     // as usual afterwards.
     void read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control = {});
 
+    // What a read of a selection did: the points it stored, and those of the
+    // range that passed every test of the selection but `every`.
+    struct Selected {
+        uint64_t kept = 0;
+        uint64_t passed = 0;
+    };
+    // Reads the points [first, first + count) that `selection` keeps into the
+    // buffers' first positions, in file order, as the command line writes
+    // them, and answers how many. The buffers need room for `count` points.
+    // `passed_before` is the number of points before `first` that passed (the
+    // `passed` of the reads before, from the file's first point): its every
+    // Nth point counts per file however the file is cut into reads. Throws
+    // Error when the selection wants GPS time and the points have none, and
+    // otherwise as read does; an IncompleteFileError counts the points kept.
+    // One thread reads a selection.
+    Selected read(uint64_t first, uint64_t count, const PointBuffers& buffers, const Selection& selection,
+                  uint64_t passed_before = 0, const ReadControl& control = {});
+
 private:
     struct State;
+    struct Reading;  // the one read both reads share
     explicit Reader(std::unique_ptr<State> state);
 
     std::unique_ptr<State> state_;  // null only once moved from
