@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "signal_watch.h"
@@ -68,7 +69,8 @@ std::vector<tavrine::ConvertResult> convert_watching_signals(const std::vector<s
 // (input, output or None, ok, messages), the paths as bytes.
 py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, const std::string& precision,
                  std::optional<std::string> force, std::optional<py::bytes> output_dir, bool overwrite,
-                 std::optional<std::string> separator, unsigned threads, bool recursive) {
+                 std::optional<std::string> separator, unsigned threads, bool recursive,
+                 const std::vector<std::pair<std::string, std::string>>& selection) {
     std::vector<std::filesystem::path> inputs;
     inputs.reserve(paths.size());
     for (const py::bytes& path : paths) inputs.emplace_back(std::string(path));
@@ -80,6 +82,7 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
                                     .threads = threads,
                                     .recursive = recursive};
     if (output_dir) options.output_dir = std::filesystem::path(std::string(*output_dir));
+    for (const auto& [option, text] : selection) options.selection.set(option, text);
 
     std::vector<tavrine::ConvertResult> results;
     try {
@@ -111,5 +114,5 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
 void bind_convert(py::module_& module) {
     module.def("convert", &convert, py::arg("paths"), py::arg("parse"), py::arg("precision"), py::arg("force"),
                py::arg("output_dir"), py::arg("overwrite"), py::arg("separator"), py::arg("threads"),
-               py::arg("recursive"));
+               py::arg("recursive"), py::arg("selection") = std::vector<std::pair<std::string, std::string>>());
 }

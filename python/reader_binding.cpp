@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "option_values_binding.h"
 #include "signal_watch.h"
 #include "tavrine/reader.h"
+#include "tavrine/selection.h"
 #include "tavrine/version.h"
 
 namespace py = pybind11;
@@ -168,6 +170,11 @@ public:
     std::pair<uint64_t, std::optional<std::string>> read_records(uint64_t first, uint64_t count, py::array records,
                                                                  const py::dict& offsets) {
         if (count == 0) return {0, std::nullopt};
+        return read(first, count, buffers_of(count, records, offsets));
+    }
+
+    // The columns `offsets` names in `records`, room for `count` points each.
+    tavrine::PointBuffers buffers_of(uint64_t count, py::array& records, const py::dict& offsets) {
         if (records.ndim() != 1 || !records.writeable() || records.size() < static_cast<py::ssize_t>(count) ||
             records.strides(0) != records.itemsize())
             throw py::value_error("the records do not fit the points");
@@ -182,7 +189,35 @@ public:
                 throw py::value_error("the field for " + std::string(info.name) + " lies outside the record");
             buffers.bind(info.field, base + offset, static_cast<size_t>(count));
         }
-        return read(first, count, buffers);
+        return buffers;
+    }
+
+    // As read_records for the points of [first, first + count) that the
+    // selection (the command line's (option, text) pairs) keeps, stored
+    // from the first record on: (kept, passed, the message when the points
+    // ended early). `passed_before` is the passed of the reads before.
+    std::tuple<uint64_t, uint64_t, std::optional<std::string>> read_selected(
+        uint64_t first, uint64_t count, py::array records, const py::dict& offsets,
+        const std::vector<std::pair<std::string, std::string>>& options, uint64_t passed_before) {
+        tavrine::Selection selection;
+        for (const auto& [option, text] : options) selection.set(option, text);
+        if (count == 0) return {0, 0, std::nullopt};
+        const tavrine::PointBuffers buffers = buffers_of(count, records, offsets);
+        SignalWatch watch;
+        const tavrine::ReadControl control{.stop = watch.token(), .progress = [&watch](uint64_t) { watch.poll(); }};
+        std::tuple<uint64_t, uint64_t, std::optional<std::string>> outcome;
+        try {
+            py::gil_scoped_release unlocked;
+            const tavrine::Reader::Selected selected = reader_.read(first, count, buffers, selection, passed_before, control);
+            outcome = {selected.kept, selected.passed, std::nullopt};
+        } catch (const tavrine::IncompleteFileError& incomplete) {
+            outcome = {incomplete.points_read(), 0, std::string(incomplete.what())};
+        } catch (...) {
+            watch.raise_if_interrupted();
+            throw;
+        }
+        watch.raise_if_interrupted();
+        return outcome;
     }
 
 private:
@@ -247,7 +282,9 @@ PYBIND11_MODULE(_tavrine, m) {
         .def("messages", &PyReader::messages, py::arg("from") = 0)
         .def("chunk_starts", &PyReader::chunk_starts)
         .def("read_records", &PyReader::read_records, py::arg("first"), py::arg("count"), py::arg("records"),
-             py::arg("offsets"));
+             py::arg("offsets"))
+        .def("read_selected", &PyReader::read_selected, py::arg("first"), py::arg("count"), py::arg("records"),
+             py::arg("offsets"), py::arg("selection"), py::arg("passed_before"));
     bind_convert(m);
     bind_option_values(m);
     m.def("version", [] { return std::string(tavrine::version()); });

@@ -26,9 +26,10 @@ from ._errors import Error, IncompleteFileError, TavrineWarning
 from ._fields import ExtraAttribute
 from ._header import Header, Record
 from ._reader import Reader, open
+from ._selection import Selection
 
 __version__ = _tavrine.version()
 """The library's version ("1.0"), which the module is part of."""
 
 __all__ = ["ConvertResult", "Error", "ExtraAttribute", "Header", "IncompleteFileError", "OptionValue", "Reader",
-           "Record", "TavrineWarning", "__version__", "convert", "open", "option_values"]
+           "Record", "Selection", "TavrineWarning", "__version__", "convert", "open", "option_values"]

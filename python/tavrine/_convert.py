@@ -6,6 +6,7 @@ import dataclasses
 import os
 
 from ._reader import _system_path
+from ._selection import options_of
 from ._tavrine import convert as _convert
 from ._tavrine import option_value_refusal as _option_value_refusal
 from ._tavrine import option_values as _option_values
@@ -80,7 +81,7 @@ def _checked(option, value):
 
 
 def convert(paths, parse="original", precision=None, force=None, output_dir=None, overwrite=False,
-            separator=None, threads=None, recursive=False):
+            separator=None, threads=None, recursive=False, selection=None):
     """Converts LAS and KVR files to text as the command line does, into the same bytes."""
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
@@ -94,6 +95,7 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
         separator=_checked("separator", separator),
         threads=0 if threads is None else int(threads),
         recursive=bool(recursive),
+        selection=list(options_of(selection)),
     )
     return [ConvertResult(os.fsdecode(i), None if o is None else os.fsdecode(o), ok, m) for i, o, ok, m in results]
 
@@ -114,6 +116,9 @@ convert.__doc__ = f"""Converts LAS and KVR files to text as the command line doe
         separator: one of {_names("separator")}; None for a space.
         threads: threads converting each file; None for every core.
         recursive: a folder also stands for the files of its sub-folders.
+        selection: a tavrine.Selection: only the points it keeps are
+            written (see the command line's --class, --area, ...); None for
+            every point.
 
     Returns:
         A list of tavrine.ConvertResult, one per file, in order; a file that

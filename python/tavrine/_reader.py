@@ -10,6 +10,7 @@ import numpy as np
 from ._errors import IncompleteFileError, TavrineWarning
 from ._fields import FieldSet, apply_scales
 from ._header import Header, Record
+from ._selection import options_of
 from ._tavrine import Reader as _Reader
 
 
@@ -97,7 +98,7 @@ class Reader:
         """The path as it was given to open (str or bytes)."""
         return self._path
 
-    def read(self, start=0, count=None, fields=None):
+    def read(self, start=0, count=None, fields=None, selection=None):
         """Reads points [start, start + count) into a structured array.
 
         Args:
@@ -107,6 +108,9 @@ class Reader:
                 order the array gets them; None for every field but those
                 that come only when named. Only those fields are stored:
                 memory is theirs alone.
+            selection: a tavrine.Selection: only the points of the range it
+                keeps, in file order, as the command line writes them (its
+                every Nth point counted from `start`); None for every point.
 
         Returns:
             A numpy structured array, one record per point: `X` `Y` `Z` the
@@ -128,20 +132,28 @@ class Reader:
         """
         first, count = self._range(start, count)
         layout = self._fields.layout(fields)
-        records, read, message = self._read_records(first, count, layout.dtype, layout.offsets)
+        options = options_of(selection)
+        if options:
+            records, read, message, _ = self._read_selected(first, count, layout.dtype, layout.offsets, options, 0)
+        else:
+            records, read, message = self._read_records(first, count, layout.dtype, layout.offsets)
         done = records[:read]
         apply_scales(done, layout)
         if message is not None:
             raise IncompleteFileError(message, done)
-        return records
+        return done if options else records
 
-    def iter(self, block_size=1_000_000, fields=None):
+    def iter(self, block_size=1_000_000, fields=None, selection=None):
         """Yields the points from the first on, `block_size` at a time.
 
         Args:
             block_size: points per block (at least 1); the last block may
                 hold fewer.
             fields: as for `read`.
+            selection: a tavrine.Selection: each block holds the points it
+                keeps of `block_size` points of the file (blocks that keep
+                none are left out), its every Nth point counted per file, as
+                the command line counts it.
 
         Yields:
             Structured arrays as `read` returns them.
@@ -152,9 +164,24 @@ class Reader:
         """
         if block_size < 1:
             raise ValueError("block_size must be at least 1")
-        self._fields.layout(fields)  # an unknown field fails before the first block
+        layout = self._fields.layout(fields)  # an unknown field fails before the first block
+        options = options_of(selection)
+        if not options:
+            for first in range(0, len(self), block_size):
+                yield self.read(first, min(block_size, len(self) - first), fields)
+            return
+        passed = 0
         for first in range(0, len(self), block_size):
-            yield self.read(first, min(block_size, len(self) - first), fields)
+            count = min(block_size, len(self) - first)
+            records, read, message, passed_now = self._read_selected(first, count, layout.dtype, layout.offsets,
+                                                                     options, passed)
+            passed += passed_now
+            done = records[:read]
+            apply_scales(done, layout)
+            if message is not None:
+                raise IncompleteFileError(message, done)
+            if read > 0:
+                yield done
 
     def xyz(self, start=0, count=None):
         """Reads the coordinates of points [start, start + count), scaled and offset.
@@ -219,6 +246,44 @@ class Reader:
             grown = np.empty(room, dtype=storage)
             grown[:done] = records[:done]
             records = grown
+
+    def _read_selected(self, first, count, dtype, offsets, options, passed_before):
+        """As _read_records for the points the selection's `options` keep of
+        [first, first + count); answers (the records, how many were kept, the
+        message when the points ended early, how many passed).
+
+        The points are read in ranges that the records can hold whatever
+        each keeps, so the records grow only with the points kept."""
+        reader = self._open()
+        storage = np.dtype(f"V{dtype.itemsize}")
+        room = min(count, max(_FIRST_ROOM, self._points_backed))
+        records = np.empty(room, dtype=storage)
+        done = 0
+        passed = 0
+        at = first
+        end = first + count
+        while True:
+            span = min(room - done, end - at)
+            try:
+                kept, passed_now, message = reader.read_selected(at, span, records[done:], offsets, list(options),
+                                                                 passed_before + passed)
+            except BaseException:
+                self._warn_new_lines(stacklevel=5)
+                raise
+            if message is not None:
+                with self._lock:
+                    self._warned.update(message.split("\n"))
+            self._warn_new_lines(stacklevel=5)
+            done += kept
+            passed += passed_now
+            at += span
+            if message is not None or at == end:
+                return records.view(dtype), done, message, passed
+            if done == room:
+                room = min(count, 2 * room)
+                grown = np.empty(room, dtype=storage)
+                grown[:done] = records[:done]
+                records = grown
 
     def _warn_new_lines(self, stacklevel):
         """Warns what the reader said since the last look, each line once."""
