@@ -88,12 +88,47 @@ class Reader:
     def extra_attributes(self) -> tuple[ExtraAttribute, ...]: ...
     @property
     def path(self) -> str | bytes: ...
-    def read(self, start: int = ..., count: int | None = ..., fields: Sequence[str] | None = ...) -> np.ndarray: ...
-    def iter(self, block_size: int = ..., fields: Sequence[str] | None = ...) -> Iterator[np.ndarray]: ...
+    def read(
+        self,
+        start: int = ...,
+        count: int | None = ...,
+        fields: Sequence[str] | None = ...,
+        selection: Selection | None = ...,
+    ) -> np.ndarray: ...
+    def iter(
+        self, block_size: int = ..., fields: Sequence[str] | None = ..., selection: Selection | None = ...
+    ) -> Iterator[np.ndarray]: ...
     def xyz(self, start: int = ..., count: int | None = ...) -> npt.NDArray[np.float64]: ...
     def chunk_starts(self) -> list[int]: ...
 
 def open(path: _Path, threads: int | None = ...) -> Reader: ...  # noqa: A001
+
+_Numbers = int | str | Sequence[int | range]
+_Area = str | tuple[str, float, float, float] | tuple[str, float, float, float, float]
+
+class Selection:
+    def __init__(
+        self,
+        classes: _Numbers | None = ...,
+        drop_classes: _Numbers | None = ...,
+        returns: _Numbers | None = ...,
+        drop_flags: str | Sequence[str] | None = ...,
+        areas: _Area | Sequence[_Area] | None = ...,
+        z_range: tuple[float, float] | None = ...,
+        time_range: tuple[float, float] | None = ...,
+        every: int | None = ...,
+    ) -> None: ...
+    @property
+    def options(self) -> tuple[tuple[str, str], ...]: ...
+    classes: _Numbers | None
+    drop_classes: _Numbers | None
+    returns: _Numbers | None
+    drop_flags: str | Sequence[str] | None
+    areas: tuple[_Area, ...] | None
+    z_range: tuple[float, float] | None
+    time_range: tuple[float, float] | None
+    every: int | None
+    def __bool__(self) -> bool: ...
 
 class OptionValue(NamedTuple):
     name: str
@@ -120,4 +155,5 @@ def convert(
     separator: str | None = ...,
     threads: int | None = ...,
     recursive: bool = ...,
+    selection: Selection | None = ...,
 ) -> list[ConvertResult]: ...

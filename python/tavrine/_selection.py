@@ -154,3 +154,25 @@ def options_of(selection):
     if not isinstance(selection, Selection):
         raise TypeError(f"selection must be a tavrine.Selection, not {type(selection).__name__}")
     return selection.options
+
+
+def area_boxes(selection):
+    """The rectangles (xmin, ymin, xmax, ymax) around the selection's areas;
+    None when it has none (every place passes)."""
+    if selection is None or selection.areas is None:
+        return None
+    boxes = []
+    for _, text in (option for option in selection.options if option[0] == "area"):
+        kind, numbers_text = text.split(":", 1)
+        n = [float(v) for v in numbers_text.split(",")]
+        if kind == "rect":
+            boxes.append((n[0], n[1], n[2], n[3]))
+        elif kind == "tile":
+            boxes.append((n[0], n[1], n[0] + n[2], n[1] + n[2]))
+        else:
+            boxes.append((n[0] - n[2], n[1] - n[2], n[0] + n[2], n[1] + n[2]))
+    return boxes
+
+
+def every_of(selection):
+    return 1 if selection is None or selection.every is None else int(selection.every)

@@ -20,6 +20,7 @@ import os
 import numpy as np
 
 from ._reader import open as _open
+from ._selection import area_boxes, every_of, options_of
 
 __all__ = ["Part", "partitions", "read", "read_array"]
 
@@ -94,7 +95,13 @@ def _ranges(count, starts, chunk_points, backed):
     return [(a, b - a) for a, b in zip(cuts, cuts[1:]) if b > a]
 
 
-def partitions(paths_or_glob, chunk_points=2_000_000, recursive=False):
+def _bounds_meet(header, boxes):
+    """Whether the tile's header bounds meet any of the rectangles."""
+    (min_x, min_y, _), (max_x, max_y, _) = header.mins, header.maxs
+    return any(x0 <= max_x and min_x <= x1 and y0 <= max_y and min_y <= y1 for x0, y0, x1, y1 in boxes)
+
+
+def partitions(paths_or_glob, chunk_points=2_000_000, recursive=False, selection=None):
     """The partitions that `read` and `read_array` cut the files into.
 
     Args:
@@ -103,6 +110,9 @@ def partitions(paths_or_glob, chunk_points=2_000_000, recursive=False):
         recursive: a folder also stands for the files of its sub-folders.
         chunk_points: the points a partition holds at the least (but a
             tile's last); a KVR tile's partitions group whole chunks.
+        selection: a tavrine.Selection: a tile whose header's bounds miss
+            every one of its areas has no partition; with an `every` above
+            1, a tile is one partition, where its every Nth point counts.
 
     Returns:
         A list of tavrine.dask.Part, tile after tile.
@@ -114,11 +124,19 @@ def partitions(paths_or_glob, chunk_points=2_000_000, recursive=False):
     """
     if chunk_points < 1:
         raise ValueError("chunk_points must be at least 1")
+    options_of(selection)  # anything but a Selection fails here
+    boxes = area_boxes(selection)
+    whole_tiles = every_of(selection) > 1
     parts = []
     for path in _files(paths_or_glob, recursive):
         with _open(path, threads=1) as reader:
+            if boxes is not None and not _bounds_meet(reader.header, boxes):
+                continue
             backed = reader._points_backed or None
-            ranges = _ranges(len(reader), reader.chunk_starts(), int(chunk_points), backed)
+            if whole_tiles:
+                ranges = [(0, len(reader))] if len(reader) > 0 else []
+            else:
+                ranges = _ranges(len(reader), reader.chunk_starts(), int(chunk_points), backed)
         parts += [Part(path, start, count) for start, count in ranges]
     return parts
 
@@ -146,17 +164,20 @@ def _frame(points, path_column, path, categories):
     return frame
 
 
-def _read_part(part, fields, threads, path_column, categories):
+def _read_part(part, fields, threads, path_column, categories, selection=None):
     """A partition's points as a pandas DataFrame (what the workers run)."""
     with _open(part.path, threads=threads) as reader:
-        points = reader.read(part.start, part.count, fields=fields)
+        points = reader.read(part.start, part.count, fields=fields, selection=selection)
     return _frame(points, path_column, part.path, categories)
 
 
-def _read_rows(part, threads):
+def _read_rows(part, threads, selection=None):
     """A partition's coordinates as (N, 3) float64 rows."""
     with _open(part.path, threads=threads) as reader:
-        return reader.xyz(part.start, part.count)
+        if selection is None:
+            return reader.xyz(part.start, part.count)
+        points = reader.read(part.start, part.count, fields=["x", "y", "z"], selection=selection)
+        return np.stack([points["x"], points["y"], points["z"]], axis=1)
 
 
 def _common_fields(files, fields):
@@ -172,7 +193,8 @@ def _common_fields(files, fields):
     return common
 
 
-def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_column=None, recursive=False):
+def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_column=None, recursive=False,
+         selection=None):
     """Reads the points of many tiles as one dask dataframe.
 
     Args:
@@ -187,6 +209,9 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
             worker); dask runs partitions side by side.
         path_column: the name of a column to add that holds each point's
             file path (a categorical); None for none.
+        selection: a tavrine.Selection: only the points it keeps, as the
+            command line writes them; tiles whose header bounds miss all of
+            its areas have no partition (see `partitions`).
 
     Returns:
         A dask.dataframe.DataFrame with one partition per tavrine.dask.Part;
@@ -201,26 +226,29 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
     import dask.dataframe as dd
 
     files = _files(paths_or_glob, recursive)
-    parts = partitions(files, chunk_points)
+    parts = partitions(files, chunk_points, selection=selection)
     fields = _common_fields(files, fields)
     with _open(files[0], threads=1) as reader:
         meta = _frame(reader.read(0, 0, fields=fields), path_column, "", files)
     if not parts:
         return dd.from_pandas(meta, npartitions=1)
     return dd.from_map(_read_part, parts, fields=fields, threads=threads, path_column=path_column,
-                       categories=files, meta=meta, enforce_metadata=False, label="tavrine-read")
+                       categories=files, selection=selection, meta=meta, enforce_metadata=False,
+                       label="tavrine-read")
 
 
-def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False):
+def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False, selection=None):
     """Reads the coordinates of many tiles as one dask array.
 
     Args:
-        paths_or_glob, chunk_points, threads, recursive: as for `read`.
+        paths_or_glob, chunk_points, threads, recursive, selection: as for
+            `read`.
 
     Returns:
         An (N, 3) float64 dask.array.Array of x, y and z rows, scaled and
         offset as the command line prints them, one block per
-        tavrine.dask.Part (N is the sum of the headers' counts).
+        tavrine.dask.Part (N is the sum of the headers' counts; with a
+        selection, unknown until computed).
 
     Raises:
         ImportError: dask is missing; and what `partitions` raises. When
@@ -229,9 +257,10 @@ def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False
     import dask
     import dask.array as da
 
-    parts = partitions(paths_or_glob, chunk_points, recursive)
-    blocks = [da.from_delayed(dask.delayed(_read_rows, pure=True)(part, threads), shape=(part.count, 3),
-                              dtype=np.float64) for part in parts]
+    parts = partitions(paths_or_glob, chunk_points, recursive, selection=selection)
+    blocks = [da.from_delayed(dask.delayed(_read_rows, pure=True)(part, threads, selection),
+                              shape=(part.count if selection is None else np.nan, 3), dtype=np.float64)
+              for part in parts]
     if not blocks:
         return da.zeros((0, 3), dtype=np.float64)
     return da.concatenate(blocks, axis=0)

@@ -4,6 +4,8 @@ import os
 from collections.abc import Sequence
 from typing import Any
 
+from . import Selection
+
 _Paths = str | bytes | os.PathLike[str] | Sequence[str | bytes | os.PathLike[str]]
 
 @dataclasses.dataclass(frozen=True)
@@ -12,7 +14,9 @@ class Part:
     start: int
     count: int
 
-def partitions(paths_or_glob: _Paths, chunk_points: int = ..., recursive: bool = ...) -> list[Part]: ...
+def partitions(
+    paths_or_glob: _Paths, chunk_points: int = ..., recursive: bool = ..., selection: Selection | None = ...
+) -> list[Part]: ...
 def read(
     paths_or_glob: _Paths,
     fields: Sequence[str] | None = ...,
@@ -20,7 +24,12 @@ def read(
     threads: int | None = ...,
     path_column: str | None = ...,
     recursive: bool = ...,
+    selection: Selection | None = ...,
 ) -> Any: ...  # a dask.dataframe.DataFrame
 def read_array(
-    paths_or_glob: _Paths, chunk_points: int = ..., threads: int | None = ..., recursive: bool = ...
+    paths_or_glob: _Paths,
+    chunk_points: int = ...,
+    threads: int | None = ...,
+    recursive: bool = ...,
+    selection: Selection | None = ...,
 ) -> Any: ...  # a dask.array.Array of shape (N, 3)

@@ -87,3 +87,46 @@ def test_what_it_refuses(tmp_path, tiles):
         tavrine.dask.partitions(tiles / "north", chunk_points=0)
     with pytest.raises(ValueError, match="no field"):
         tavrine.dask.read(tiles / "north", fields=["nir"])
+
+
+def grid_tiles(folder, count=4, points=400):
+    """Tiles side by side along x, 4 apart, each header's bounds its points'."""
+    import struct
+    from las_bytes import las_file
+    paths = []
+    for i in range(count):
+        data = bytearray(las_file(points))
+        offset_x, offset_y = 1000.0 + 4 * i, 2000.0
+        data[155:163] = struct.pack("<d", offset_x)
+        # X is the point's index, Y minus twice it, at a scale of 0.01.
+        bounds = (offset_x + 0.01 * (points - 1), offset_x, offset_y, offset_y - 0.02 * (points - 1), 1e6, -1e6)
+        data[179:227] = struct.pack("<6d", *bounds)
+        path = folder / f"tile_{i}.las"
+        path.write_bytes(bytes(data))
+        paths.append(str(path))
+    return paths
+
+
+def test_a_selection_leaves_out_tiles_outside_its_areas_and_keeps_the_readers_points(tmp_path):
+    paths = grid_tiles(tmp_path)
+    # Over the edge of tiles 1 and 2 (its points all in tile 2), none of 0 and 3.
+    middle = (1008.0, 2000.0)
+    for every in (None, 3):
+        selection = tavrine.Selection(areas=[("circle", middle[0], middle[1], 1.5)], every=every)
+        parts = tavrine.dask.partitions(paths, chunk_points=100, selection=selection)
+        assert sorted({p.path for p in parts}) == paths[1:3]
+        if every is not None:
+            assert len(parts) == 2
+        expected = []
+        for path in paths:
+            with tavrine.open(path) as reader:
+                expected.append(reader.read(fields=["x", "y", "z"], selection=selection))
+        expected = np.concatenate(expected)
+        assert len(expected) > 0
+        frame = tavrine.dask.read(paths, fields=["x", "y", "z"], chunk_points=100, selection=selection)
+        got = frame.compute(scheduler="synchronous")
+        assert got["x"].tolist() == expected["x"].tolist() and got["z"].tolist() == expected["z"].tolist()
+        rows = tavrine.dask.read_array(paths, chunk_points=100, selection=selection).compute(scheduler="synchronous")
+        assert rows.tolist() == np.stack([expected["x"], expected["y"], expected["z"]], axis=1).tolist()
+    far = tavrine.Selection(areas=("rect", 5000, 5000, 6000, 6000))
+    assert tavrine.dask.partitions(paths, selection=far) == []
