@@ -50,7 +50,8 @@ Made made_point(int i, bool extended) {
     p.x = (i % 8) * 250;
     p.y = (i / 8) * 250;
     p.z = i * 10;
-    p.classification = (extended ? extended_classes : legacy_classes)[i % 5];
+    const size_t cycle = static_cast<size_t>(i % 5);
+    p.classification = extended ? extended_classes[cycle] : legacy_classes[cycle];
     p.return_number = returns[i % 6][0];
     p.number_of_returns = returns[i % 6][1];
     if (extended && i % 6 == 5) p.return_number = p.number_of_returns = 15;
