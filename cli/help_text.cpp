@@ -76,7 +76,15 @@ std::string precision_help() {
 }
 
 std::string separator_help() {
-    return "between columns: " + listed(separator_values(), " or ") + " (default)";
+    return "between columns: " + listed(separator_values(), " or ") +
+           " (default; csv: comma), or one printable character other than a digit, + - . e E and \"; " +
+           "dot, period, hyphen and minus warn that numbers hold them too";
+}
+
+std::string line_end_help() {
+    const std::span<const OptionValue> values = line_end_values();
+    return "the end of every line: " + std::string(values.front().name) + " (default) or " +
+           joined(values.subspan(1), ", ");
 }
 
 }  // namespace
@@ -89,8 +97,12 @@ std::string usage_text() {
            "]\n"
            "               [--force " +
            joined(form_values(), "|") +
-           "] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
-           "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
+           "] [--overwrite] [--separator NAME]\n"
+           "               [--line-end " +
+           joined(line_end_values(), "|") +
+           "] [--stored-values] [--threads N] [--quiet]\n"
+           "               [--output-dir DIR | --output FILE | --stdout] [--recursive]\n"
+           "               [--files-from LIST [--null]] FILE...\n"
            "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
 #ifdef TAVRINE_HAVE_PREVIEW
            "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] [--overwrite] FILE\n"
@@ -101,26 +113,37 @@ std::string usage_text() {
 std::string help_text() {
     std::string text =
         "Converts LAS and KVR point cloud files to text, each written beside its\n"
-        "input (or into DIR) with the extension .pts, .ptx or .txt. A FILE that is a\n"
-        "folder stands for the .las and .kvr files in it, in name order.\n"
+        "input (or into DIR) with the extension .pts, .ptx, .txt or .csv. A FILE that\n"
+        "is a folder stands for the .las and .kvr files in it, in name order; - is\n"
+        "standard input (with --stdout or --output FILE).\n"
         "\n";
     text += usage_text();
     text += "\nOptions:\n";
     text += option_entry("--parse STRING", parse_help());
     text += option_entry("--precision VALUE", precision_help());
     text += option_entry("--force " + joined(form_values(), "|"),
-                         "write PTS or plain TXT instead of the form the file records");
+                         "write PTS, plain TXT or CSV (TXT after a line of column names, a comma "
+                         "between columns, classes and returns as stored) instead of the form the file "
+                         "records");
     text +=
         "  --overwrite        replace output files that exist\n";
     text += option_entry("--separator NAME", separator_help());
+    text += option_entry("--line-end " + joined(line_end_values(), "|"), line_end_help());
+    text += option_entry("--stored-values",
+                         "formats 6 to 10: print the classes (0-255) and returns (0-15) as the points store "
+                         "them, not folded to those of formats 0 to 5");
     text += "  --threads N        threads converting each file, 1 to " + std::to_string(kMostThreads) +
             " (default: every\n"
             "                     core); more than the cores share them and gain nothing;\n"
             "                     1 converts with one thread\n"
-            "  --quiet            no progress bar\n"
+            "  --quiet            no progress bar, and no status lines of a run that went\n"
+            "                     well; warnings, errors and the closing line of a run that\n"
+            "                     did not stay\n"
             "  -o, --output-dir DIR\n"
             "                     write the outputs into DIR (made when missing); two inputs\n"
             "                     that would give one output name there are refused\n"
+            "  --output FILE      write the output of the one input file to FILE, in the form\n"
+            "                     it would have without it\n"
             "  --stdout           write the text of the one input file to standard output\n"
             "  --recursive        a folder FILE also stands for the files in its sub-folders,\n"
             "                     whose outputs keep their path below DIR\n"
@@ -193,6 +216,7 @@ std::string option_values_text(std::string_view option) {
     if (option == "precision") values = precision_values();
     if (option == "force") values = form_values();
     if (option == "separator") values = separator_values();
+    if (option == "line-end") values = line_end_values();
     if (option == "parse") values = parse_string_values();
     std::string text;
     for (const OptionValue& value : values) {

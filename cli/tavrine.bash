@@ -52,7 +52,7 @@ _tavrine() {
     COMPREPLY=()
 
     case $prev in
-        --precision | --force | --separator)
+        --precision | --force | --separator | --line-end)
             COMPREPLY=($(compgen -W "$(_tavrine_values "${prev#--}")" -- "$cur"))
             return ;;
         --return | --area)
@@ -74,6 +74,11 @@ _tavrine() {
             return ;;
         --threads)
             COMPREPLY=($(compgen -W "$(seq 1 "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)")" -- "$cur"))
+            return ;;
+        --output)
+            compopt -o filenames 2>/dev/null
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --output-dir | -o)
             compopt -o filenames 2>/dev/null
@@ -107,7 +112,8 @@ _tavrine() {
     done
 
     if [[ $cur == -* ]]; then
-        local options='--parse --precision --force --overwrite --separator --output-dir -o --stdout
+        local options='--parse --precision --force --overwrite --separator --line-end --stored-values
+                       --output-dir -o --output --stdout
                        --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version
                        --preview --preview-size --class --drop-class --return --drop-flag --area
                        --z-range --time-range --every'

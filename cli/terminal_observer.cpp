@@ -14,6 +14,19 @@ int64_t clamped(uint64_t count) {
 
 }  // namespace
 
+void TerminalObserver::status(std::string_view text) {
+    if (quiet_ && !text.empty() && !text.starts_with("ERROR") && !text.starts_with("WARNING")) {
+        held_ = text;
+        return;
+    }
+    status_.set_text(text);
+}
+
+void TerminalObserver::print_held_line() {
+    status_.set_text(held_);
+    held_.clear();
+}
+
 void TerminalObserver::message(std::string_view line) {
     // One write per line, so that a line comes out whole beside other
     // writers of the terminal.

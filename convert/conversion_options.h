@@ -18,9 +18,11 @@ namespace tavrine {
 struct ConversionOptions {
     double precision = 0.0;               // 0: keep the file's scale factors
     std::string parse_string = "original";  // or "original": take it from the file
-    std::optional<std::string> forced_format;  // none, "pts", "txt" or "xyz"
+    std::optional<std::string> forced_format;  // none, or a forcible form's name: "pts", "txt", "csv"
     bool overwrite = false;
     std::optional<std::string> separator;  // a separator name of the text writer; none: space
+    std::optional<std::string> line_end;   // a line end name of the text writer; none: CR LF
+    bool stored_values = false;            // formats 6-10: classes and returns as stored
     unsigned threads = 0;                  // threads converting one file; 0: every core
     // With several threads, a file is converted in units: runs of this many
     // records of an uncompressed file, the chunks of a KVR file. A chunk of
@@ -38,6 +40,9 @@ struct ConversionOptions {
     // The thread count to use: every core the machine offers for 0.
     size_t worker_threads() const { return threads_or_every_core(threads); }
     std::optional<std::string> output_dir;  // none: each output beside its input
+    // The output of the one input goes there, in the form it would have
+    // without it; none: the name follows from the input.
+    std::optional<std::string> output_file;
     // Borrowed, open for the whole run. Set: the text goes there, in the form
     // its file would have, and no output file is named, checked or made.
     std::FILE* output_stream = nullptr;

@@ -20,7 +20,9 @@
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "platform/text_encoding.h"
+#include "textwrite/line_ends.h"
 #include "textwrite/output_forms.h"
+#include "textwrite/separators.h"
 #include "textwrite/text_point_writer.h"
 
 namespace tavrine {
@@ -95,9 +97,10 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     }
 
     OutputChoice output = choose_output(options, output_base(options, input, output_name), reader->header);
+    if (options.output_file) output.file_name = *options.output_file;
     if (options.chosen_output != nullptr) *options.chosen_output = output.file_name;
     const bool to_file = options.output_stream == nullptr;
-    const OutputForm& form = output_form_of(output.file_name);
+    const OutputForm& form = *output.form;
     std::optional<PointFilter> filter;
     if (!options.selection.empty()) {
         filter.emplace(options.selection, reader->header, reader->point);
@@ -144,6 +147,10 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
             return FileOutcome::failed;
         }
         writer->set_count_line(*kept);
+    }
+    writer->set_stored_values(options.stored_values);
+    if (options.line_end) {
+        if (const LineEnd* line_end = line_end_named(*options.line_end)) writer->set_line_end(line_end->text);
     }
 
     std::string parse_string;
@@ -326,6 +333,10 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
         }
         progress.begin_file(index, list.count());
         said.begin(*list.current_file_name());
+        if (index == 0 && options.separator && separator_is_ambiguous(*options.separator)) {
+            said.line("WARNING: separator '" + *options.separator +
+                      "' also stands in numbers: the columns cannot be told apart reliably.");
+        }
         chosen_output.clear();
         file_count = {};
         const FileOutcome outcome = convert_file_or_report(file_options, *list.current_path(), said, progress,

@@ -39,15 +39,19 @@ OutputChoice choose_output(const ConversionOptions& options, std::string_view ba
     OutputChoice choice;
     const LasVlr* pts = find_information_record(header, kPtsRecordId);
     const LasVlr* ptx = find_information_record(header, kPtxRecordId);
-    auto extension = [](std::string_view form) { return output_form_named(form)->extension; };
+    auto take = [&](std::string_view form) {
+        choice.form = output_form_named(form);
+        choice.file_name = output_file_name(base, choice.form->extension);
+    };
     if (!options.forced_format) {
-        choice.file_name = output_file_name(base, extension(ptx ? "ptx" : "pts"));
+        take(ptx ? "ptx" : "pts");
         choice.has_information_record = ptx || pts;
     } else if (*options.forced_format == "pts") {
-        choice.file_name = output_file_name(base, extension("pts"));
+        take("pts");
         choice.has_information_record = pts || ptx;
     } else {
-        choice.file_name = output_file_name(base, extension("txt"));
+        // Plain text, with or without a line of column names.
+        take(output_form_named(*options.forced_format) != nullptr ? *options.forced_format : "txt");
         if (options.parse_string == "original") {
             // A record too short to hold the field counts as absent, as it
             // does for the writer; reading it would run past its payload.

@@ -6,12 +6,14 @@
 
 #include "convert/conversion_options.h"
 #include "las/las_header.h"
+#include "textwrite/output_forms.h"
 
 namespace tavrine {
 
 // Where and how one input file is written.
 struct OutputChoice {
     std::string file_name;  // beside the input or in the output folder; its last letter picks the writer mode
+    const OutputForm* form = nullptr;  // the form of file_name, never null once chosen
     bool has_information_record = false;
     // Set only for forced plain text with parse string "original": the parse
     // string of the file's own PTS or PTX record, for this file alone.

@@ -35,7 +35,9 @@ InputOpening ByteStreamInFile::open_input(std::string_view path, bool regular_on
         return opening;
     }
     int error = 0;
-    std::unique_ptr<platform::InputFile> file = platform::InputFile::open(platform::path_from_utf8(path), false, error);
+    std::unique_ptr<platform::InputFile> file = path == kStandardInputName
+                                                    ? platform::InputFile::standard_input(error)
+                                                    : platform::InputFile::open(platform::path_from_utf8(path), false, error);
     if (!file) {
         opening.refusal = InputOpening::Refusal::system;
         opening.error_number = error;

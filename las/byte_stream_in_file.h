@@ -13,6 +13,9 @@ namespace tavrine {
 
 class ByteStreamInFile;
 
+// The path that open_input reads as standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
 // An input opened by ByteStreamInFile::open_input, or why it was not.
 struct InputOpening {
     enum class Refusal { none, system, not_a_regular_file, name_holds_nul };
@@ -41,7 +44,8 @@ public:
     // opens at once, and reads as empty while nobody writes to it. Refuses a
     // folder (EISDIR), a name holding a NUL byte (it would be cut there, and
     // name another file) and, with `regular_only`, anything but a regular
-    // file.
+    // file. kStandardInputName opens the process's standard input (its
+    // descriptor stays open for others).
     static InputOpening open_input(std::string_view path, bool regular_only, size_t block_size = kDefaultBlockSize);
     // Takes ownership of an open file. The block of a regular file is no
     // larger than the file (or 64 KiB, should it grow), so that a batch of

@@ -32,6 +32,9 @@ public:
     // or a Windows C run-time one), which it closes. Null with `error` set
     // for one that is not open.
     static std::unique_ptr<InputFile> adopt(int descriptor, int& error);
+    // The process's standard input, through a handle of its own: closing it
+    // leaves standard input open. Null with `error` set when it is closed.
+    static std::unique_ptr<InputFile> standard_input(int& error);
 
     ~InputFile();
     InputFile(const InputFile&) = delete;

@@ -82,6 +82,17 @@ std::unique_ptr<InputFile> InputFile::adopt(int descriptor, int& error) {
     return std::unique_ptr<InputFile>(new InputFile(std::move(native), described.kind, described.size));
 }
 
+std::unique_ptr<InputFile> InputFile::standard_input(int& error) {
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    std::unique_ptr<InputFile> file = adopt(fd, error);
+    if (!file) ::close(fd);
+    return file;
+}
+
 int64_t InputFile::current_size(int& error) const {
     struct stat status {};
     if (::fstat(native_->fd, &status) != 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/system_error.h"
 
@@ -89,6 +90,22 @@ std::unique_ptr<InputFile> InputFile::adopt(int descriptor, int& error) {
         return nullptr;
     }
     _close(descriptor);
+    const Described described = describe(handle);
+    auto native = std::make_unique<Native>();
+    native->handle = handle;
+    error = 0;
+    return std::unique_ptr<InputFile>(new InputFile(std::move(native), described.kind, described.size));
+}
+
+std::unique_ptr<InputFile> InputFile::standard_input(int& error) {
+    const auto crt_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (crt_handle == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), crt_handle, GetCurrentProcess(), &handle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        error = EBADF;
+        return nullptr;
+    }
     const Described described = describe(handle);
     auto native = std::make_unique<Native>();
     native->handle = handle;

@@ -13,10 +13,11 @@ constexpr OutputForm kForms[] = {
      10, false, true, [](TextPointWriter& writer) { writer.set_ptx(true); }},
     {"txt", "txt", "TXT", "one line per point and nothing else", "Force unzipping to TXT.", 0, true, true,
      [](TextPointWriter&) {}},
+    {"csv", "csv", "CSV", "a first line of column names, then one line per point, comma-separated",
+     "Force unzipping to CSV, with a\r\nfirst line of column names.", 1, true, true,
+     [](TextPointWriter& writer) { writer.set_csv(true); }},
 };
 
-constexpr const OutputForm& kPts = kForms[0];
-constexpr const OutputForm& kPtx = kForms[1];
 constexpr const OutputForm& kTxt = kForms[2];
 
 }  // namespace
@@ -31,8 +32,9 @@ const OutputForm* output_form_named(std::string_view name) {
 }
 
 const OutputForm& output_form_of(std::string_view output_name) {
-    if (output_name.ends_with('s')) return kPts;
-    if (output_name.ends_with('x')) return kPtx;
+    for (const OutputForm& form : kForms) {
+        if (output_name.ends_with(form.extension.back())) return form;
+    }
     return kTxt;
 }
 

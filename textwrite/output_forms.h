@@ -9,8 +9,8 @@ class TextPointWriter;
 
 // The text forms an output can take. The form of an output follows from the
 // last letter of its name (its three-letter extension): 's' PTS, 'x' PTX,
-// anything else plain TXT, so that the name a run gives an output is also
-// what its writer is set to.
+// 'v' CSV, anything else plain TXT, so that the name a run gives an output
+// is also what its writer is set to.
 struct OutputForm {
     std::string_view name;       // as options name it: "pts"
     std::string_view extension;  // of the output's name, without the dot

@@ -13,6 +13,9 @@ namespace tavrine {
 struct ParseSymbol {
     char symbol;
     std::string_view description;  // "the x coordinate"
+    // The column's name in a header line: "gps_time"; empty for 'W', which
+    // writes several columns (wave_packet_column_names).
+    std::string_view column_name;
 };
 
 // The letters with a help line, in the order the help lists them, 'x' first
@@ -23,6 +26,13 @@ std::span<const ParseSymbol> parse_symbols();
 // True for a letter with a help line, and for 'm' (the 0-based point index).
 // Digits, which name extra attributes, are not letters and answer false.
 bool is_parse_letter(char symbol);
+
+// The header-line name of a letter's column ('m' included); empty for 'W',
+// the digits and anything that is not a letter.
+std::string_view column_name(char symbol);
+
+// The names of the seven columns 'W' writes, in the order it writes them.
+std::span<const std::string_view> wave_packet_column_names();
 
 // Says the help line of every letter, in table order, 'x' first and 'Z' last.
 void say_parse_symbol_help(MessageSink& messages);

@@ -1,6 +1,7 @@
 #include "textwrite/text_point_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -38,6 +39,33 @@ size_t extra_value_size(uint8_t data_type) {
     }
 }
 
+// The layout of formats 6-10 stores classes and returns whole; the item
+// list says so also where a header's format number would not.
+bool stores_whole_values(const LasHeader& header) {
+    if (header.compression) {
+        for (const CompressionItem& item : header.compression->items) {
+            if (item.type == CompressionItem::POINT14) return true;
+        }
+        return false;
+    }
+    return header.point_data_format >= 6 && header.point_data_format <= 10;
+}
+
+// RFC 4180: a field holding the separator, a quote or a line end is quoted,
+// and a quote inside it doubled.
+void append_field(std::string& line, std::string_view name, char separator) {
+    if (name.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
+        line += name;
+        return;
+    }
+    line += '"';
+    for (const char c : name) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
 }  // namespace
 
 TextPointWriter::TextPointWriter(MessageSink& messages)
@@ -50,6 +78,15 @@ TextPointWriter::~TextPointWriter() {
 void TextPointWriter::set_pts(bool on) { pts_ = on; }
 
 void TextPointWriter::set_ptx(bool on) { ptx_ = on; }
+
+void TextPointWriter::set_csv(bool on) { csv_ = on; }
+
+void TextPointWriter::set_stored_values(bool on) { stored_values_ = on; }
+
+void TextPointWriter::set_line_end(std::string_view text) {
+    assert(!text.empty() && text.size() <= 2);
+    line_end_ = text;
+}
 
 bool TextPointWriter::open(const char* file_name, const LasHeader* header,
                            std::optional<std::string_view> parse_string,
@@ -108,14 +145,18 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
     parse_string_.reset();
     if (parse_string) parse_string_.emplace(*parse_string);
 
+    print_stored_ = (stored_values_ || csv_) && stores_whole_values(*header_);
     if (separator_name) {
-        const Separator* found = separator_named(*separator_name);
-        if (found == nullptr) {
+        const std::optional<char> found = separator_character(*separator_name);
+        if (!found) {
             messages_->format_line("ERROR: unknown seperator '%s'", printable(*separator_name).c_str());
             return false;
         }
-        separator_ = found->character;
-        separator_name_ = found->name;
+        separator_ = *found;
+        separator_name_ = *separator_name;
+    } else if (csv_ && !pts_ && !ptx_) {
+        separator_ = ',';
+        separator_name_ = "comma";
     }
 
     if (pts_) {
@@ -132,7 +173,45 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
             default: parse_string_.emplace("xyz"); break;
         }
     }
-    return check_parse_string(*parse_string_);
+    if (!check_parse_string(*parse_string_)) return false;
+    if (csv_ && !pts_ && !ptx_) write_column_names();
+    return true;
+}
+
+void TextPointWriter::write_column_names() {
+    std::string line;
+    const std::string_view symbols = *parse_string_;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0) line += separator_;
+        const char symbol = symbols[i];
+        if (symbol == 'W') {
+            const std::span<const std::string_view> names = wave_packet_column_names();
+            for (size_t n = 0; n < names.size(); ++n) {
+                if (n > 0) line += separator_;
+                append_field(line, names[n], separator_);
+            }
+        } else if (symbol >= '0' && symbol <= '9') {
+            // check_parse_string has made sure the descriptor exists.
+            const int k = symbol - '0';
+            const LasExtraBytesDescriptor& descriptor = header_->extra_attribute_descriptors[static_cast<size_t>(k)];
+            const std::string_view field(descriptor.name, sizeof(descriptor.name));
+            const std::string_view name = field.substr(0, field.find('\0'));
+            append_field(line, name.empty() ? "attribute_" + std::to_string(k) : std::string(name), separator_);
+        } else {
+            append_field(line, column_name(symbol), separator_);
+        }
+    }
+    put_long(line);
+    write_line_end();
+}
+
+void TextPointWriter::put_long(std::string_view text) {
+    constexpr size_t kPiece = kColumnRoom / 2;
+    for (size_t at = 0; at < text.size(); at += kPiece) {
+        const std::string_view piece = text.substr(at, kPiece);
+        reserve(piece.size());
+        put(piece);
+    }
 }
 
 void TextPointWriter::open_pts() {
@@ -281,11 +360,11 @@ void TextPointWriter::write_column(char symbol, const LasPoint& point) {
             }
             break;
         case 'a': put_integer(point.scan_angle_rank); break;
-        case 'r': put_integer(point.return_number()); break;
-        case 'n': put_integer(point.number_of_returns()); break;
+        case 'r': put_integer(print_stored_ ? point.extended_return_number() : point.return_number()); break;
+        case 'n': put_integer(print_stored_ ? point.extended_number_of_returns() : point.number_of_returns()); break;
         case 'd': put_integer(point.scan_direction_flag()); break;
         case 'e': put_integer(point.edge_of_flight_line()); break;
-        case 'c': put_integer(point.classification_byte); break;
+        case 'c': put_integer(print_stored_ ? point.extended_classification : point.classification_byte); break;
         case 'u': put_integer(point.user_data); break;
         case 'p': put_integer(point.point_source_ID); break;
         case 'R': put_integer(point.rgb[0]); break;
@@ -401,8 +480,7 @@ void TextPointWriter::put_coordinate(const CoordinateFormat& format, int32_t sto
 
 void TextPointWriter::write_line_end() {
     reserve(2);
-    put('\r');
-    put('\n');
+    put(line_end_);
 }
 
 void TextPointWriter::put(std::string_view text) {
@@ -464,7 +542,8 @@ size_t TextPointWriter::line_bytes_estimate() const {
             case 'W': width = 100; break;
             case '0': case '1': case '2': case '3': case '4':
             case '5': case '6': case '7': case '8': case '9': width = 24; break;
-            case 'r': case 'n': case 'd': case 'e': width = 1; break;
+            case 'r': case 'n': width = print_stored_ ? 2 : 1; break;  // stored returns reach 15
+            case 'd': case 'e': width = 1; break;
             case 'a': case 'c': case 'u': case 'w': width = 4; break;
             default: width = 5; break;  // intensity, colours, source ID
         }
@@ -495,6 +574,10 @@ void TextPointWriter::format_like(const TextPointWriter& prototype) {
     parse_string_ = prototype.parse_string_;
     pts_ = prototype.pts_;
     ptx_ = prototype.ptx_;
+    csv_ = prototype.csv_;
+    stored_values_ = prototype.stored_values_;
+    print_stored_ = prototype.print_stored_;
+    line_end_ = prototype.line_end_;
     separator_ = prototype.separator_;
     separator_name_ = prototype.separator_name_;
     attribute_starts_ = prototype.attribute_starts_;

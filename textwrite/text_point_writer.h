@@ -18,8 +18,8 @@
 
 namespace tavrine {
 
-// Writes points as ASCII text, one line per point, in plain TXT, PTS or PTX
-// mode. Every line ends in CR LF. A write, flush or close that the system
+// Writes points as ASCII text, one line per point, in plain TXT, PTS, PTX or
+// CSV mode. Every line ends in CR LF unless set_line_end says otherwise. A write, flush or close that the system
 // refuses (a full disk, a file size limit) stops the output: write_point and
 // close report it, and write_error() holds the system's error number. Its
 // messages go to `messages`, which must outlive it.
@@ -31,10 +31,23 @@ public:
     // Choose the mode before open; when both are set, PTS wins.
     void set_pts(bool on);
     void set_ptx(bool on);
+    // CSV: plain text with a first line of column names, quoted where they
+    // hold the separator, a quote or a line end; a comma between columns
+    // unless a separator is named; the stored values (set_stored_values).
+    // PTS and PTX win over it.
+    void set_csv(bool on);
+    // Formats 6-10 only: 'c', 'r' and 'n' print the class (0-255) and the
+    // returns (0-15) the point stores instead of the folded ones.
+    void set_stored_values(bool on);
+    // The bytes after every line, header lines included: "\r\n" unless set.
+    // `text` must outlive the writer (a line end of the table).
+    void set_line_end(std::string_view text);
 
     // Creates or truncates the named file and opens on it. The header is
     // borrowed until close. parse_string "original" (or none) asks for the
-    // parse string of the file's PTS or PTX record.
+    // parse string of the file's PTS or PTX record. separator_name is a
+    // name of the separator table or a single character it allows
+    // (separator_character).
     bool open(const char* file_name, const LasHeader* header, std::optional<std::string_view> parse_string,
               std::optional<std::string_view> separator_name);
     // The same on a stream the caller owns.
@@ -109,6 +122,8 @@ private:
     void warn_if_not_pts_form(const char* mode_name) const;
     void write_count_line();
     void write_ptx_header(const std::vector<uint8_t>& payload);
+    void write_column_names();
+    void put_long(std::string_view text);
 
     void write_column(char symbol, const LasPoint& point);
     void write_wave_packet(const LasPoint& point);
@@ -137,8 +152,14 @@ private:
     bool pts_ = false;
     bool ptx_ = false;
     std::optional<int64_t> count_line_points_;
+    bool csv_ = false;
+    bool stored_values_ = false;
+    // Stored values asked for and the points have the layout of formats
+    // 6-10, from the header at open.
+    bool print_stored_ = false;
+    std::string_view line_end_ = "\r\n";  // 1 or 2 bytes
     char separator_ = ' ';
-    std::string_view separator_name_ = "space";  // the name that chose separator_
+    std::string separator_name_ = "space";  // as given: a name or the character
     std::array<int32_t, 10> attribute_starts_ = {};  // within a point's extra_bytes
     // How x, y and z are formatted, from the header's scale factors and
     // offsets at open: with `decimals` decimals (or trimmed), from the

@@ -2,6 +2,7 @@
 // files given, the run's status texts and the reader's and writer's messages
 // on standard error.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,9 @@ struct CommandLine {
     std::string precision = "original";
     std::string force;
     std::string separator;
+    std::string line_end;
+    bool stored_values = false;
+    std::string output;
     bool overwrite = false;
     unsigned threads = 0;
     bool quiet = false;
@@ -115,6 +119,9 @@ ConvertOptions convert_options_of(const CommandLine& command) {
     options.precision = command.precision;
     if (!command.force.empty()) options.force = command.force;
     if (!command.separator.empty()) options.separator = command.separator;
+    if (!command.line_end.empty()) options.line_end = command.line_end;
+    options.stored_values = command.stored_values;
+    if (!command.output.empty()) options.output = path_from_name(command.output);
     options.overwrite = command.overwrite;
     options.threads = command.threads;
     if (!command.output_dir.empty()) options.output_dir = path_from_name(command.output_dir);
@@ -127,11 +134,12 @@ ConvertOptions convert_options_of(const CommandLine& command) {
 int convert(const CommandLine& command, const InputList& files, const ConvertOptions& options) {
     TerminalProgressBar terminal_bar(stderr);
     const bool draw_bar = !command.quiet && program::is_terminal(stderr);
-    TerminalObserver observer(stderr, draw_bar ? &terminal_bar : nullptr);
+    TerminalObserver observer(stderr, draw_bar ? &terminal_bar : nullptr, command.quiet);
 
     program::remove_outputs_on_interruption(draw_bar);
     const bool all_converted = tavrine::convert(files, options, &observer).summary.all_converted();
     if (draw_bar) terminal_bar.end_line();
+    if (!all_converted) observer.print_held_line();
     if (command.to_stdout && !standard_output_written(command)) return kExitFailed;
     return all_converted ? kExitConverted : kExitFailed;
 }
@@ -233,6 +241,11 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     auto* force = app.add_option("--force", command.force)->check(refused_unless_taken_by("force"));
     auto* overwrite = app.add_flag("--overwrite", command.overwrite);
     auto* separator = app.add_option("--separator", command.separator)->check(refused_unless_taken_by("separator"));
+    auto* line_end = app.add_option("--line-end", command.line_end)->check(refused_unless_taken_by("line-end"));
+    auto* stored_values = app.add_flag("--stored-values", command.stored_values);
+    auto* output = app.add_option("--output", command.output)->check([](const std::string& file) {
+        return file.empty() ? std::string("the file name is empty") : std::string();
+    });
     auto* threads = app.add_option("--threads", command.threads)->check(thread_count());
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
@@ -272,12 +285,16 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
         ->needs(preview);
     // A picture of one file converts nothing; it replaces an earlier picture
     // only when asked, as a conversion its output.
-    for (auto* other : {parse, precision, force, separator, threads, output_dir, to_stdout, info, files_from}) {
+    for (auto* other : {parse, precision, force, separator, line_end, stored_values, output, threads, output_dir,
+                        to_stdout, info, files_from}) {
         preview->excludes(other);
     }
 #endif
     to_stdout->excludes(output_dir);
-    for (auto* conversion_option : {parse, precision, force, overwrite, separator, threads, output_dir, to_stdout}) {
+    output->excludes(output_dir);
+    output->excludes(to_stdout);
+    for (auto* conversion_option : {parse, precision, force, overwrite, separator, line_end, stored_values, output,
+                                    threads, output_dir, to_stdout}) {
         info->excludes(conversion_option);
     }
     for (auto* selection_option : selecting) {
@@ -335,6 +352,15 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     }
 #endif
 
+    // Standard input can be read once; the list may be what takes it.
+    const auto standard_inputs =
+        std::count(command.files.begin(), command.files.end(), std::string(kStandardInputPath)) +
+        (command.files_from == kStandardInputPath ? 1 : 0);
+    if (standard_inputs > 1) {
+        std::fprintf(stderr, "tavrine: - (standard input) can be read only once\n%s", usage.c_str());
+        return kExitUsage;
+    }
+
     InputList files;
     bool all_listed = true;
     int exit_status = kExitConverted;
@@ -358,6 +384,10 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
             program::end_quietly_on_broken_pipe();
         }
         const ConvertOptions options = convert_options_of(command);
+        if (const std::optional<std::string> refusal = inputs_refusal(files, options)) {
+            std::fprintf(stderr, "tavrine: %s\n%s", refusal->c_str(), usage.c_str());
+            return kExitUsage;
+        }
         if (!outputs_usable(command, files, options, exit_status)) return exit_status;
         result = convert(command, files, options);
     }

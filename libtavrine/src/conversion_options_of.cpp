@@ -25,6 +25,12 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
     check_value("precision", options.precision);
     if (options.force) check_value("force", *options.force);
     if (options.separator) check_value("separator", *options.separator);
+    if (options.line_end) check_value("line-end", *options.line_end);
+    if (options.output) {
+        if (options.output->empty()) throw std::invalid_argument("--output: the file name is empty");
+        if (options.output_dir) throw std::invalid_argument("--output cannot be given with --output-dir");
+        if (options.output_stream != nullptr) throw std::invalid_argument("--output cannot be given with --stdout");
+    }
     // 0 is the library's "every core", which the command line says by leaving
     // the option out.
     if (options.threads > kMostThreads) {
@@ -39,6 +45,9 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
     run.set_precision(precision_named(options.precision)->scale);
     if (options.force) run.set_forced_format(*options.force);
     if (options.separator) run.set_separator(*options.separator);
+    if (options.line_end) run.line_end = *options.line_end;
+    run.stored_values = options.stored_values;
+    if (options.output) run.output_file = engine_path(*options.output);
     run.set_overwrite(options.overwrite);
     run.set_threads(options.threads);
     if (options.output_dir) run.set_output_dir(engine_path(*options.output_dir));

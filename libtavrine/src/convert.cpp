@@ -14,6 +14,7 @@
 #include "convert/path_list.h"
 #include "engine_path.h"
 #include "input_list_access.h"
+#include "las/byte_stream_in_file.h"
 #include "las/printable.h"
 #include "nul_free_path.h"
 #include "observer_bridge.h"
@@ -48,6 +49,21 @@ ConvertSummary summary_of(const RunSummary& run) {
 
 }  // namespace
 
+// The engine reads this path as standard input.
+static_assert(kStandardInputPath == kStandardInputName);
+
+std::optional<std::string> inputs_refusal(const InputList& inputs, const ConvertOptions& options) {
+    if (options.output && inputs.size() != 1) {
+        return "--output needs exactly one input file, not " + std::to_string(inputs.size());
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs.path(i) == kStandardInputPath && !options.output && options.output_stream == nullptr) {
+            return "- (standard input) needs --stdout or --output FILE";
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> output_name_clash(const InputList& inputs, const ConvertOptions& options) {
     if (options.output_stream != nullptr) return std::nullopt;
     const std::vector<InputFile> files = input_files_of(InputListAccess::paths(inputs));
@@ -69,6 +85,9 @@ std::optional<std::string> output_name_clash(const InputList& inputs, const Conv
 ConvertReport convert(const InputList& inputs, const ConvertOptions& options, ConvertObserver* observer,
                       std::stop_token stop) {
     ConversionOptions run = conversion_options_of(options);
+    if (const std::optional<std::string> refusal = inputs_refusal(inputs, options)) {
+        throw std::invalid_argument(*refusal);
+    }
     // As the command line refuses them: before anything is written.
     if (const std::optional<std::string> clash = output_name_clash(inputs, options)) {
         throw std::invalid_argument(*clash);

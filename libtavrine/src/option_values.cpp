@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "convert/precisions.h"
+#include "las/printable.h"
 #include "lasread/point_selection.h"
+#include "textwrite/line_ends.h"
 #include "textwrite/output_forms.h"
 #include "textwrite/parse_string.h"
 #include "textwrite/separators.h"
@@ -34,6 +36,21 @@ std::vector<OptionValue> separator_table() {
     std::vector<OptionValue> values;
     for (const Separator& separator : separators()) values.push_back({separator.name, separator.name, separator.description, {}});
     return values;
+}
+
+std::vector<OptionValue> line_end_table() {
+    std::vector<OptionValue> values;
+    for (const LineEnd& line_end : line_ends()) values.push_back({line_end.name, line_end.name, line_end.description, {}});
+    return values;
+}
+
+// Why a single character that no name of the table gives cannot separate.
+std::string separator_character_refusal(char c) {
+    std::string text = "'";
+    text += c;
+    if (c == '"') return text + "' cannot separate columns: it quotes the fields of CSV";
+    if (c < ' ' || c > '~') return printable(std::string_view(&c, 1)) + " cannot separate columns: it is not a printable character";
+    return text + "' cannot separate columns: a number can hold it";
 }
 
 std::vector<OptionValue> parse_string_table() {
@@ -84,6 +101,11 @@ std::span<const OptionValue> separator_values() {
     return values;
 }
 
+std::span<const OptionValue> line_end_values() {
+    static const std::vector<OptionValue> values = line_end_table();
+    return values;
+}
+
 std::span<const OptionValue> parse_string_values() {
     static const std::vector<OptionValue> values = parse_string_table();
     return values;
@@ -108,8 +130,12 @@ std::optional<std::string> option_value_refusal(std::string_view option, std::st
             if (each.forcible) allowed.push_back(each.name);
         }
     } else if (option == "separator") {
-        if (separator_named(value) != nullptr) return std::nullopt;
+        if (separator_character(value)) return std::nullopt;
+        if (value.size() == 1) return separator_character_refusal(value.front());
         for (const Separator& separator : separators()) allowed.push_back(separator.name);
+    } else if (option == "line-end") {
+        if (line_end_named(value) != nullptr) return std::nullopt;
+        for (const LineEnd& line_end : line_ends()) allowed.push_back(line_end.name);
     } else if (is_selection_option(option)) {
         PointSelection scratch;
         return set_selection_option(scratch, option, value);

@@ -35,8 +35,10 @@ using test::without_time;
 
 const std::string kUsage =
     "Usage: tavrine [--parse STRING] [--precision cm|mm|0.1mm|0.01mm|0.001mm|original]\n"
-    "               [--force pts|txt] [--overwrite] [--separator NAME] [--threads N] [--quiet]\n"
-    "               [--output-dir DIR | --stdout] [--recursive] [--files-from LIST [--null]] FILE...\n"
+    "               [--force pts|txt|csv] [--overwrite] [--separator NAME]\n"
+    "               [--line-end crlf|lf] [--stored-values] [--threads N] [--quiet]\n"
+    "               [--output-dir DIR | --output FILE | --stdout] [--recursive]\n"
+    "               [--files-from LIST [--null]] FILE...\n"
     "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
 #ifdef TAVRINE_HAVE_PREVIEW
     "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] [--overwrite] FILE\n"
@@ -182,8 +184,8 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"--quiet"}, "tavrine: FILE is required\n"},
         {{"--bogus", "in.las"}, "tavrine: The following argument was not expected: --bogus\n"},
         {{"--precision", "km", "in.las"}, "tavrine: --precision: km not in {0.001mm,0.01mm,0.1mm,cm,mm,original}\n"},
-        {{"--force", "ptx", "in.las"}, "tavrine: --force: ptx not in {pts,txt}\n"},
-        {{"--force", "xyz", "in.las"}, "tavrine: --force: xyz not in {pts,txt}\n"},
+        {{"--force", "ptx", "in.las"}, "tavrine: --force: ptx not in {pts,txt,csv}\n"},
+        {{"--force", "xyz", "in.las"}, "tavrine: --force: xyz not in {pts,txt,csv}\n"},
         {{"--separator", "pipe", "in.las"}, nullptr},
         {{"--info", "--parse", "xyz", "in.las"}, nullptr},
         {{"--info", "--overwrite", "in.las"}, nullptr},

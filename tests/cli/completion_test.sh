@@ -73,8 +73,8 @@ expect 'tavrine --prec' --precision
 expect 'tavrine --precision ' cm mm 0.1mm 0.01mm 0.001mm original
 expect 'tavrine --precision 0.0' 0.01mm 0.001mm
 expect 'tavrine --precision=m' mm
-expect 'tavrine --force ' pts txt
-expect 'tavrine --force=' pts txt
+expect 'tavrine --force ' csv pts txt
+expect 'tavrine --force=' csv pts txt
 expect 'tavrine --separator ' comma tab dot period colon semicolon hyphen minus space
 expect 'tavrine --separator s' semicolon space
 expect 'tavrine --parse xyzi' xyzi xyziRGB
@@ -90,7 +90,9 @@ expect 'tavrine --files-from -' -
 expect 'tavrine --threads 1' "$(seq 1 "$(getconf _NPROCESSORS_ONLN)" | grep '^1')"
 expect 'tavrine --info --' --json
 expect 'tavrine -- -' ''
-expect 'tavrine --st' --stdout
+expect 'tavrine --st' --stdout --stored-values
+expect 'tavrine --line-end ' crlf lf
+expect 'tavrine --output o' out
 expect 'tavrine --files' --files-from
 expect 'tavrine --return ' first last single
 expect 'tavrine --area ' rect: tile: circle:

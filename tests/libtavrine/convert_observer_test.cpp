@@ -97,7 +97,7 @@ TEST(ConvertObserver, HearsWhatTheCommandLinePrintsAndTheReportHoldsEachEnd) {
     cli_run.dir = dir.path();
     cli_run.out_path = dir.file("cli.out");
     cli_run.err_path = dir.file("cli.err");
-    cli_run.args = {"--quiet", "--threads", "4", "-o", dir.file("cli")};
+    cli_run.args = {"--threads", "4", "-o", dir.file("cli")};
     for (const fs::path& input : batch.inputs) cli_run.args.push_back(input.string());
     ASSERT_EQ(test::run_child(cli_run), 1);
 

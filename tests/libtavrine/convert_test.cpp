@@ -125,7 +125,7 @@ TEST_P(SameBytesAsTheCommandLine, ForEveryFile) {
     cli_run.out_path = dir.file("cli.out");
     cli_run.err_path = dir.file("cli.err");
     cli_run.args = c.args;
-    cli_run.args.insert(cli_run.args.end(), {"--quiet", "-o", dir.file("cli")});
+    cli_run.args.insert(cli_run.args.end(), {"-o", dir.file("cli")});
     for (const fs::path& input : inputs) cli_run.args.push_back(input.string());
     const int cli_status = test::run_child(cli_run);
     ASSERT_TRUE(cli_status == 0 || cli_status == 1) << test::read_file(dir.file("cli.err"));
@@ -254,7 +254,7 @@ TEST(Convert, ClassifiesEachFileAsTheCommandLineCountsIt) {
     cli_run.dir = dir.path();
     cli_run.out_path = dir.file("cli.out");
     cli_run.err_path = dir.file("cli.err");
-    cli_run.args = {"--quiet", "-o", dir.file("cli")};
+    cli_run.args = {"-o", dir.file("cli")};
     for (const fs::path& input : inputs) cli_run.args.push_back(input.string());
     ASSERT_EQ(test::run_child(cli_run), 1);
     const std::vector<ConvertResult> results = convert(inputs, {.output_dir = dir.path() / "library"});
@@ -286,7 +286,7 @@ TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
     const std::vector<fs::path> inputs = write_inputs(dir.path());
     const RefusedCase cases[] = {
         {{.precision = "km"}, "--precision: km not in {0.001mm,0.01mm,0.1mm,cm,mm,original}"},
-        {{.force = "xyz"}, "--force: xyz not in {pts,txt}"},
+        {{.force = "xyz"}, "--force: xyz not in {pts,txt,csv}"},
         {{.separator = "pipe"},
          "--separator: pipe not in {comma,tab,dot,period,colon,semicolon,hyphen,minus,space}"},
         {{.threads = 4097}, "--threads: Value 4097 not in range 1 to 4096"},

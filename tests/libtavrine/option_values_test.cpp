@@ -79,7 +79,7 @@ TEST(OptionValues, ARefusedValueIsRefusedInOneWording) {
             EXPECT_EQ(error.what(), c.said);
         }
     }
-    EXPECT_EQ(*option_value_refusal("force", "ptx"), "ptx not in {pts,txt}");
+    EXPECT_EQ(*option_value_refusal("force", "ptx"), "ptx not in {pts,txt,csv}");
     EXPECT_FALSE(option_value_refusal("parse", "anything"));
 }
 

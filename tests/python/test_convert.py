@@ -141,7 +141,7 @@ def test_an_existing_output_stays_unless_overwrite(tmp_path):
 
 @pytest.mark.parametrize("kwargs, message", [
     ({"precision": "km"}, "--precision: km not in {0.001mm,0.01mm,0.1mm,cm,mm,original}"),
-    ({"force": "xyz"}, "--force: xyz not in {pts,txt}"),
+    ({"force": "xyz"}, "--force: xyz not in {pts,txt,csv}"),
     ({"separator": "pipe"}, "--separator: pipe not in {comma,tab,dot,period,colon,semicolon,hyphen,minus,space}"),
     ({"threads": 5000}, "--threads: Value 5000 not in range 1 to 4096"),
 ])

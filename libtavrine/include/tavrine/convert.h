@@ -23,7 +23,9 @@ struct ConvertOptions {
     std::string parse = "original";
     // "cm", "mm", "0.1mm", "0.01mm", "0.001mm", or "original": the file's own scale factors.
     std::string precision = "original";
-    // "pts" or "txt"; none: the form the file records.
+    // "pts", "txt" or "csv" (plain text after a line of column names, a
+    // comma between columns unless `separator` says otherwise, classes and
+    // returns as stored); none: the form the file records.
     std::optional<std::string> force{};
     // Every output goes there (made when missing) under the name it would
     // have beside its input; none: beside the input.
@@ -31,8 +33,21 @@ struct ConvertOptions {
     // Replace output files that exist; without it such a file stays as it is.
     bool overwrite = false;
     // "comma", "tab", "dot", "period", "colon", "semicolon", "hyphen", "minus"
-    // or "space"; none: a space.
+    // or "space", or one printable character a number cannot hold (not a
+    // digit, '+', '-', '.', 'e', 'E') other than '"'; none: a space (CSV: a
+    // comma). "dot", "period", "hyphen" and "minus" warn once per run.
     std::optional<std::string> separator{};
+    // "crlf" or "lf", for every line of every form; none: CR LF.
+    std::optional<std::string> line_end{};
+    // Formats 6-10: the classes (0-255) and returns (0-15) the points store,
+    // instead of the folded values, in the columns c, r and n. CSV prints
+    // them anyway; formats 0-5 are unchanged by it.
+    bool stored_values = false;
+    // The output of the one input goes to this file, in the form it would
+    // have without it, under the same rules as every output (an existing
+    // file stays without `overwrite`; never the input). Only with exactly
+    // one input, and neither `output_dir` nor `output_stream`.
+    std::optional<std::filesystem::path> output{};
     // Threads converting each file, up to 4096; 0: every core. The output is
     // the same byte for byte whatever the count.
     unsigned threads = 0;
@@ -127,6 +142,16 @@ public:
     virtual void file_finished(size_t /*index*/, const ConvertResult& /*result*/) {}
 };
 
+// The input path that stands for standard input (read once, as a pipe is).
+inline constexpr std::string_view kStandardInputPath = "-";
+
+// Why the inputs cannot go with the options, as the command line refuses
+// them before converting anything: "--output needs exactly one input file,
+// not 2", "- (standard input) needs --stdout or --output FILE". None when
+// they can. (A list holds a path once: the command line counts a second
+// "-" itself.)
+TAVRINE_API std::optional<std::string> inputs_refusal(const InputList& inputs, const ConvertOptions& options);
+
 // The first two inputs whose outputs would take one name, as the command
 // line refuses them before converting anything: "'x/a.las' and 'y/a.las'
 // would have the same output name in 'out'" (in the output folder, or
@@ -139,8 +164,8 @@ TAVRINE_API std::optional<std::string> output_name_clash(const InputList& inputs
 // bytes: the status lines, messages, outcomes and closing line are the
 // command line's, told to `observer` (may be null) as they come. Throws,
 // before anything is converted: std::invalid_argument
-// for an option value it refuses and for an output name clash
-// (output_name_clash), std::filesystem::filesystem_error when the output
+// for an option value it refuses, for inputs the options do not take
+// (inputs_refusal) and for an output name clash (output_name_clash), std::filesystem::filesystem_error when the output
 // folder cannot be made. A file's own failure never throws.
 //
 // A stop requested through `stop` ends the file in progress within a few

@@ -21,10 +21,14 @@ struct OptionValue {
 
 // ConvertOptions::precision: "cm" to "0.001mm", then "original" (the default).
 TAVRINE_API std::span<const OptionValue> precision_values();
-// ConvertOptions::force: "pts", "txt".
+// ConvertOptions::force: "pts", "txt", "csv".
 TAVRINE_API std::span<const OptionValue> form_values();
-// ConvertOptions::separator: "comma" ... "space" (the default) last.
+// ConvertOptions::separator: "comma" ... "space" (the default) last. A
+// single printable character that a number cannot hold goes as well
+// (option_value_refusal says which).
 TAVRINE_API std::span<const OptionValue> separator_values();
+// ConvertOptions::line_end: "crlf" (the default), "lf".
+TAVRINE_API std::span<const OptionValue> line_end_values();
 // The parse strings users pick by name: "xyz", "xyzi", "xyziRGB", "xyzRGB"
 // (what PTS and PTX expect), then "original" (the default). Any string of
 // parse symbols goes as well.
@@ -39,8 +43,9 @@ inline constexpr unsigned kMostThreads = 4096;
 
 // Why the option does not take the value, in the command line's words
 // ("km not in {0.001mm,0.01mm,0.1mm,cm,mm,original}"); none when it does.
-// `option` is "precision", "force", "separator" or one of Selection's
-// options ("'256' is not a class (0 to 255)"); any other takes anything.
+// `option` is "precision", "force", "separator", "line-end" or one of
+// Selection's options ("'256' is not a class (0 to 255)"); any other takes
+// anything.
 TAVRINE_API std::optional<std::string> option_value_refusal(std::string_view option, std::string_view value);
 // Why a thread count as it was given (a text that may not even be a number)
 // is refused: "Value 5000 not in range 1 to 4096".
