@@ -70,6 +70,7 @@ std::vector<tavrine::ConvertResult> convert_watching_signals(const std::vector<s
 py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, const std::string& precision,
                  std::optional<std::string> force, std::optional<py::bytes> output_dir, bool overwrite,
                  std::optional<std::string> separator, unsigned threads, bool recursive,
+                 std::optional<std::string> line_end, bool stored_values, std::optional<py::bytes> output,
                  const std::vector<std::pair<std::string, std::string>>& selection) {
     std::vector<std::filesystem::path> inputs;
     inputs.reserve(paths.size());
@@ -79,9 +80,12 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
                                     .force = std::move(force),
                                     .overwrite = overwrite,
                                     .separator = std::move(separator),
+                                    .line_end = std::move(line_end),
+                                    .stored_values = stored_values,
                                     .threads = threads,
                                     .recursive = recursive};
     if (output_dir) options.output_dir = std::filesystem::path(std::string(*output_dir));
+    if (output) options.output = std::filesystem::path(std::string(*output));
     for (const auto& [option, text] : selection) options.selection.set(option, text);
 
     std::vector<tavrine::ConvertResult> results;
@@ -114,5 +118,6 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
 void bind_convert(py::module_& module) {
     module.def("convert", &convert, py::arg("paths"), py::arg("parse"), py::arg("precision"), py::arg("force"),
                py::arg("output_dir"), py::arg("overwrite"), py::arg("separator"), py::arg("threads"),
-               py::arg("recursive"), py::arg("selection") = std::vector<std::pair<std::string, std::string>>());
+               py::arg("recursive"), py::arg("line_end"), py::arg("stored_values"), py::arg("output"),
+               py::arg("selection") = std::vector<std::pair<std::string, std::string>>());
 }

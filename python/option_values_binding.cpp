@@ -21,6 +21,7 @@ std::optional<std::span<const tavrine::OptionValue>> values_of(std::string_view 
     if (option == "precision") return tavrine::precision_values();
     if (option == "force") return tavrine::form_values();
     if (option == "separator") return tavrine::separator_values();
+    if (option == "line_end") return tavrine::line_end_values();
     if (option == "parse") return tavrine::parse_string_values();
     if (option == "parse_symbol") return tavrine::parse_symbol_values();
     return std::nullopt;

@@ -155,5 +155,8 @@ def convert(
     separator: str | None = ...,
     threads: int | None = ...,
     recursive: bool = ...,
+    line_end: str | None = ...,
+    stored_values: bool = ...,
+    output: _Path | None = ...,
     selection: Selection | None = ...,
 ) -> list[ConvertResult]: ...

@@ -22,14 +22,14 @@ Fields:
     help: what the dialog says when it is chosen (lines ending in CR LF; may be empty).
 """
 
-_OPTIONS = ("precision", "force", "separator", "parse", "parse_symbol")
+_OPTIONS = ("precision", "force", "separator", "line_end", "parse", "parse_symbol")
 
 
 def option_values(option):
     """The values a conversion option takes, as the library lists them.
 
     Args:
-        option: "precision", "force", "separator", "parse" (the parse
+        option: "precision", "force", "separator", "line_end", "parse" (the parse
             strings picked by name; any string of parse symbols goes as
             well) or "parse_symbol" (the letters of a parse string).
 
@@ -81,7 +81,8 @@ def _checked(option, value):
 
 
 def convert(paths, parse="original", precision=None, force=None, output_dir=None, overwrite=False,
-            separator=None, threads=None, recursive=False, selection=None):
+            separator=None, threads=None, recursive=False, line_end=None, stored_values=False, output=None,
+            selection=None):
     """Converts LAS and KVR files to text as the command line does, into the same bytes."""
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
@@ -95,6 +96,9 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
         separator=_checked("separator", separator),
         threads=0 if threads is None else int(threads),
         recursive=bool(recursive),
+        line_end=_checked("line-end", line_end),
+        stored_values=bool(stored_values),
+        output=None if output is None else _system_path(output),
         selection=list(options_of(selection)),
     )
     return [ConvertResult(os.fsdecode(i), None if o is None else os.fsdecode(o), ok, m) for i, o, ok, m in results]
@@ -113,7 +117,15 @@ convert.__doc__ = f"""Converts LAS and KVR files to text as the command line doe
         output_dir: the folder to write into (made when missing); None:
             beside each input.
         overwrite: replace outputs that exist.
-        separator: one of {_names("separator")}; None for a space.
+        separator: one of {_names("separator")}, or one printable
+            character a number cannot hold (not a digit, "+", "-", ".",
+            "e", "E") other than '"'; None for a space (CSV: a comma).
+        line_end: one of {_names("line_end")}, for every line; None for "crlf".
+        stored_values: formats 6-10: the columns c, r and n print the
+            classes and returns the points store (as CSV always does).
+        output: the file to write the output of the one input to, in the
+            form it would have (not with output_dir); it must not exist
+            unless `overwrite`.
         threads: threads converting each file; None for every core.
         recursive: a folder also stands for the files of its sub-folders.
         selection: a tavrine.Selection: only the points it keeps are
@@ -126,7 +138,8 @@ convert.__doc__ = f"""Converts LAS and KVR files to text as the command line doe
 
     Raises:
         ValueError: an option value the command line refuses (in its words),
-            two inputs with one output name, or a path holding a NUL byte.
+            two inputs with one output name, `output` with other than one
+            input, or a path holding a NUL byte.
         OSError: `output_dir` cannot be made.
         KeyboardInterrupt: Ctrl-C, which removes the unfinished output and
             keeps those finished before.
