@@ -274,6 +274,10 @@ void MainDialog::build_controls() {
     name(force_pts_, kForcePts, "force_pts");
     force_txt_.setText(display_text(value_named(form_values(), "txt").label));
     name(force_txt_, kForceTxt, "force_txt");
+    force_csv_.setText(display_text(value_named(form_values(), "csv").label));
+    name(force_csv_, kForceCsv, "force_csv");
+    line_end_lf_.setText(QStringLiteral("LF line ends"));
+    name(line_end_lf_, kLineEndLf, "line_end_lf");
     force_xyz_.setText(QStringLiteral("XYZ"));
     name(force_xyz_, kForceXyz, "force_xyz");
 
@@ -342,10 +346,11 @@ void MainDialog::lay_out() {
 
     auto* forced = new QVBoxLayout;
     forced->addWidget(&force_label_);
-    for (QCheckBox* box : {&force_pts_, &force_txt_, &force_xyz_}) forced->addWidget(box, 0, Qt::AlignLeft);
+    for (QCheckBox* box : {&force_pts_, &force_txt_, &force_csv_, &force_xyz_}) forced->addWidget(box, 0, Qt::AlignLeft);
     forced->addStretch(1);
     auto* output = new QVBoxLayout;
     output->addWidget(&overwrite_, 0, Qt::AlignLeft);
+    output->addWidget(&line_end_lf_, 0, Qt::AlignLeft);
     output->addWidget(&output_label_);
     output->addWidget(&output_beside_, 0, Qt::AlignLeft);
     output->addWidget(&output_folder_, 0, Qt::AlignLeft);
@@ -412,6 +417,8 @@ void MainDialog::connect_events() {
     connect(&parse_group_, &QButtonGroup::idClicked, this, &MainDialog::on_parse_string_clicked);
     connect(&force_pts_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForcePts, on); });
     connect(&force_txt_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForceTxt, on); });
+    connect(&force_csv_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForceCsv, on); });
+    connect(&line_end_lf_, &QCheckBox::clicked, this, &MainDialog::on_line_end_clicked);
     connect(&force_xyz_, &QCheckBox::clicked, this, [this](bool on) { on_forced_format_clicked(kForceXyz, on); });
     connect(&overwrite_, &QCheckBox::clicked, this, &MainDialog::on_overwrite_clicked);
     connect(&file_list_, &QListWidget::itemSelectionChanged, this, &MainDialog::on_selection_changed);
@@ -459,11 +466,12 @@ void MainDialog::on_parse_string_clicked(int id) {
     }
 }
 
-// The three boxes act as one group of at most one checked box; unchecking
-// "PTS" or "TXT" returns to the file's own format.
+// The boxes act as one group of at most one checked box; unchecking "PTS",
+// "TXT" or "CSV" returns to the file's own format.
 void MainDialog::on_forced_format_clicked(int id, bool checked) {
     if (id != kForcePts) force_pts_.setChecked(false);
     if (id != kForceTxt) force_txt_.setChecked(false);
+    if (id != kForceCsv) force_csv_.setChecked(false);
     if (id != kForceXyz) force_xyz_.setChecked(false);
     if (id == kForceXyz) {
         // XYZ is plain text by another name; the box stays disabled.
@@ -473,10 +481,20 @@ void MainDialog::on_forced_format_clicked(int id, bool checked) {
         options_.force.reset();
         show_info("Unzipping to original format.");
     } else {
-        const char* form = id == kForcePts ? "pts" : "txt";
+        const char* form = id == kForcePts ? "pts" : id == kForceCsv ? "csv" : "txt";
         options_.force = form;
         show_info(value_named(form_values(), form).help);
     }
+}
+
+void MainDialog::on_line_end_clicked(bool checked) {
+    const OptionValue& line_end = value_named(line_end_values(), checked ? "lf" : "crlf");
+    if (checked) {
+        options_.line_end = std::string(line_end.name);
+    } else {
+        options_.line_end.reset();
+    }
+    show_info("Lines end in " + std::string(line_end.description) + ".");
 }
 
 void MainDialog::on_overwrite_clicked(bool checked) {
@@ -708,7 +726,8 @@ void MainDialog::end_run() {
 void MainDialog::show_running(bool running) {
     for (QWidget* control :
          std::initializer_list<QWidget*>{&browse_, &add_folder_, &delete_, &clear_, &file_list_, &overwrite_,
-                                         &force_pts_, &force_txt_, &output_beside_, &output_folder_}) {
+                                         &line_end_lf_, &force_pts_, &force_txt_, &force_csv_, &output_beside_,
+                                         &output_folder_}) {
         control->setEnabled(!running);
     }
     for (QRadioButton& radio : parse_radios_) radio.setEnabled(!running);

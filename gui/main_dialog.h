@@ -65,6 +65,8 @@ inline constexpr int kOutputBeside = 1024;
 inline constexpr int kOutputFolder = 1025;
 inline constexpr int kOpenFolder = 1026;
 inline constexpr int kPreview = 1027;
+inline constexpr int kForceCsv = 1028;
+inline constexpr int kLineEndLf = 1029;
 // Command of the "&About tavrine..." menu entry.
 inline constexpr int kAboutCommand = 16;
 }  // namespace control_id
@@ -165,6 +167,7 @@ private:
     void on_parse_string_clicked(int id);
     void on_forced_format_clicked(int id, bool checked);
     void on_overwrite_clicked(bool checked);
+    void on_line_end_clicked(bool checked);
     void on_selection_changed();
     void on_browse_clicked();
     void on_add_folder_clicked();
@@ -212,9 +215,11 @@ private:
     QButtonGroup output_group_{this};
     ElidedLabel output_folder_path_{this, Qt::ElideLeft};
     QCheckBox overwrite_{this};
+    QCheckBox line_end_lf_{this};
     QLabel force_label_{this};
     QCheckBox force_pts_{this};
     QCheckBox force_txt_{this};
+    QCheckBox force_csv_{this};
     QCheckBox force_xyz_{this};
     ElidedLabel status_line_{this};
     QProgressBar progress_bar_{this};

@@ -165,6 +165,8 @@ private slots:
     void forced_format_group();
     void overwrite_box_data();
     void overwrite_box();
+    void line_end_box_data();
+    void line_end_box();
     void browse_adds_each_file_once();
     void delete_selected_lines_data();
     void delete_selected_lines();
@@ -278,8 +280,9 @@ void MainDialogTest::start_state() {
         QCOMPARE(s.control<QRadioButton>(name).isChecked(), QByteArray(name) == "parse_original");
     for (const char* name : kPrecisionRadios)
         QCOMPARE(s.control<QRadioButton>(name).isChecked(), QByteArray(name) == "precision_original");
-    for (const char* name : {"force_pts", "force_txt", "force_xyz", "overwrite"})
+    for (const char* name : {"force_pts", "force_txt", "force_csv", "force_xyz", "overwrite", "line_end_lf"})
         QVERIFY2(!s.control<QCheckBox>(name).isChecked(), name);
+    QVERIFY(!s.options.line_end.has_value());
     QVERIFY(s.control<QCheckBox>("force_pts").isEnabled());
     QVERIFY(!s.control<QCheckBox>("force_xyz").isEnabled());
     QCOMPARE(s.info(), shown(kDescription));
@@ -374,24 +377,31 @@ void MainDialogTest::forced_format_group_data() {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<bool>("pts_checked");
     QTest::addColumn<bool>("txt_checked");
+    QTest::addColumn<bool>("csv_checked");
     QTest::addColumn<QString>("forced");  // empty: none
     QTest::addColumn<QString>("text");
 
-    const QStringList pts{"force_pts"}, txt{"force_txt"}, xyz{"force_xyz"};
-    QTest::newRow("PTS") << pts << true << false << "pts" << "Force unzipping to PTS.";
-    QTest::newRow("TXT") << txt << false << true << "txt" << "Force unzipping to TXT.";
-    QTest::newRow("PTS then TXT") << pts + txt << false << true << "txt" << "Force unzipping to TXT.";
-    QTest::newRow("TXT then PTS") << txt + pts << true << false << "pts" << "Force unzipping to PTS.";
-    QTest::newRow("TXT twice") << txt + txt << false << false << "" << "Unzipping to original format.";
-    QTest::newRow("PTS twice") << pts + pts << false << false << "" << "Unzipping to original format.";
-    QTest::newRow("disabled XYZ") << xyz << false << false << "" << kDescription;
-    QTest::newRow("PTS then disabled XYZ") << pts + xyz << true << false << "pts" << "Force unzipping to PTS.";
+    const QStringList pts{"force_pts"}, txt{"force_txt"}, csv{"force_csv"}, xyz{"force_xyz"};
+    QTest::newRow("PTS") << pts << true << false << false << "pts" << "Force unzipping to PTS.";
+    QTest::newRow("TXT") << txt << false << true << false << "txt" << "Force unzipping to TXT.";
+    QTest::newRow("PTS then TXT") << pts + txt << false << true << false << "txt" << "Force unzipping to TXT.";
+    QTest::newRow("TXT then PTS") << txt + pts << true << false << false << "pts" << "Force unzipping to PTS.";
+    QTest::newRow("TXT twice") << txt + txt << false << false << false << "" << "Unzipping to original format.";
+    QTest::newRow("PTS twice") << pts + pts << false << false << false << "" << "Unzipping to original format.";
+    QTest::newRow("disabled XYZ") << xyz << false << false << false << "" << kDescription;
+    QTest::newRow("PTS then disabled XYZ") << pts + xyz << true << false << false << "pts" << "Force unzipping to PTS.";
+    const char* csv_help = "Force unzipping to CSV, with a\r\nfirst line of column names.";
+    QTest::newRow("CSV") << csv << false << false << true << "csv" << csv_help;
+    QTest::newRow("TXT then CSV") << txt + csv << false << false << true << "csv" << csv_help;
+    QTest::newRow("CSV then PTS") << csv + pts << true << false << false << "pts" << "Force unzipping to PTS.";
+    QTest::newRow("CSV twice") << csv + csv << false << false << false << "" << "Unzipping to original format.";
 }
 
 void MainDialogTest::forced_format_group() {
     QFETCH(QStringList, clicks);
     QFETCH(bool, pts_checked);
     QFETCH(bool, txt_checked);
+    QFETCH(bool, csv_checked);
     QFETCH(QString, forced);
     QFETCH(QString, text);
     Session& s = *session_;
@@ -401,6 +411,7 @@ void MainDialogTest::forced_format_group() {
 
     QCOMPARE(s.control<QCheckBox>("force_pts").isChecked(), pts_checked);
     QCOMPARE(s.control<QCheckBox>("force_txt").isChecked(), txt_checked);
+    QCOMPARE(s.control<QCheckBox>("force_csv").isChecked(), csv_checked);
     QVERIFY(!s.control<QCheckBox>("force_xyz").isChecked());
     QCOMPARE(q(s.options.force.value_or("")), forced);
     QCOMPARE(s.options.force.has_value(), !forced.isEmpty());
@@ -423,6 +434,26 @@ void MainDialogTest::overwrite_box() {
     for (int i = 0; i < clicks; ++i) QTest::mouseClick(&s.control<QCheckBox>("overwrite"), Qt::LeftButton);
     QCOMPARE(s.control<QCheckBox>("overwrite").isChecked(), overwrite);
     QCOMPARE(s.options.overwrite, overwrite);
+    QCOMPARE(s.info(), shown(text));
+}
+
+void MainDialogTest::line_end_box_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("line_end");  // empty: none, the default
+    QTest::addColumn<QString>("text");
+    QTest::newRow("checked") << 1 << "lf" << "Lines end in LF alone, as Unix tools expect.";
+    QTest::newRow("unchecked again") << 2 << "" << "Lines end in CR LF (default).";
+}
+
+void MainDialogTest::line_end_box() {
+    QFETCH(int, clicks);
+    QFETCH(QString, line_end);
+    QFETCH(QString, text);
+    Session& s = *session_;
+    for (int i = 0; i < clicks; ++i) QTest::mouseClick(&s.control<QCheckBox>("line_end_lf"), Qt::LeftButton);
+    QCOMPARE(s.control<QCheckBox>("line_end_lf").isChecked(), !line_end.isEmpty());
+    QCOMPARE(q(s.options.line_end.value_or("")), line_end);
+    QCOMPARE(s.options.line_end.has_value(), !line_end.isEmpty());
     QCOMPARE(s.info(), shown(text));
 }
 
@@ -988,7 +1019,7 @@ void MainDialogTest::run_held_midway_leaves_the_window_answering() {
     QVERIFY(!s.control<QListWidget>("file_list").isEnabled());
     for (const char* name : kParseRadios) QVERIFY2(!s.control<QRadioButton>(name).isEnabled(), name);
     for (const char* name : kPrecisionRadios) QVERIFY2(!s.control<QRadioButton>(name).isEnabled(), name);
-    for (const char* name : {"overwrite", "force_pts", "force_txt"}) {
+    for (const char* name : {"overwrite", "force_pts", "force_txt", "force_csv", "line_end_lf"}) {
         QVERIFY2(!s.control<QCheckBox>(name).isEnabled(), name);
     }
     QVERIFY(s.control<QPushButton>("about").isEnabled());
