@@ -52,8 +52,9 @@ template <typename Visit>
 void visit_option_boxes(Visit visit) {
     for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
     for (const ValueChoice& choice : precision_choices()) visit(choice.id);
-    for (const int id : {TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ,
-                         TAVRINE_IDC_OUTPUT_BESIDE, TAVRINE_IDC_OUTPUT_FOLDER}) {
+    for (const int id : {TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_LINE_END_LF, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT,
+                         TAVRINE_IDC_FORCE_CSV, TAVRINE_IDC_FORCE_XYZ, TAVRINE_IDC_OUTPUT_BESIDE,
+                         TAVRINE_IDC_OUTPUT_FOLDER}) {
         visit(id);
     }
 }
@@ -63,7 +64,8 @@ void visit_option_boxes(Visit visit) {
 template <typename Visit>
 void visit_run_locked(Visit visit) {
     for (const int id : {TAVRINE_IDC_BROWSE, TAVRINE_IDC_ADD_FOLDER, TAVRINE_IDC_DELETE, TAVRINE_IDC_CLEAR,
-                         TAVRINE_IDC_FILE_LIST, TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT,
+                         TAVRINE_IDC_FILE_LIST, TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_LINE_END_LF,
+                         TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_CSV,
                          TAVRINE_IDC_OUTPUT_BESIDE, TAVRINE_IDC_OUTPUT_FOLDER}) {
         visit(id);
     }
@@ -267,6 +269,7 @@ void MainDialog::initialise() {
     }
     SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_PTS, wide_from_utf8(value_named(form_values(), "pts").label).c_str());
     SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_TXT, wide_from_utf8(value_named(form_values(), "txt").label).c_str());
+    SetDlgItemTextW(window_, TAVRINE_IDC_FORCE_CSV, wide_from_utf8(value_named(form_values(), "csv").label).c_str());
 
     for (const int label :
          {TAVRINE_IDC_PARSE_LABEL, TAVRINE_IDC_PRECISION_LABEL, TAVRINE_IDC_FORCE_LABEL, TAVRINE_IDC_OUTPUT_LABEL}) {
@@ -352,8 +355,10 @@ void MainDialog::on_command(int id, int code) {
     switch (id) {
         case TAVRINE_IDC_FORCE_PTS:
         case TAVRINE_IDC_FORCE_TXT:
+        case TAVRINE_IDC_FORCE_CSV:
         case TAVRINE_IDC_FORCE_XYZ: return on_forced_format_clicked(id);
         case TAVRINE_IDC_OVERWRITE: return on_overwrite_clicked();
+        case TAVRINE_IDC_LINE_END_LF: return on_line_end_clicked();
         case TAVRINE_IDC_BROWSE: return on_browse_clicked();
         case TAVRINE_IDC_ADD_FOLDER: return on_add_folder_clicked();
         case TAVRINE_IDC_OUTPUT_BESIDE:
@@ -389,12 +394,18 @@ void MainDialog::on_parse_string_clicked(int id) {
 }
 
 void MainDialog::on_forced_format_clicked(int id) {
-    for (const int box : {TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ}) {
+    for (const int box : {TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_CSV, TAVRINE_IDC_FORCE_XYZ}) {
         if (box != id) CheckDlgButton(window_, box, BST_UNCHECKED);
     }
     const ForcedFormat forced = forced_format_after_click(id, checked(id));
     options_.force = forced.force;
     show_info(forced.info);
+}
+
+void MainDialog::on_line_end_clicked() {
+    const LineEndChoice choice = line_end_after_click(checked(TAVRINE_IDC_LINE_END_LF));
+    options_.line_end = choice.line_end;
+    show_info(choice.info);
 }
 
 void MainDialog::on_overwrite_clicked() {

@@ -99,6 +99,7 @@ private:
     void on_parse_string_clicked(int id);
     void on_forced_format_clicked(int id);
     void on_overwrite_clicked();
+    void on_line_end_clicked();
     void on_selection_changed();
     void on_browse_clicked();
     void on_add_folder_clicked();

@@ -40,8 +40,16 @@ const OptionValue& value_named(std::span<const OptionValue> values, std::string_
 ForcedFormat forced_format_after_click(int id, bool checked) {
     if (id == TAVRINE_IDC_FORCE_XYZ) return {"txt", "Unzipping to XYZ."};
     if (!checked) return {std::nullopt, "Unzipping to original format."};
-    const std::string_view form = id == TAVRINE_IDC_FORCE_PTS ? "pts" : "txt";
+    const std::string_view form = id == TAVRINE_IDC_FORCE_PTS ? "pts" : id == TAVRINE_IDC_FORCE_CSV ? "csv" : "txt";
     return {std::string(form), std::string(value_named(form_values(), form).help)};
+}
+
+LineEndChoice line_end_after_click(bool checked) {
+    const OptionValue& line_end = value_named(line_end_values(), checked ? "lf" : "crlf");
+    LineEndChoice choice;
+    if (checked) choice.line_end = std::string(line_end.name);
+    choice.info = "Lines end in " + std::string(line_end.description) + ".";
+    return choice;
 }
 
 std::string_view overwrite_info(bool checked) {

@@ -25,15 +25,23 @@ std::span<const ValueChoice> precision_choices();
 // among the library's, which a test checks); an empty entry otherwise.
 const OptionValue& value_named(std::span<const OptionValue> values, std::string_view name);
 
-// The three "force to ..." boxes act as one group of at most one checked
-// box. After a click on box `id`, now `checked`: the forced format and what
-// the information box says. Unchecking "PTS" or "TXT" returns to the file's
-// own format; "XYZ" (disabled, so only a program clicks it) is plain text.
+// The "force to ..." boxes act as one group of at most one checked box.
+// After a click on box `id`, now `checked`: the forced format and what the
+// information box says. Unchecking "PTS", "TXT" or "CSV" returns to the
+// file's own format; "XYZ" (disabled, so only a program clicks it) is plain text.
 struct ForcedFormat {
     std::optional<std::string> force;
     std::string info;
 };
 ForcedFormat forced_format_after_click(int id, bool checked);
+
+// After a click on "LF line ends", now `checked`: the line end (none: the
+// default, CR LF) and what the information box says.
+struct LineEndChoice {
+    std::optional<std::string> line_end;
+    std::string info;
+};
+LineEndChoice line_end_after_click(bool checked);
 
 // What the information box says when "overwrite" turns on or off.
 std::string_view overwrite_info(bool checked);

@@ -49,6 +49,8 @@
 #define TAVRINE_IDC_OUTPUT_FOLDER 1025
 #define TAVRINE_IDC_OPEN_FOLDER 1026
 #define TAVRINE_IDC_PREVIEW 1027
+#define TAVRINE_IDC_FORCE_CSV 1028
+#define TAVRINE_IDC_LINE_END_LF 1029
 
 // The labels of the option groups, which have no number in the table.
 #define TAVRINE_IDC_PARSE_LABEL 1101

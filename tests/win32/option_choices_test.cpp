@@ -58,8 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "Unzipping to original format."},
                     ForcedCase{"txt_unchecked", TAVRINE_IDC_FORCE_TXT, false, std::nullopt,
                                "Unzipping to original format."},
+                    ForcedCase{"csv_checked", TAVRINE_IDC_FORCE_CSV, true, "csv",
+                               "Force unzipping to CSV, with a\r\nfirst line of column names."},
+                    ForcedCase{"csv_unchecked", TAVRINE_IDC_FORCE_CSV, false, std::nullopt,
+                               "Unzipping to original format."},
                     ForcedCase{"xyz_whatever_its_state", TAVRINE_IDC_FORCE_XYZ, false, "txt", "Unzipping to XYZ."}),
     [](const testing::TestParamInfo<ForcedCase>& info) { return std::string(info.param.name); });
+
+TEST(LineEndChoice, FollowsTheClick) {
+    const LineEndChoice on = line_end_after_click(true);
+    EXPECT_EQ(on.line_end, std::optional<std::string>("lf"));
+    EXPECT_EQ(on.info, "Lines end in LF alone, as Unix tools expect.");
+    const LineEndChoice off = line_end_after_click(false);
+    EXPECT_EQ(off.line_end, std::nullopt);
+    EXPECT_EQ(off.info, "Lines end in CR LF (default).");
+}
 
 TEST(OverwriteInfo, SaysWhatTheBoxMeans) {
     EXPECT_EQ(overwrite_info(true), "Overwrite existing files.");

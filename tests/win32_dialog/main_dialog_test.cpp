@@ -66,10 +66,12 @@ constexpr Placement kLayout[] = {
     {TAVRINE_IDC_PRECISION_ORIGINAL, 136, 142, 39, 10, L"original", true},
     {TAVRINE_IDC_INFO_BOX, 186, 25, 127, 106, nullptr, false},
     {TAVRINE_IDC_OVERWRITE, 188, 134, 39, 8, L"overwrite", true},
-    {TAVRINE_IDC_FORCE_LABEL, 272, 134, 35, 10, L"force to ...", true},
-    {TAVRINE_IDC_FORCE_PTS, 274, 144, 29, 10, L"PTS", true},
-    {TAVRINE_IDC_FORCE_TXT, 274, 155, 30, 10, L"TXT", true},
-    {TAVRINE_IDC_FORCE_XYZ, 274, 166, 29, 10, L"XYZ", true},
+    {TAVRINE_IDC_LINE_END_LF, 188, 145, 56, 10, L"LF line ends", true},
+    {TAVRINE_IDC_FORCE_LABEL, 246, 134, 35, 10, L"force to ...", true},
+    {TAVRINE_IDC_FORCE_PTS, 248, 144, 29, 10, L"PTS", true},
+    {TAVRINE_IDC_FORCE_TXT, 248, 155, 30, 10, L"TXT", true},
+    {TAVRINE_IDC_FORCE_CSV, 280, 144, 30, 10, L"CSV", true},
+    {TAVRINE_IDC_FORCE_XYZ, 280, 155, 29, 10, L"XYZ", true},
     {TAVRINE_IDC_STATUS_LINE, 135, 168, 134, 10, L"", false},
     {TAVRINE_IDC_PROGRESS_BAR, 134, 179, 124, 14, nullptr, false},
     {TAVRINE_IDC_ABOUT, 286, 7, 27, 15, L"&About", false},
@@ -123,9 +125,11 @@ TEST_F(DialogTest, StartsWithTheDefaultsAndTheDescription) {
     EXPECT_EQ(window_text(s.window()), "Tavrine");
     for (const int id : kParseRadios) EXPECT_EQ(s.checked(id), id == TAVRINE_IDC_PARSE_ORIGINAL) << id;
     for (const int id : kPrecisionRadios) EXPECT_EQ(s.checked(id), id == TAVRINE_IDC_PRECISION_ORIGINAL) << id;
-    for (const int id : {TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_XYZ, TAVRINE_IDC_OVERWRITE}) {
+    for (const int id : {TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_CSV, TAVRINE_IDC_FORCE_XYZ,
+                         TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_LINE_END_LF}) {
         EXPECT_FALSE(s.checked(id)) << id;
     }
+    EXPECT_FALSE(s.options.line_end.has_value());
     EXPECT_TRUE(s.enabled(TAVRINE_IDC_FORCE_PTS));
     EXPECT_FALSE(s.enabled(TAVRINE_IDC_FORCE_XYZ));
     EXPECT_EQ(s.info(), kDescription);
@@ -377,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ForcedCase {
     const char* name;
     std::vector<int> clicks;
-    bool pts_checked, txt_checked;
+    bool pts_checked, txt_checked, csv_checked;
     const char* forced;  // empty: none
     const char* text;
 };
@@ -393,22 +397,28 @@ TEST_P(ForcedFormatGroupTest, KeepsAtMostOneBoxChecked) {
     for (const int box : c.clicks) s.click(box);
     EXPECT_EQ(s.checked(TAVRINE_IDC_FORCE_PTS), c.pts_checked);
     EXPECT_EQ(s.checked(TAVRINE_IDC_FORCE_TXT), c.txt_checked);
+    EXPECT_EQ(s.checked(TAVRINE_IDC_FORCE_CSV), c.csv_checked);
     EXPECT_FALSE(s.checked(TAVRINE_IDC_FORCE_XYZ));
     EXPECT_EQ(s.options.force.value_or(""), c.forced);
     EXPECT_EQ(s.options.force.has_value(), *c.forced != '\0');
     EXPECT_EQ(s.info(), c.text);
 }
 
-constexpr int kPts = TAVRINE_IDC_FORCE_PTS, kTxt = TAVRINE_IDC_FORCE_TXT;
+constexpr int kPts = TAVRINE_IDC_FORCE_PTS, kTxt = TAVRINE_IDC_FORCE_TXT, kCsv = TAVRINE_IDC_FORCE_CSV;
+constexpr const char* kCsvHelp = "Force unzipping to CSV, with a\r\nfirst line of column names.";
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ForcedFormatGroupTest,
-    testing::Values(ForcedCase{"pts", {kPts}, true, false, "pts", "Force unzipping to PTS."},
-                    ForcedCase{"txt", {kTxt}, false, true, "txt", "Force unzipping to TXT."},
-                    ForcedCase{"pts_then_txt", {kPts, kTxt}, false, true, "txt", "Force unzipping to TXT."},
-                    ForcedCase{"txt_then_pts", {kTxt, kPts}, true, false, "pts", "Force unzipping to PTS."},
-                    ForcedCase{"txt_twice", {kTxt, kTxt}, false, false, "", "Unzipping to original format."},
-                    ForcedCase{"pts_twice", {kPts, kPts}, false, false, "", "Unzipping to original format."}),
+    testing::Values(ForcedCase{"pts", {kPts}, true, false, false, "pts", "Force unzipping to PTS."},
+                    ForcedCase{"txt", {kTxt}, false, true, false, "txt", "Force unzipping to TXT."},
+                    ForcedCase{"pts_then_txt", {kPts, kTxt}, false, true, false, "txt", "Force unzipping to TXT."},
+                    ForcedCase{"txt_then_pts", {kTxt, kPts}, true, false, false, "pts", "Force unzipping to PTS."},
+                    ForcedCase{"txt_twice", {kTxt, kTxt}, false, false, false, "", "Unzipping to original format."},
+                    ForcedCase{"pts_twice", {kPts, kPts}, false, false, false, "", "Unzipping to original format."},
+                    ForcedCase{"csv", {kCsv}, false, false, true, "csv", kCsvHelp},
+                    ForcedCase{"txt_then_csv", {kTxt, kCsv}, false, false, true, "csv", kCsvHelp},
+                    ForcedCase{"csv_then_pts", {kCsv, kPts}, true, false, false, "pts", "Force unzipping to PTS."},
+                    ForcedCase{"csv_twice", {kCsv, kCsv}, false, false, false, "", "Unzipping to original format."}),
     [](const testing::TestParamInfo<ForcedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, OverwriteBoxSetsTheOption) {
@@ -420,6 +430,17 @@ TEST_F(DialogTest, OverwriteBoxSetsTheOption) {
     EXPECT_FALSE(s.checked(TAVRINE_IDC_OVERWRITE));
     EXPECT_FALSE(s.options.overwrite);
     EXPECT_EQ(s.info(), "Do not overwrite existing files.");
+}
+
+TEST_F(DialogTest, LineEndBoxSetsTheOption) {
+    s.click(TAVRINE_IDC_LINE_END_LF);
+    EXPECT_TRUE(s.checked(TAVRINE_IDC_LINE_END_LF));
+    EXPECT_EQ(s.options.line_end, std::optional<std::string>("lf"));
+    EXPECT_EQ(s.info(), "Lines end in LF alone, as Unix tools expect.");
+    s.click(TAVRINE_IDC_LINE_END_LF);
+    EXPECT_FALSE(s.checked(TAVRINE_IDC_LINE_END_LF));
+    EXPECT_FALSE(s.options.line_end.has_value());
+    EXPECT_EQ(s.info(), "Lines end in CR LF (default).");
 }
 
 TEST_F(DialogTest, BrowseAddsEachFileOnce) {
