@@ -12,7 +12,7 @@ namespace tavrine {
 
 // Where and how one input file is written.
 struct OutputChoice {
-    std::string file_name;  // beside the input or in the output folder; its last letter picks the writer mode
+    std::string file_name;  // beside the input or in the output folder, with the extension of `form`
     const OutputForm* form = nullptr;  // the form of file_name, never null once chosen
     bool has_information_record = false;
     // Set only for forced plain text with parse string "original": the parse
