@@ -191,11 +191,14 @@ void TextPointWriter::write_column_names() {
                 append_field(line, names[n], separator_);
             }
         } else if (symbol >= '0' && symbol <= '9') {
-            // check_parse_string has made sure the descriptor exists.
-            const int k = symbol - '0';
-            const LasExtraBytesDescriptor& descriptor = header_->extra_attribute_descriptors[static_cast<size_t>(k)];
-            const std::string_view field(descriptor.name, sizeof(descriptor.name));
-            const std::string_view name = field.substr(0, field.find('\0'));
+            // The name is the 32-byte field up to its first NUL.
+            const size_t k = static_cast<size_t>(symbol - '0');
+            std::string_view name;
+            if (k < header_->extra_attribute_descriptors.size()) {
+                const LasExtraBytesDescriptor& descriptor = header_->extra_attribute_descriptors[k];
+                const std::string_view field(descriptor.name, sizeof(descriptor.name));
+                name = field.substr(0, field.find('\0'));
+            }
             append_field(line, name.empty() ? "attribute_" + std::to_string(k) : std::string(name), separator_);
         } else {
             append_field(line, column_name(symbol), separator_);
