@@ -3,6 +3,9 @@
 # ignore it). Its narrow argv, fopen, CreateFileA and the C run-time then take
 # and give UTF-8, as the POSIX programs do. A DLL gets no manifest of its
 # own: the library converts its paths through the platform layer instead.
+# The same manifest declares the program aware of paths past 260 characters
+# (taken where the machine turns them on; the platform layer spells a long
+# path with "\\?\" for its own calls either way).
 # Nothing on other systems.
 function(tavrine_utf8_code_page target)
   if(NOT WIN32)

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "convert/atomic_output_file.h"
@@ -19,6 +18,7 @@
 #include "las/printable.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "textwrite/line_ends.h"
 #include "textwrite/output_forms.h"
@@ -39,21 +39,17 @@ MessageSink& messages_of(const ConversionOptions& options) {
 }
 
 // Also a dangling link or an unreadable file: anything the rename would replace.
-bool name_taken(const std::string& name) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(platform::path_from_utf8(name), error));
-}
+bool name_taken(const std::string& name) { return platform::name_taken(platform::path_from_utf8(name)); }
 
 bool is_folder(const std::string& name) {
-    std::error_code error;
-    return std::filesystem::is_directory(platform::path_from_utf8(name), error);
+    int ignored = 0;
+    return platform::is_folder(platform::path_from_utf8(name), ignored);
 }
 
 // An output below a sub-folder of the output folder needs that sub-folder;
 // when it cannot be made, opening the output says so.
 void make_parent_folders(const std::string& file_name) {
-    std::error_code ignored;
-    std::filesystem::create_directories(platform::path_from_utf8(file_name).parent_path(), ignored);
+    platform::make_folders(platform::path_from_utf8(file_name).parent_path());
 }
 
 constexpr const char* kStandardOutputName = "standard output";

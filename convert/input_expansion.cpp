@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "las/printable.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -23,11 +23,6 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
                       [](char a, char b) { return lower(a) == lower(b); });
 }
 
-struct FolderEntry {
-    std::string name;
-    bool is_folder = false;
-};
-
 }  // namespace
 
 bool has_input_extension(std::string_view name) {
@@ -35,12 +30,12 @@ bool has_input_extension(std::string_view name) {
 }
 
 bool InputExpansion::add(std::string_view path) {
-    std::error_code error;
+    int ignored = 0;  // what cannot be told a folder is taken as a file, and opening it says why
     const std::string named(path);
     // A name cut at a NUL byte would be another file's or folder's: such a
     // path is taken as it is, and opening it says that it names nothing.
     const bool holds_nul = named.find('\0') != std::string::npos;
-    if (!named.empty() && !holds_nul && fs::is_directory(platform::path_from_utf8(named), error)) {
+    if (!named.empty() && !holds_nul && platform::is_folder(platform::path_from_utf8(named), ignored)) {
         std::string prefix = named;
         // The folder's files are named after it as it was spelled, joined by
         // a separator unless it ends in one (or in "C:").
@@ -63,25 +58,29 @@ bool InputExpansion::add_list(std::FILE* list, std::string_view shown, ListSepar
 
 bool InputExpansion::add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start,
                                 size_t& found) {
-    std::vector<FolderEntry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(platform::path_from_utf8(prefix), error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code ignored;  // an entry that cannot be examined counts as a file, and fails when opened
-        FolderEntry entry{platform::utf8_from_path(it->path().filename()), false};
-        entry.is_folder = it->is_directory(ignored) && !it->is_symlink(ignored);
-        if (entry.is_folder || has_input_extension(entry.name)) entries.push_back(std::move(entry));
-    }
-    if (error) {
-        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(shown).c_str(), error.message().c_str());
+    std::vector<platform::FolderName> entries;
+    // A folder that could not be listed is no empty folder: its inputs
+    // would be missing from the batch without a word.
+    if (const int error = platform::list_folder(platform::path_from_utf8(prefix), entries); error != 0) {
+        std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(shown).c_str(), std::strerror(error));
         return false;
     }
+    std::erase_if(entries, [this](const platform::FolderName& entry) {
+        // One whose kind cannot be told may be a sub-folder: walking, it is
+        // reported below; named as an input, it fails when opened.
+        const bool maybe_folder = entry.is_folder || (entry.error != 0 && recursive_);
+        return !maybe_folder && !has_input_extension(entry.name);
+    });
     std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+              [](const platform::FolderName& a, const platform::FolderName& b) { return a.name < b.name; });
 
     bool all_read = true;
-    for (const FolderEntry& entry : entries) {
-        if (!entry.is_folder) {
+    for (const platform::FolderName& entry : entries) {
+        if (entry.error != 0 && recursive_ && !has_input_extension(entry.name)) {
+            std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(prefix + entry.name).c_str(),
+                         std::strerror(entry.error));
+            all_read = false;
+        } else if (!entry.is_folder) {
             add_file(prefix + entry.name, output_name_start, true);
             ++found;
         } else if (recursive_) {

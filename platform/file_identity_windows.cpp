@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <string_view>
 
+#include "platform/long_path.h"
+
 namespace tavrine::platform {
 
 namespace {
@@ -34,7 +36,7 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
     // No access right is needed for the attributes; every sharing mode, so
     // that a file another program writes or removes still answers.
     // FILE_FLAG_BACKUP_SEMANTICS is what lets a folder be opened at all.
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE handle = CreateFileW(system_path(path.native()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information{};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/broken_pipe.h"
+#include "platform/long_path.h"
 
 namespace tavrine::platform {
 
@@ -21,7 +22,7 @@ void after_failure(std::FILE* stream) noexcept {
 
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
     const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));  // ASCII letters only
-    return _wfopen(path.c_str(), wide_mode.c_str());
+    return _wfopen(system_path(path.native()).c_str(), wide_mode.c_str());
 }
 
 size_t write_to_stream(std::FILE* stream, const void* data, size_t size) {

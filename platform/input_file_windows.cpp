@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/long_path.h"
 #include "platform/system_error.h"
 
 namespace tavrine::platform {
@@ -34,7 +35,8 @@ Described describe(HANDLE handle) {
     return {InputFile::Kind::regular, static_cast<uint64_t>(size.QuadPart), ERROR_SUCCESS};
 }
 
-HANDLE open_handle(const std::filesystem::path& path, int& error) {
+HANDLE open_handle(const std::filesystem::path& given, int& error) {
+    const std::wstring path = system_path(given.native());
     const HANDLE handle =
         CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/long_path.h"
 #include "platform/pending_table.h"
 #include "platform/system_error.h"
 #include "platform/written_stream.h"
@@ -22,8 +23,9 @@ constexpr int kNameAttempts = 100;
 constexpr int kRandomCharacters = 8;
 // A name of 255 UTF-16 units at most: room for the dots and the random part.
 constexpr size_t kMaxBaseInTemporaryName = 200;
-// A whole path, with its terminating NUL; a longer one is not recorded.
-constexpr size_t kPathCapacity = 2048;
+// The longest path the system takes ("\\?\" and all), with its
+// terminating NUL: every temporary file is recorded, however deep its folder.
+constexpr size_t kPathCapacity = 32768;
 
 struct Unfinished {
     wchar_t path[kPathCapacity] = {};
@@ -49,23 +51,11 @@ size_t wide_file_name_start(std::wstring_view path) {
     return 0;
 }
 
-// The path the control handler removes: whole, so that it names the file
-// whatever folder the handler's thread would resolve a relative one from.
-std::wstring full_path_of(const std::wstring& path) {
-    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length == 0) return path;
-    std::wstring full(length, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-    if (written == 0 || written >= length) return path;
-    full.resize(written);
-    return full;
-}
-
 }  // namespace
 
 struct PendingOutput::Native {
-    std::wstring final_path;
-    std::wstring temporary;  // the temporary file's path; empty once gone
+    std::wstring final_path;  // as the system's calls take it (system_path)
+    std::wstring temporary;   // the temporary file's path, the same way; empty once gone
     int slot = -1;           // in g_unfinished
 
     ~Native() { g_unfinished.release(slot); }
@@ -78,16 +68,20 @@ PendingOutput::~PendingOutput() { discard(); }
 
 std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path& final_path, int& error) {
     auto native = std::make_unique<Native>();
-    native->final_path = final_path.native();
-    const size_t base_start = wide_file_name_start(native->final_path);
-    const std::wstring folder = native->final_path.substr(0, base_start);
-    const std::wstring_view base = std::wstring_view(native->final_path).substr(base_start);
+    const std::wstring& named = final_path.native();
+    const size_t base_start = wide_file_name_start(named);
+    const std::wstring folder = named.substr(0, base_start);
+    const std::wstring_view base = std::wstring_view(named).substr(base_start);
+    native->final_path = system_path(named);
     native->slot = g_unfinished.claim();
     std::random_device random;
     error = 0;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::wstring temporary = folder + temporary_name_for(base, random);
-        const std::wstring removable = full_path_of(temporary);
+        const std::wstring shown = folder + temporary_name_for(base, random);
+        const std::wstring temporary = system_path(shown);
+        // Whole, so that it names the file whatever folder the handler's
+        // thread would resolve a relative one from.
+        const std::wstring removable = whole_path(shown);
         // Recorded before the file exists, so that no moment is left in which
         // an interruption would find the file but not its name.
         g_unfinished.record(native->slot, [&](Unfinished& entry) {
@@ -124,8 +118,7 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
             return nullptr;
         }
         native->temporary = temporary;
-        return std::unique_ptr<PendingOutput>(
-            new PendingOutput(std::move(native), std::filesystem::path(temporary), stream));
+        return std::unique_ptr<PendingOutput>(new PendingOutput(std::move(native), std::filesystem::path(shown), stream));
     }
     return nullptr;
 }

@@ -194,8 +194,7 @@ bool outputs_usable(const CommandLine& command, const InputList& files, const Co
         return false;
     }
     if (command.output_dir.empty()) return true;
-    std::error_code error;
-    std::filesystem::create_directories(path_from_name(command.output_dir), error);
+    const std::error_code error = make_folders(path_from_name(command.output_dir));
     if (error) {
         std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable_text(command.output_dir).c_str(),
                      error.message().c_str());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "nul_free_path.h"
 #include "observer_bridge.h"
 #include "tavrine/error.h"
+#include "tavrine/paths.h"
 
 namespace tavrine {
 
@@ -93,7 +95,9 @@ ConvertReport convert(const InputList& inputs, const ConvertOptions& options, Co
         throw std::invalid_argument(*clash);
     }
     if (options.output_dir && options.output_stream == nullptr) {
-        std::filesystem::create_directories(*options.output_dir);
+        if (const std::error_code error = make_folders(*options.output_dir)) {
+            throw std::filesystem::filesystem_error("cannot create directories", *options.output_dir, error);
+        }
     }
 
     // The caller's stop, or the observer's failure, ends the run.

@@ -136,6 +136,33 @@ std::string slash_path(const fs::path& folder) {
     return path;
 }
 
+// The manifest a program carries (resource type 24, id 1), or "".
+std::string manifest_of(const fs::path& program) {
+    const HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return "";
+    std::string text;
+    if (const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        if (const HGLOBAL loaded = LoadResource(module, found)) {
+            text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
+        }
+    }
+    FreeLibrary(module);
+    return text;
+}
+
+// Both programs ask for paths past 260 characters where the machine allows
+// them; the library spells such a path for its own calls either way.
+TEST(WindowsCommandLine, BothProgramsDeclareLongPathAwareness) {
+    const fs::path command_line = test::tavrine_binary();
+    for (const fs::path& program : {command_line, command_line.parent_path() / "tavrine-gui.exe"}) {
+        SCOPED_TRACE(program.filename().string());
+        if (!fs::exists(program)) continue;  // the dialog is not built in every configuration
+        EXPECT_NE(manifest_of(program).find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                                            "WindowsSettings\">true</longPathAware>"),
+                  std::string::npos);
+    }
+}
+
 // `text` as UTF-16LE bytes, as Notepad and PowerShell's `>` write a list.
 std::string utf16le(const std::string& text) {
     const fs::path wide = path_from_utf8(text);

@@ -4,7 +4,9 @@
 // back the rest of the points, so the conversion is mid-file, its temporary
 // output on disk, for as long as the test wants, whatever the machine's
 // speed. The closing of a console cannot be asked of Windows by a program;
-// its event goes to the same handler, as SIGHUP's status.
+// its event goes to the same handler, as SIGHUP's status. An output folder
+// deeper than 2,047 characters (past what the C run-time's calls take) is
+// cleaned up all the same.
 
 #include <windows.h>
 
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "tests/support/child_process.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/temp_dir.h"
@@ -128,12 +131,20 @@ private:
     bool started_ = false;
 };
 
+// Through the platform layer: std::filesystem's calls do not reach a
+// folder this deep on Windows.
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<platform::FolderName> found;
+    platform::list_folder(dir, found);
+    std::vector<std::string> names;
+    for (const platform::FolderName& name : found) names.push_back(name.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool holds_temporary_file(const fs::path& dir) {
-    std::error_code error;
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().filename().native().starts_with(L".")) return true;
-    }
-    return false;
+    const std::vector<std::string> names = names_in(dir);
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("."); });
 }
 
 std::string points(int count) {
@@ -146,6 +157,7 @@ std::string points(int count) {
 struct EventCase {
     const char* name;
     DWORD event;
+    bool deep_folder = false;  // the output folder's path longer than 2,047 characters
 };
 
 void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
@@ -157,17 +169,22 @@ TEST_P(WindowsInterruption, RemovesTheUnfinishedOutputAndEndsAsSigint) {
     const EventCase& c = GetParam();
     {
         TempDir dir;
-        fs::create_directory(dir.path() / "text");
+        std::wstring folder = L"text";
+        if (c.deep_folder) {
+            for (int i = 0; i < 15; ++i) folder += L"\\" + std::wstring(150, L'd');
+        }
+        ASSERT_EQ(platform::make_folders(dir.path() / folder), 0);
+        const fs::path text = dir.path() / folder;
         test::write_file(dir.path() / "done.las", points(10));  // converted before
         const std::wstring pipe = L"\\\\.\\pipe\\tavrine_interrupted_" + std::to_wstring(GetCurrentProcessId()) +
                                   L"_" + std::to_wstring(c.event) + L".las";
         StalledInput input(pipe, bytes, bytes.size() / 2);
         ASSERT_TRUE(input.ok());
-        ConsoleChild child(dir.path(), L"--threads 2 -o text done.las " + pipe);
+        ConsoleChild child(dir.path(), L"--threads 2 -o " + folder + L" done.las " + pipe);
         ASSERT_TRUE(child.started());
         // The first file's output is there, the second's temporary file too,
         // waiting for the points the pipe holds back.
-        while (child.running() && !holds_temporary_file(dir.path() / "text")) Sleep(10);
+        while (child.running() && !holds_temporary_file(text)) Sleep(10);
         ASSERT_TRUE(child.running()) << read_file(dir.path() / "err");
         if (!child.raise(c.event)) {
             // Wine's console raises Ctrl-C for another program, not Ctrl-Break.
@@ -177,14 +194,13 @@ TEST_P(WindowsInterruption, RemovesTheUnfinishedOutputAndEndsAsSigint) {
         EXPECT_EQ(child.wait(), 130);
         const std::string err = read_file(dir.path() / "err");
         EXPECT_TRUE(err.ends_with("\nERROR: run interrupted by SIGINT.\n")) << err;
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "text")) names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"done.pts"});
+        EXPECT_EQ(names_in(text), std::vector<std::string>{"done.pts"});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, WindowsInterruption,
-                         testing::Values(EventCase{"ctrl_c", CTRL_C_EVENT}, EventCase{"ctrl_break", CTRL_BREAK_EVENT}),
+                         testing::Values(EventCase{"ctrl_c", CTRL_C_EVENT}, EventCase{"ctrl_break", CTRL_BREAK_EVENT},
+                                         EventCase{"ctrl_c_in_a_deep_folder", CTRL_C_EVENT, true}),
                          [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "convert/input_expansion.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "tests/support/file_system_traits.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temporary_stream.h"
@@ -96,6 +102,62 @@ TEST_F(InputFolder, SymbolicLinkToAFolderIsNotEnteredOnTheWay) {
     EXPECT_TRUE(expansion.add("named"));  // named itself, it is followed
     EXPECT_EQ(marked(expansion), (std::vector<std::string>{"tiles/z/|i.las", "named/|g.kvr"}));
 }
+
+// Past 260 characters, where Windows' C run-time lists another folder or
+// none and a walk lost the deeper files without a word: every depth is
+// listed and walked, named relative or whole. The folders are made and the
+// files written through the platform layer, which reaches them on Windows.
+TEST_F(InputFolder, FoldersPastTheShortPathLimitAreListedAndWalked) {
+    const std::string level(120, 'd');
+    const std::string deep = "deep/" + level + "/" + level + "/" + level;
+    ASSERT_EQ(platform::make_folders(platform::path_from_utf8(deep)), 0);
+    for (const std::string& file : {"deep/" + level + "/top.las", deep + "/bottom.kvr"}) {
+        std::FILE* stream = platform::open_file(platform::path_from_utf8(file), "wb");
+        ASSERT_NE(stream, nullptr) << file;
+        std::fclose(stream);
+    }
+    const std::string whole = platform::utf8_from_path(fs::absolute(dir.path())) + "/" + deep;
+    for (const std::string& named : {deep, whole}) {
+        SCOPED_TRACE(named.substr(0, 40));
+        InputExpansion expansion(false);
+        EXPECT_TRUE(expansion.add(named));
+        EXPECT_EQ(marked(expansion), (std::vector<std::string>{named + "/|bottom.kvr"}));
+    }
+    InputExpansion walk(true);
+    EXPECT_TRUE(walk.add("deep"));
+    EXPECT_EQ(marked(walk), (std::vector<std::string>{"deep/|" + level + "/" + level + "/" + level + "/bottom.kvr",
+                                                      "deep/|" + level + "/top.las"}));
+}
+
+#ifndef _WIN32
+// Past what the system lets one path name, a folder cannot be read: the walk
+// says which and why, and keeps what it found above it.
+TEST_F(InputFolder, AFolderTooDeepToNameIsAnErrorWithItsReason) {
+    const std::string level(200, 'd');
+    std::string deep = "deep";
+    fs::create_directory(deep);
+    touch("deep/top.las");
+    int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    for (int i = 0; i < 25; ++i) {  // 5,000 bytes, past PATH_MAX
+        ASSERT_EQ(::mkdirat(folder, level.c_str(), 0700), 0);
+        const int next = ::openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        ASSERT_GE(folder = next, 0);
+        deep += "/" + level;
+    }
+    ::close(folder);
+    InputExpansion walk(true);
+    StderrCapture capture;
+    EXPECT_FALSE(walk.add("deep"));
+    const std::string said = capture.take();
+    EXPECT_TRUE(said.starts_with("ERROR: cannot read folder 'deep/" + level + "/")) << said.substr(0, 80);
+    EXPECT_TRUE(said.ends_with("': File name too long\n")) << said.substr(said.size() - 80);
+    EXPECT_EQ(marked(walk), (std::vector<std::string>{"deep/|top.las"}));
+    // std::filesystem cannot remove what it cannot name either.
+    EXPECT_EQ(std::system("rm -rf deep"), 0);
+}
+#endif
 
 TEST_F(InputFolder, FilesAreTakenAsNamedAndEachPathOnce) {
     InputExpansion expansion(false);

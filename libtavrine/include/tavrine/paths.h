@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "tavrine/export.h"
 
@@ -21,5 +22,10 @@ TAVRINE_API std::string name_from_path(const std::filesystem::path& path);
 // std::fopen for a path (_wfopen on Windows, where fopen's narrow name goes
 // through the ANSI code page). Null with errno set when the system refuses.
 TAVRINE_API std::FILE* open_file(const std::filesystem::path& path, const char* mode);
+
+// std::filesystem::create_directories for a path of any length (on Windows
+// its calls stop at 260 units). Empty when `folder` is a folder now,
+// existing before or not; otherwise why not, as an errno value.
+TAVRINE_API std::error_code make_folders(const std::filesystem::path& folder);
 
 }  // namespace tavrine
