@@ -245,6 +245,48 @@ TEST(Sampling, OfAFileClaimingFarMorePointsThanItHoldsSaysSoAndSizesNothingByThe
     }
 }
 
+// Every prefix of a file: it cannot be opened, or the sample holds as many
+// points as asked (or as the header claims, when fewer), or it says why
+// not; never a crash, never a silent shortfall. The KVR file is sampled
+// whole; the LAS file in runs, where the records its cut leaves may fall
+// short of the runs planned.
+TEST(Sampling, OfEveryPrefixOfAFileHoldsThePointsAskedOrSaysWhyNot) {
+    KvrFileBuilder coded(3, 2);
+    coded.las.points = test::varied_points(120, 19);
+    coded.descriptor.chunk_size = 25;
+    LasFileBuilder plain(2, 3);
+    plain.points = test::varied_points(40, 20);
+    const struct {
+        const char* file_name;
+        std::vector<uint8_t> bytes;
+        uint64_t max_points;
+    } files[] = {{"cut.kvr", coded.build().bytes, 1000}, {"cut.las", plain.build(), 16}};
+    TempDir dir;
+    for (const auto& file : files) {
+        const std::string path = dir.file(file.file_name);
+        size_t opened = 0;
+        for (size_t size = 0; size <= file.bytes.size(); ++size) {
+            SCOPED_TRACE(testing::Message() << file.file_name << " cut to " << size << " bytes");
+            ASSERT_TRUE(test::write_bytes(path, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + size)));
+            PointSample sample;
+            try {
+                sample = sample_points(path, {.max_points = file.max_points});
+            } catch (const Error&) {
+                continue;
+            }
+            ++opened;
+            ASSERT_LE(sample.size(), std::min(file.max_points, sample.file_points));
+            if (sample.size() < std::min(file.max_points, sample.file_points)) {
+                ASSERT_FALSE(sample.message.empty()) << sample.size() << " of " << sample.file_points;
+            }
+            uint64_t points_of_runs = 0;
+            for (const PointRange& run : sample.runs) points_of_runs += run.count;
+            ASSERT_EQ(points_of_runs, sample.size());
+        }
+        EXPECT_GT(opened, 0u) << "no prefix opened";
+    }
+}
+
 TEST(Sampling, HearsItsProgressAndStopsWhenAsked) {
     TempDir dir;
     const std::string path = dir.file("f.kvr");
