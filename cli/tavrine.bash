@@ -65,7 +65,7 @@ _tavrine() {
             [[ $cur == *,* ]] && done=${cur%,*},
             COMPREPLY=($(compgen -P "$done" -W "$(_tavrine_values drop-flag)" -- "${cur##*,}"))
             return ;;
-        --class | --drop-class | --z-range | --time-range | --every)
+        --class | --drop-class | --z-range | --time-range | --every | --to-crs | --from-crs)
             # Numbers: nothing to offer, and no file name either.
             return ;;
         --parse)
@@ -116,7 +116,7 @@ _tavrine() {
                        --output-dir -o --output --stdout
                        --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version
                        --preview --preview-size --class --drop-class --return --drop-flag --area
-                       --z-range --time-range --every'
+                       --z-range --time-range --every --to-crs --from-crs'
         for ((i = 1; i < COMP_CWORD; i++)); do
             # --info converts nothing: only --json goes with it.
             [[ ${COMP_WORDS[i]} == --info ]] && options='--json'

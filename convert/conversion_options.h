@@ -54,6 +54,11 @@ struct ConversionOptions {
     // the input's header again, which a pipe gives only once.
     std::string* chosen_output = nullptr;
 
+    // Set: x and y (and z, where both systems have a vertical part) are
+    // written in this coordinate system, from the file's own or from_crs.
+    std::optional<std::string> to_crs;
+    std::optional<std::string> from_crs;
+
     // The points each file keeps; empty: all of them.
     PointSelection selection;
     // Borrowed, for the whole run, when set: each file's points read and

@@ -15,12 +15,14 @@
 #include "convert/path_identity.h"
 #include "convert/output_choice.h"
 #include "convert/parallel_conversion.h"
+#include "convert/reprojection_setup.h"
 #include "las/printable.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "textwrite/line_ends.h"
+#include "textwrite/number_format.h"
 #include "textwrite/output_forms.h"
 #include "textwrite/separators.h"
 #include "textwrite/text_point_writer.h"
@@ -54,6 +56,8 @@ void make_parent_folders(const std::string& file_name) {
 
 constexpr const char* kStandardOutputName = "standard output";
 constexpr const char* kFileExists = "WARNING: file exists, enable overwrite.";
+constexpr const char* kNoStoredCoordinates =
+    "ERROR: X, Y and Z are the stored integers of the file's own system: --to-crs writes x, y and z.";
 constexpr const char* kNoPtxSelection =
     "ERROR: a PTX scan keeps all of its points: --force txt or --force pts converts a selection of them.";
 constexpr const char* kNoSecondRead =
@@ -86,7 +90,10 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
                          ProgressBar& progress, std::string_view output_name, ParallelWorkspace* workspace,
                          std::stop_token stop, bool found_in_folder) {
     const std::string input(input_path);
-    std::unique_ptr<LasFileReader> reader = make_reader(options.precision, messages_of(options));
+    // A reprojection starts from the file's own coordinates: the precision
+    // only sets the decimals it prints.
+    const double reader_precision = options.to_crs ? 0.0 : options.precision;
+    std::unique_ptr<LasFileReader> reader = make_reader(reader_precision, messages_of(options));
     if (!reader->open_input(input, found_in_folder)) {
         status.set_text("ERROR: cannot open file.");
         return FileOutcome::failed;
@@ -167,6 +174,23 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     const int64_t step = point_count / 200;  // every 0.5 %; 0 below 200 points
     int64_t threshold = step;
 
+    ReprojectionSetUp reprojection;
+    if (options.to_crs) {
+        if (prints_stored_coordinates(parse_string)) {
+            status.set_text(kNoStoredCoordinates);
+            return FileOutcome::failed;
+        }
+        reprojection = set_up_reprojection(reader->header, *options.to_crs, options.from_crs);
+        for (const std::string& warning : reprojection.warnings) messages_of(options).line(warning);
+        if (reprojection.error) {
+            status.set_text(*reprojection.error);
+            return FileOutcome::failed;
+        }
+        std::optional<int> decimals;
+        if (options.precision != 0.0) decimals = coordinate_decimals(options.precision);
+        writer->set_world_transform(std::move(reprojection.transform), decimals);
+    }
+
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
     if (to_file && options.output_dir) make_parent_folders(output.file_name);
@@ -231,6 +255,8 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     // The thresholds stop short of the last few points of most counts.
     progress.set_points(count.read, point_count);
     if (options.point_counts != nullptr) *options.point_counts = count;
+    if (const std::optional<std::string> warning = untransformed_warning(reprojection))
+        messages_of(options).line(*warning);
 
     reader->close();
     if (writer->close() < 0) {

@@ -30,6 +30,8 @@ std::unique_ptr<PointReprojection> PointReprojection::clone() const { return nul
 
 void PointReprojection::transform(std::span<double>, std::span<double>, std::span<double>) {}
 
+void PointReprojection::transform_point(double&, double&, double&) {}
+
 std::unique_ptr<PointReprojection> PointReprojection::make(std::string_view, std::string_view, std::string& why) {
     why = kNoCoordinateLibrary;
     return nullptr;

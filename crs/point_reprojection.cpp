@@ -107,3 +107,15 @@ void PointReprojection::transform(std::span<double> x, std::span<double> y, std:
 }
 
 }  // namespace tavrine
+
+namespace tavrine {
+
+void PointReprojection::transform_point(double& x, double& y, double& z) {
+    PJ_COORD coordinate = proj_coord(x, y, z, 0);
+    coordinate = proj_trans(state_->operation.get(), PJ_FWD, coordinate);
+    x = coordinate.xyzt.x;
+    y = coordinate.xyzt.y;
+    if (transforms_height_) z = coordinate.xyzt.z;
+}
+
+}  // namespace tavrine

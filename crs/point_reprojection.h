@@ -32,6 +32,8 @@ public:
     // keeps the file's otherwise. A point that cannot be transformed is set
     // to infinity.
     void transform(std::span<double> x, std::span<double> y, std::span<double> z);
+    // The same for one point.
+    void transform_point(double& x, double& y, double& z);
 
     // How many more decimals x and y need in the target: 5 from metres or
     // feet to degrees (1 m is about 1e-5 degree), -5 the other way, else 0.

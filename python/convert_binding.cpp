@@ -71,7 +71,8 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
                  std::optional<std::string> force, std::optional<py::bytes> output_dir, bool overwrite,
                  std::optional<std::string> separator, unsigned threads, bool recursive,
                  std::optional<std::string> line_end, bool stored_values, std::optional<py::bytes> output,
-                 const std::vector<std::pair<std::string, std::string>>& selection) {
+                 const std::vector<std::pair<std::string, std::string>>& selection,
+                 std::optional<std::string> to_crs, std::optional<std::string> from_crs) {
     std::vector<std::filesystem::path> inputs;
     inputs.reserve(paths.size());
     for (const py::bytes& path : paths) inputs.emplace_back(std::string(path));
@@ -83,7 +84,9 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
                                     .line_end = std::move(line_end),
                                     .stored_values = stored_values,
                                     .threads = threads,
-                                    .recursive = recursive};
+                                    .recursive = recursive,
+                                    .to_crs = std::move(to_crs),
+                                    .from_crs = std::move(from_crs)};
     if (output_dir) options.output_dir = std::filesystem::path(std::string(*output_dir));
     if (output) options.output = std::filesystem::path(std::string(*output));
     for (const auto& [option, text] : selection) options.selection.set(option, text);
@@ -119,5 +122,6 @@ void bind_convert(py::module_& module) {
     module.def("convert", &convert, py::arg("paths"), py::arg("parse"), py::arg("precision"), py::arg("force"),
                py::arg("output_dir"), py::arg("overwrite"), py::arg("separator"), py::arg("threads"),
                py::arg("recursive"), py::arg("line_end"), py::arg("stored_values"), py::arg("output"),
-               py::arg("selection") = std::vector<std::pair<std::string, std::string>>());
+               py::arg("selection") = std::vector<std::pair<std::string, std::string>>(),
+               py::arg("to_crs") = py::none(), py::arg("from_crs") = py::none());
 }

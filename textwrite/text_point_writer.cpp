@@ -142,6 +142,7 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
     coordinate_formats_ = {coordinate_format(header_->x_scale_factor, header_->x_offset),
                            coordinate_format(header_->y_scale_factor, header_->y_offset),
                            coordinate_format(header_->z_scale_factor, header_->z_offset)};
+    apply_world_transform();
     parse_string_.reset();
     if (parse_string) parse_string_.emplace(*parse_string);
 
@@ -173,6 +174,10 @@ bool TextPointWriter::open_on_attached_stream(std::optional<std::string_view> pa
             default: parse_string_.emplace("xyz"); break;
         }
     }
+    transform_needed_ = false;
+    for (size_t axis = 0; axis < 3; ++axis)
+        if (transformed_axis_[axis] && parse_string_->find(static_cast<char>('x' + axis)) != std::string::npos)
+            transform_needed_ = true;
     if (!check_parse_string(*parse_string_)) return false;
     if (csv_ && !pts_ && !ptx_) write_column_names();
     return true;
@@ -327,10 +332,45 @@ bool TextPointWriter::check_parse_string(std::string_view parse_string) {
     return true;
 }
 
+void TextPointWriter::set_world_transform(std::unique_ptr<WorldTransform> transform, std::optional<int> decimals) {
+    transform_ = std::move(transform);
+    transform_decimals_ = decimals;
+}
+
+// Transformed coordinates are printed from their double value: the integer
+// way of the file's own is for the file's own scale and offset.
+void TextPointWriter::apply_world_transform() {
+    transformed_axis_ = {};
+    if (!transform_) return;
+    for (size_t axis = 0; axis < 3; ++axis) {
+        CoordinateFormat& format = coordinate_formats_[axis];
+        if (transform_decimals_) format.decimals = *transform_decimals_;
+        const bool moved = axis < 2 || transform_->transforms_height();
+        if (moved && format.decimals != kTrimmedDecimals)
+            format.decimals = std::max(0, format.decimals + (axis < 2 ? transform_->horizontal_decimal_shift() : 0));
+        transformed_axis_[axis] = moved;
+        if (moved || transform_decimals_) format.by_units = false;
+    }
+}
+
+void TextPointWriter::transform_point(const LasPoint& point) {
+    transformed_ = {header_->world_x(point.x), header_->world_y(point.y), header_->world_z(point.z)};
+    transform_->apply(transformed_[0], transformed_[1], transformed_[2]);
+}
+
+void TextPointWriter::put_axis(size_t axis, int32_t stored, double (LasHeader::*world)(int32_t) const) {
+    if (transformed_axis_[axis]) [[unlikely]] {
+        fill_ += format_coordinate_at(number_text(), transformed_[axis], coordinate_formats_[axis].decimals);
+        return;
+    }
+    put_coordinate(coordinate_formats_[axis], stored, world);
+}
+
 bool TextPointWriter::write_point(const LasPoint& point) {
     if (stream_ == nullptr && text_ == nullptr) return false;
     if (write_error_ != 0) return false;
     ++p_count_;
+    if (transform_needed_) transform_point(point);
     const std::string_view symbols = parse_string_ ? std::string_view(*parse_string_) : std::string_view();
     for (size_t i = 0; i < symbols.size(); ++i) {
         reserve(kColumnRoom);
@@ -343,9 +383,9 @@ bool TextPointWriter::write_point(const LasPoint& point) {
 
 void TextPointWriter::write_column(char symbol, const LasPoint& point) {
     switch (symbol) {
-        case 'x': put_coordinate(coordinate_formats_[0], point.x, &LasHeader::world_x); break;
-        case 'y': put_coordinate(coordinate_formats_[1], point.y, &LasHeader::world_y); break;
-        case 'z': put_coordinate(coordinate_formats_[2], point.z, &LasHeader::world_z); break;
+        case 'x': put_axis(0, point.x, &LasHeader::world_x); break;
+        case 'y': put_axis(1, point.y, &LasHeader::world_y); break;
+        case 'z': put_axis(2, point.z, &LasHeader::world_z); break;
         case 'X': put_integer(point.x); break;
         case 'Y': put_integer(point.y); break;
         case 'Z': put_integer(point.z); break;
@@ -586,6 +626,10 @@ void TextPointWriter::format_like(const TextPointWriter& prototype) {
     attribute_starts_ = prototype.attribute_starts_;
     coordinate_formats_ = prototype.coordinate_formats_;
     warned_beyond_point_ = prototype.warned_beyond_point_;
+    transform_ = prototype.transform_ ? prototype.transform_->clone() : nullptr;
+    transform_decimals_ = prototype.transform_decimals_;
+    transformed_axis_ = prototype.transformed_axis_;
+    transform_needed_ = prototype.transform_needed_;
     finish_formatting();
     fill_ = 0;
 }

@@ -15,6 +15,7 @@
 #include "textwrite/number_format.h"
 #include "textwrite/point_writer.h"
 #include "textwrite/text_buffer.h"
+#include "textwrite/world_transform.h"
 
 namespace tavrine {
 
@@ -27,6 +28,12 @@ class TextPointWriter : public PointWriter {
 public:
     explicit TextPointWriter(MessageSink& messages = standard_error_sink());
     ~TextPointWriter() override;  // closes an output that is still open
+
+    // Before open: x, y and z are printed after `transform` (none: as the
+    // file has them), x and y with the decimals it shifts them by; with
+    // `decimals` every coordinate takes that many decimals before the shift
+    // instead of its scale factor's.
+    void set_world_transform(std::unique_ptr<WorldTransform> transform, std::optional<int> decimals);
 
     // Choose the mode before open; when both are set, PTS wins.
     void set_pts(bool on);
@@ -171,8 +178,16 @@ private:
     };
     static CoordinateFormat coordinate_format(double scale_factor, double offset);
     void put_coordinate(const CoordinateFormat& format, int32_t stored, double (LasHeader::*world)(int32_t) const);
+    void apply_world_transform();
+    void transform_point(const LasPoint& point);
+    void put_axis(size_t axis, int32_t stored, double (LasHeader::*world)(int32_t) const);
     std::array<CoordinateFormat, 3> coordinate_formats_ = {};
     uint16_t warned_beyond_point_ = 0;  // bit k: attribute k was reported once
+    std::unique_ptr<WorldTransform> transform_;  // none: coordinates as the file has them
+    std::optional<int> transform_decimals_;      // instead of the scale factors'
+    std::array<bool, 3> transformed_axis_ = {};  // printed from transformed_, not the file
+    bool transform_needed_ = false;              // a column prints a transformed axis
+    std::array<double, 3> transformed_ = {};     // the point being written, transformed
 
     std::vector<char> output_;  // kOutputBufferSize bytes, made once
     // Lines are formatted into output_, or after format_into straight into

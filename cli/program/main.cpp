@@ -65,6 +65,8 @@ struct CommandLine {
     // The selection options given, by name without dashes, in order.
     std::vector<std::pair<std::string, std::string>> selection;
     std::vector<std::string> areas;
+    std::string to_crs;
+    std::string from_crs;
 };
 
 constexpr const char* kStandardInput = "standard input";
@@ -128,6 +130,8 @@ ConvertOptions convert_options_of(const CommandLine& command) {
     if (command.to_stdout) options.output_stream = stdout;
     for (const auto& [option, text] : command.selection) options.selection.set(option, text);
     for (const std::string& area : command.areas) options.selection.set("area", area);
+    if (!command.to_crs.empty()) options.to_crs = command.to_crs;
+    if (!command.from_crs.empty()) options.from_crs = command.from_crs;
     return options;
 }
 
@@ -274,6 +278,9 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
         std::string& text = command.selection.emplace_back(option, std::string()).second;
         selecting.push_back(app.add_option(flag, text)->check(refused_unless_taken_by(option)));
     }
+    auto* to_crs = app.add_option("--to-crs", command.to_crs)->check(refused_unless_taken_by("to-crs"));
+    auto* from_crs =
+        app.add_option("--from-crs", command.from_crs)->check(refused_unless_taken_by("from-crs"))->needs(to_crs);
     app.add_option("FILE", command.files);
 #ifdef TAVRINE_HAVE_PREVIEW
     auto* preview = app.add_option("--preview", command.preview)->check([](const std::string& file) {
@@ -285,7 +292,7 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     // A picture of one file converts nothing; it replaces an earlier picture
     // only when asked, as a conversion its output.
     for (auto* other : {parse, precision, force, separator, line_end, stored_values, output, threads, output_dir,
-                        to_stdout, info, files_from}) {
+                        to_stdout, info, files_from, to_crs, from_crs}) {
         preview->excludes(other);
     }
 #endif
@@ -293,7 +300,7 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     output->excludes(output_dir);
     output->excludes(to_stdout);
     for (auto* conversion_option : {parse, precision, force, overwrite, separator, line_end, stored_values, output,
-                                    threads, output_dir, to_stdout}) {
+                                    threads, output_dir, to_stdout, to_crs, from_crs}) {
         info->excludes(conversion_option);
     }
     for (auto* selection_option : selecting) {
@@ -332,6 +339,13 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     }
     if (command.files.empty() && command.files_from.empty()) {
         std::fprintf(stderr, "tavrine: FILE is required\n%s", usage.c_str());
+        return kExitUsage;
+    }
+    if (!command.to_crs.empty() && command.parse_string.find_first_of("XYZ") != std::string::npos) {
+        std::fprintf(stderr,
+                     "tavrine: --to-crs: the parse string's X, Y and Z are the stored integers, which no other "
+                     "coordinate system has\n%s",
+                     usage.c_str());
         return kExitUsage;
     }
 

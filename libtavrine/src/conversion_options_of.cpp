@@ -36,6 +36,12 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
     if (options.threads > kMostThreads) {
         throw std::invalid_argument("--threads: " + threads_refusal(std::to_string(options.threads)));
     }
+    if (options.to_crs) check_value("to-crs", *options.to_crs);
+    if (options.from_crs) check_value("from-crs", *options.from_crs);
+    if (options.from_crs && !options.to_crs) throw std::invalid_argument("--from-crs: needs --to-crs");
+    if (options.to_crs && options.parse.find_first_of("XYZ") != std::string::npos)
+        throw std::invalid_argument("--to-crs: the parse string's X, Y and Z are the stored integers, "
+                                    "which no other coordinate system has");
     if (options.output_dir && options.output_dir->empty()) {
         throw std::invalid_argument("--output-dir: the folder name is empty");
     }
@@ -53,6 +59,8 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
     if (options.output_dir) run.set_output_dir(engine_path(*options.output_dir));
     run.set_output_stream(options.output_stream);
     run.selection = options.selection.tests();
+    run.to_crs = options.to_crs;
+    run.from_crs = options.from_crs;
     return run;
 }
 

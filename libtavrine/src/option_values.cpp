@@ -1,4 +1,5 @@
 #include "tavrine/option_values.h"
+#include "crs/coordinate_system.h"
 
 #include <algorithm>
 #include <vector>
@@ -139,6 +140,13 @@ std::optional<std::string> option_value_refusal(std::string_view option, std::st
     } else if (is_selection_option(option)) {
         PointSelection scratch;
         return set_selection_option(scratch, option, value);
+    } else if (option == "to-crs" || option == "from-crs") {
+        std::string why;
+        if (coordinate_system_from_text(value, why)) return std::nullopt;
+        if (!coordinate_systems_available()) return why;
+        std::string text = "'";
+        text.append(value).append("' ").append(why);
+        return text;
     } else {
         return std::nullopt;
     }

@@ -80,9 +80,18 @@ def _checked(option, value):
     return value
 
 
+def _crs_text(option, crs):
+    """A coordinate system as the library takes it: text, or a pyproj.CRS as its WKT."""
+    if crs is None:
+        return None
+    if hasattr(crs, "to_wkt") and not isinstance(crs, (str, bytes)):
+        crs = crs.to_wkt()
+    return _checked(option, crs)
+
+
 def convert(paths, parse="original", precision=None, force=None, output_dir=None, overwrite=False,
             separator=None, threads=None, recursive=False, line_end=None, stored_values=False, output=None,
-            selection=None):
+            selection=None, to_crs=None, from_crs=None):
     """Converts LAS and KVR files to text as the command line does, into the same bytes."""
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
@@ -100,6 +109,8 @@ def convert(paths, parse="original", precision=None, force=None, output_dir=None
         stored_values=bool(stored_values),
         output=None if output is None else _system_path(output),
         selection=list(options_of(selection)),
+        to_crs=_crs_text("to-crs", to_crs),
+        from_crs=_crs_text("from-crs", from_crs),
     )
     return [ConvertResult(os.fsdecode(i), None if o is None else os.fsdecode(o), ok, m) for i, o, ok, m in results]
 
@@ -131,6 +142,12 @@ convert.__doc__ = f"""Converts LAS and KVR files to text as the command line doe
         selection: a tavrine.Selection: only the points it keeps are
             written (see the command line's --class, --area, ...); None for
             every point.
+        to_crs: write x and y (and z where both systems have a vertical
+            part) in this coordinate system: "EPSG:4326", WKT, PROJJSON or
+            a pyproj.CRS; easting or longitude first, degrees with 5 more
+            decimals than metres.
+        from_crs: the system the points are in, for files that state none
+            (it overrides a file's own, with a warning); needs to_crs.
 
     Returns:
         A list of tavrine.ConvertResult, one per file, in order; a file that

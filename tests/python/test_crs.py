@@ -1,6 +1,10 @@
 """A file's coordinate system as the library reads it, against pyproj's
 answers for the same definitions: header.crs, header["crs"] and --info --json."""
 import json
+import pathlib
+import re
+
+import numpy as np
 
 import pytest
 
@@ -62,3 +66,55 @@ def test_a_system_that_cannot_be_read_is_present_but_not_understood(tmp_path, cl
     assert "GeoTIFF keys describe no coordinate system that can be read" in err
     with tavrine.open(path) as reader:
         assert reader.header.crs is None
+
+
+def _utm_survey(tmp_path, count):
+    """A file in UTM zone 33N whose points (raw, at 0.01) start at the zone's false origin."""
+    path = tmp_path / "utm.las"
+    data = bytearray(las_file_with_records(count, [wkt_record(UTM33_WKT)], WKT_FLAG))
+    # Offsets of the zone's meridian and 5000 km north.
+    data[155:179] = np.array([500000.0, 5000000.0, 0.0]).tobytes()
+    path.write_bytes(bytes(data))
+    return path
+
+
+def _expected_lines(path, target, decimals):
+    with tavrine.open(path) as reader:
+        points = reader.read(fields=["x", "y", "z"])
+    lon, lat = pyproj.Transformer.from_crs("EPSG:32633", target, always_xy=True).transform(
+        points["x"], points["y"], points["z"])[:2]
+    return [f"{a:.{decimals}f} {b:.{decimals}f} {z:.2f}" for a, b, z in zip(lon, lat, points["z"])]
+
+
+@pytest.mark.parametrize("threads", [1, 2, 8])
+def test_to_crs_writes_what_pyproj_computes_at_every_thread_count(tmp_path, cli, threads):
+    path = _utm_survey(tmp_path, 100_000)
+    status, text, err = cli("--to-crs", "EPSG:4326", "--parse", "xyz", "--stdout", "--force", "txt",
+                            "--threads", threads, path)
+    assert status == 0, err
+    lines = text.split("\r\n")[:-1]
+    expected = _expected_lines(path, "EPSG:4326", 2 + 5)
+    assert len(lines) == len(expected)
+    differing = [(got, want) for got, want in zip(lines, expected) if got != want]
+    assert differing == []
+
+
+def test_the_module_converts_into_another_system_as_the_command_line_does(tmp_path, cli):
+    path = _utm_survey(tmp_path, 1000)
+    _, text, _ = cli("--to-crs", "EPSG:3035", "--parse", "xyz", "--stdout", "--force", "txt", path)
+    results = tavrine.convert(path, parse="xyz", force="txt", output_dir=tmp_path / "out",
+                              to_crs=pyproj.CRS.from_epsg(3035))
+    assert results[0].ok, results[0].messages
+    assert pathlib.Path(results[0].output).read_bytes().decode() == text
+    assert text.split("\r\n")[0] == _expected_lines(path, "EPSG:3035", 2)[0]
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"to_crs": "EPSG:bogus"}, "--to-crs: 'EPSG:bogus' names no coordinate system"),
+    ({"to_crs": "EPSG:4326", "parse": "XYZ"}, "--to-crs: the parse string's X, Y and Z"),
+    ({"from_crs": "EPSG:32633"}, "--from-crs: needs --to-crs"),
+])
+def test_the_module_refuses_what_the_command_line_refuses(tmp_path, kwargs, message):
+    path = _utm_survey(tmp_path, 10)
+    with pytest.raises(ValueError, match=re.escape(message)):
+        tavrine.convert(path, output_dir=tmp_path / "out", **kwargs)

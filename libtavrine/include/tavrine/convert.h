@@ -53,6 +53,14 @@ struct ConvertOptions {
     unsigned threads = 0;
     // A folder input also stands for the files of its sub-folders.
     bool recursive = false;
+    // Set: x and y (and z, where both systems have a vertical part) are
+    // written in this coordinate system (EPSG:4326, WKT, PROJJSON ...), easting
+    // or longitude first, with 5 more decimals for degrees from metres or
+    // feet (5 fewer the other way). The raw X, Y and Z cannot be written so.
+    std::optional<std::string> to_crs{};
+    // The system the points are in, for a file that states none; it
+    // overrides the file's own with a warning.
+    std::optional<std::string> from_crs{};
     // The points each file keeps; empty: all of them. With a selection, a
     // file whose output would be PTX fails (force "pts" or "txt"), a PTS
     // count line states the points kept, and the closing line and the
