@@ -143,7 +143,14 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     auto writer = std::make_unique<TextPointWriter>(messages_of(options));
     form.set_up(*writer);
     if (filter && form.name == "pts") {
-        const std::optional<int64_t> kept = count_kept(input, found_in_folder, options.precision, *reader, *filter, stop);
+        ParallelWorkspace own_counting_workspace;
+        std::optional<int64_t> kept = count_kept_in_parallel(
+            *reader, *filter, options.worker_threads(),
+            {options.run_points, options.max_unit_points, options.min_parallel_points, options.text_in_flight_bytes},
+            workspace != nullptr ? *workspace : own_counting_workspace, stop);
+        if (!kept && !stop.stop_requested()) {
+            kept = count_kept(input, found_in_folder, options.precision, *reader, *filter, stop);
+        }
         if (stop.stop_requested()) return FileOutcome::cancelled;
         if (!kept) {
             status.set_text(kNoSecondRead);

@@ -1,6 +1,7 @@
 #include "convert/parallel_conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -222,6 +223,43 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
     if (resume_at > 0 && resume_at < reader.point_count) outcome.reader_lost = !reader.seek(resume_at);
     if (resume_at >= reader.point_count) reader.points_read = reader.point_count;
     return outcome;
+}
+
+std::optional<int64_t> count_kept_in_parallel(const LasFileReader& reader, const PointFilter& filter, size_t threads,
+                                              UnitSizes sizes, ParallelWorkspace& workspace, std::stop_token stop) {
+    if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return std::nullopt;
+    const std::vector<PointUnit> units = plan_point_units(reader, std::max<int64_t>(sizes.run_points, 1),
+                                                          sizes.max_unit_points);
+    if (units.size() < 2) return std::nullopt;
+    const PointUnit& last = units.back();
+    if (last.first_point + last.point_count != reader.point_count) return std::nullopt;
+
+    struct FileCloser {
+        UnitReaderPool& readers;
+        ~FileCloser() { readers.close(); }
+    } closer{workspace.readers};
+    std::atomic<int64_t> passed{0};
+    const size_t done = workspace.readers.read_in_any_order(
+        reader, units, threads, stop, [&](size_t index, UnitPointReader& unit_reader, bool) {
+            int64_t passed_here = 0;
+            uint32_t taken = 0;
+            bool read = false;
+            try {
+                read = unit_reader.read(units[index], [&](const LasPoint& point) {
+                    passed_here += filter.passes(point) ? 1 : 0;
+                    return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
+                });
+            } catch (const std::bad_alloc&) {
+                return UnitRead::memory_refused;
+            }
+            if (!read) return UnitRead::failed;
+            passed.fetch_add(passed_here, std::memory_order_relaxed);
+            return UnitRead::read;
+        });
+    if (done < units.size() || stop.stop_requested()) return std::nullopt;
+    const int64_t every = filter.every();
+    const int64_t all_passed = passed.load(std::memory_order_relaxed);
+    return all_passed / every + (all_passed % every != 0 ? 1 : 0);
 }
 
 }  // namespace tavrine

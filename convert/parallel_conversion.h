@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -90,5 +91,16 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop = {},
                                     const PointFilter* filter = nullptr);
+
+// The points of `reader` (open, no point read yet) that `filter` keeps,
+// counted unit by unit on up to `threads` of the workspace's readers in any
+// order: the every Nth of the points that pass depends only on how many
+// passed. None when the units do not cover every point the header counts or
+// one of them does not read whole (a damaged or cut file, which one reader
+// must count in order), with fewer than two threads or a file too small for
+// them, and when a stop comes. The workspace's readers are left closed.
+std::optional<int64_t> count_kept_in_parallel(const LasFileReader& reader, const PointFilter& filter, size_t threads,
+                                              UnitSizes sizes, ParallelWorkspace& workspace,
+                                              std::stop_token stop = {});
 
 }  // namespace tavrine

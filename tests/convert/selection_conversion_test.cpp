@@ -397,6 +397,15 @@ TEST(SelectionOutputs, TruncatedFileKeepsFromThePointsRead) {
     }
     ASSERT_FALSE(one.status.empty());
     EXPECT_EQ(one.status.back(), "0 of 1 file converted, 1 incomplete, 8 of 37 points kept - took T secs.");
+
+    // The count of a cut file is that of the points it holds, however many
+    // threads count them.
+    options.set_forced_format("pts");
+    for (unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const Converted counted = convert(dir, "cut.las", "cut.pts", options, threads);
+        EXPECT_EQ(counted.output, "8       \r\n1\r\n6\r\n11\r\n16\r\n21\r\n26\r\n31\r\n36\r\n");
+    }
 }
 
 // Without a selection nothing of the closing line changes.
