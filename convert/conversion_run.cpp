@@ -19,6 +19,7 @@
 #include "las/printable.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
+#include "lasread/spatial_index.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "textwrite/line_ends.h"
@@ -117,6 +118,19 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
             return FileOutcome::failed;
         }
     }
+    // Points the index says no area holds need not be read. Not at another
+    // scale: a point's place moves by up to half a step there.
+    PointsOutside outside;
+    const Requantizer* requantizer = reader->requantizer();
+    if (filter && !options.selection.areas.empty() && (requantizer == nullptr || !requantizer->changes_anything())) {
+        std::string warning;
+        if (const std::optional<SpatialIndex> index = load_spatial_index(input, *reader, warning)) {
+            outside = PointsOutside(*index, options.selection.areas, reader->header);
+        } else if (!warning.empty()) {
+            messages_of(options).line(warning);
+        }
+    }
+    const PointsOutside* skip = outside.empty() ? nullptr : &outside;
     // The finished output replaces a file of its name; if that is the input
     // itself, the input would be gone.
     if (to_file && names_same_file(input, output.file_name)) {
@@ -147,7 +161,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         std::optional<int64_t> kept = count_kept_in_parallel(
             *reader, *filter, options.worker_threads(),
             {options.run_points, options.max_unit_points, options.min_parallel_points, options.text_in_flight_bytes},
-            workspace != nullptr ? *workspace : own_counting_workspace, stop);
+            workspace != nullptr ? *workspace : own_counting_workspace, stop, skip);
         if (!kept && !stop.stop_requested()) {
             kept = count_kept(input, found_in_folder, options.precision, *reader, *filter, stop);
         }
@@ -236,7 +250,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
                             {options.run_points, options.max_unit_points, options.min_parallel_points,
                              options.text_in_flight_bytes},
                             workspace != nullptr ? *workspace : own_workspace, report, stop,
-                            filter ? &*filter : nullptr);
+                            filter ? &*filter : nullptr, skip);
     // The writer, then the temporary file, go as this function returns.
     if (parallel.cancelled) return FileOutcome::cancelled;
     if (parallel.write_failed || parallel.reader_lost) {
@@ -253,7 +267,16 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         }
         count.read = count.kept = writer->points_written();
     } else {
-        for (uint32_t batch = 0; reader->read_point(); ++batch) {
+        for (uint32_t batch = 0;; ++batch) {
+            // Runs that no area holds are passed over as read: none of their points is kept.
+            if (skip != nullptr) {
+                const int64_t inside = std::min(skip->next_inside(count.read), point_count);
+                if (inside > count.read && (inside == point_count || reader->seek(inside))) {
+                    count.read = inside;
+                    if (inside == point_count) break;
+                }
+            }
+            if (!reader->read_point()) break;
             if (count.take(*filter, reader->point) && !writer->write_point_at(reader->point, count.read - 1)) break;
             report(count.read);
             if (batch % kPointsBetweenStopChecks == 0 && stop.stop_requested()) return FileOutcome::cancelled;

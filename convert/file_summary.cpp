@@ -6,6 +6,7 @@
 
 #include "las/printable.h"
 #include "lasread/las_file_reader.h"
+#include "lasread/spatial_index.h"
 #include "textwrite/number_format.h"
 
 namespace tavrine {
@@ -81,6 +82,14 @@ std::optional<FileSummary> read_file_summary(std::string_view path, MessageSink&
     FileSummary summary;
     fill_header_values(summary, reader.header);
     if (with_crs) summary.crs = read_coordinate_system(reader.header);
+    std::string warning;
+    if (const std::optional<SpatialIndex> index = load_spatial_index(path, reader, warning)) {
+        summary.spatial_index = "valid (" + std::to_string(index->runs.size()) + " runs)";
+    } else if (!warning.empty()) {
+        // "WARNING: the index 'a.las.tvx' is damaged: not used" as "is damaged: not used".
+        const size_t quote_end = warning.find("' ");
+        summary.spatial_index = quote_end == std::string::npos ? warning : warning.substr(quote_end + 2);
+    }
     reader.close();
     return summary;
 }
@@ -102,6 +111,7 @@ bool summarize(const PathList& list, int32_t index, std::string& text) {
         return false;
     }
     append_report(*summary, text);
+    if (!summary->spatial_index.empty()) text += "spatial index " + summary->spatial_index + "\r\n";
     return true;
 }
 

@@ -15,6 +15,9 @@ namespace tavrine {
 
 // The header values that a summary shows, read from one file.
 struct FileSummary {
+    // What the file's spatial index is, for --info: empty without one,
+    // else "valid (N runs)" or why it is not used.
+    std::string spatial_index;
     int version_major = 0;
     int version_minor = 0;
     int global_encoding = 0;

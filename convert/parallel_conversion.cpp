@@ -58,7 +58,7 @@ int64_t keep_every_nth(UnitText& slot, const PointFilter& filter, int64_t passed
 UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers readers, size_t affordable_slots,
                   TextPointWriter& writer, size_t line_bytes, ParallelWorkspace& workspace,
                   const std::function<void(int64_t)>& progress, std::stop_token& stop, ParallelOutcome& outcome,
-                  const PointFilter* filter) {
+                  const PointFilter* filter, const PointsOutside* outside) {
     UnitPass pass;
     auto give_back = [&] {
         pass.memory_refused = true;
@@ -112,7 +112,9 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
                     uint32_t taken = 0;
                     slot.passed = 0;
                     slot.line_ends.clear();
-                    if (filter == nullptr) {
+                    if (outside != nullptr && outside->covers(unit.first_point, unit.first_point + unit.point_count)) {
+                        slot.complete = true;  // no point of it can pass
+                    } else if (filter == nullptr) {
                         slot.complete = reader.read(unit, [&](const LasPoint& point) {
                             worker.writer.write_point(point);
                             return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
@@ -176,7 +178,7 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
 ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop,
-                                    const PointFilter* filter) {
+                                    const PointFilter* filter, const PointsOutside* outside) {
     ParallelOutcome outcome;
     if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return outcome;
     if (!writer.writes_points_silently(reader.point)) return outcome;
@@ -207,7 +209,7 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
         reader, units, std::min(threads, affordable_slots), 1,
         [&](std::span<const PointUnit> left, UnitReaderPool::Readers readers) {
             return run_pass(left, readers, affordable_slots, writer, line_bytes, workspace, progress, stop, outcome,
-                            filter);
+                            filter, outside);
         });
     if (outcome.write_failed || outcome.cancelled) return outcome;
     // The one reader may need all the memory there is: the workers' writers
@@ -226,7 +228,8 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
 }
 
 std::optional<int64_t> count_kept_in_parallel(const LasFileReader& reader, const PointFilter& filter, size_t threads,
-                                              UnitSizes sizes, ParallelWorkspace& workspace, std::stop_token stop) {
+                                              UnitSizes sizes, ParallelWorkspace& workspace, std::stop_token stop,
+                                              const PointsOutside* outside) {
     if (threads < 2 || reader.points_read != 0 || reader.point_count < sizes.min_parallel_points) return std::nullopt;
     const std::vector<PointUnit> units = plan_point_units(reader, std::max<int64_t>(sizes.run_points, 1),
                                                           sizes.max_unit_points);
@@ -241,6 +244,10 @@ std::optional<int64_t> count_kept_in_parallel(const LasFileReader& reader, const
     std::atomic<int64_t> passed{0};
     const size_t done = workspace.readers.read_in_any_order(
         reader, units, threads, stop, [&](size_t index, UnitPointReader& unit_reader, bool) {
+            const PointUnit& unit = units[index];
+            if (outside != nullptr && outside->covers(unit.first_point, unit.first_point + unit.point_count)) {
+                return UnitRead::read;
+            }
             int64_t passed_here = 0;
             uint32_t taken = 0;
             bool read = false;

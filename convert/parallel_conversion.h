@@ -10,6 +10,7 @@
 
 #include "lasread/las_file_reader.h"
 #include "lasread/point_filter.h"
+#include "lasread/spatial_index.h"
 #include "lasread/unit_reader_pool.h"
 #include "textwrite/text_buffer.h"
 #include "textwrite/text_point_writer.h"
@@ -76,7 +77,8 @@ struct ParallelOutcome {
 // requested through `stop` ends it after the unit being written. With a
 // `filter`, only the points it keeps are written, each numbered by its
 // place in the file, and the outcome's count says how many passed and were
-// kept, for the one reader to count on from.
+// kept, for the one reader to count on from. A unit that lies wholly in
+// `outside` (points an index says no area of the filter holds) is not read.
 struct UnitSizes {
     int64_t run_points;       // records per unit of an uncompressed file
     int64_t max_unit_points;  // larger chunks go to the one reader
@@ -90,7 +92,7 @@ struct UnitSizes {
 ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writer,
                                     size_t threads, UnitSizes sizes, ParallelWorkspace& workspace,
                                     const std::function<void(int64_t)>& progress, std::stop_token stop = {},
-                                    const PointFilter* filter = nullptr);
+                                    const PointFilter* filter = nullptr, const PointsOutside* outside = nullptr);
 
 // The points of `reader` (open, no point read yet) that `filter` keeps,
 // counted unit by unit on up to `threads` of the workspace's readers in any
@@ -101,6 +103,6 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
 // them, and when a stop comes. The workspace's readers are left closed.
 std::optional<int64_t> count_kept_in_parallel(const LasFileReader& reader, const PointFilter& filter, size_t threads,
                                               UnitSizes sizes, ParallelWorkspace& workspace,
-                                              std::stop_token stop = {});
+                                              std::stop_token stop = {}, const PointsOutside* outside = nullptr);
 
 }  // namespace tavrine

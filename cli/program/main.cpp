@@ -27,6 +27,7 @@
 #include "tavrine/input_list.h"
 #include "tavrine/option_values.h"
 #include "tavrine/paths.h"
+#include "tavrine/point_index.h"
 #include "tavrine/printable_text.h"
 #include "tavrine/program.h"
 #include "tavrine/selection.h"
@@ -52,6 +53,7 @@ struct CommandLine {
     bool quiet = false;
     bool info = false;
     bool json = false;
+    bool index = false;
     std::string output_dir;
     bool to_stdout = false;
     bool recursive = false;
@@ -113,6 +115,22 @@ int print_json_summaries(const CommandLine& command, const InputList& files) {
     }
     if (!standard_output_written(command)) return kExitFailed;
     return all_read ? kExitConverted : kExitFailed;
+}
+
+// Writes each file's index; a file that fails says why and the others go on.
+int write_indexes(const InputList& files) {
+    bool all_written = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        try {
+            write_index(path_from_name(files.path(i)));
+        } catch (const std::exception& failure) {
+            std::string text = failure.what();
+            if (text.rfind("ERROR: ", 0) != 0) text = "ERROR: " + text;
+            std::fprintf(stderr, "%s\n", printable_text(text).c_str());
+            all_written = false;
+        }
+    }
+    return all_written ? kExitConverted : kExitFailed;
 }
 
 ConvertOptions convert_options_of(const CommandLine& command) {
@@ -252,6 +270,7 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     auto* threads = app.add_option("--threads", command.threads)->check(thread_count());
     app.add_flag("--quiet", command.quiet);
     auto* info = app.add_flag("--info", command.info);
+    auto* index = app.add_flag("--index", command.index);
     app.add_flag("--json", command.json)->needs(info);
     auto* output_dir = app.add_option("-o,--output-dir", command.output_dir)->check([](const std::string& folder) {
         return folder.empty() ? std::string("the folder name is empty") : std::string();
@@ -292,7 +311,7 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     // A picture of one file converts nothing; it replaces an earlier picture
     // only when asked, as a conversion its output.
     for (auto* other : {parse, precision, force, separator, line_end, stored_values, output, threads, output_dir,
-                        to_stdout, info, files_from, to_crs, from_crs}) {
+                        to_stdout, info, files_from, to_crs, from_crs, index}) {
         preview->excludes(other);
     }
 #endif
@@ -303,8 +322,13 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
                                     threads, output_dir, to_stdout, to_crs, from_crs}) {
         info->excludes(conversion_option);
     }
+    for (auto* conversion_option : {parse, precision, force, overwrite, separator, line_end, stored_values, output,
+                                    threads, output_dir, to_stdout, to_crs, from_crs, info}) {
+        index->excludes(conversion_option);
+    }
     for (auto* selection_option : selecting) {
         info->excludes(selection_option);
+        index->excludes(selection_option);
 #ifdef TAVRINE_HAVE_PREVIEW
         preview->excludes(selection_option);
 #endif
@@ -380,7 +404,9 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     if (!expand_inputs(command, files, all_listed, exit_status)) return exit_status;
 
     int result = kExitConverted;
-    if (command.info) {
+    if (command.index) {
+        result = write_indexes(files);
+    } else if (command.info) {
         result = command.json ? print_json_summaries(command, files) : print_summaries(command, files);
     } else {
         if (command.to_stdout) {

@@ -2,10 +2,13 @@
 // every point format, uncompressed and coded, on one thread or many; the
 // lines of the kept points are those the whole file's conversion prints.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,7 +18,9 @@
 
 #include "convert/conversion_run.h"
 #include "las/information_record.h"
+#include "lasread/las_file_reader.h"
 #include "lasread/point_selection.h"
+#include "lasread/spatial_index.h"
 #include "recording_host.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/las_file_builder.h"
@@ -416,6 +421,118 @@ TEST(SelectionOutputs, ClosingLineWithoutSelectionIsTheTimeAlone) {
     EXPECT_EQ(test::without_time(closing_line(summary)), "took T secs.");
     summary.selection = true;
     EXPECT_EQ(test::without_time(closing_line(summary)), "5 of 5 points kept - took T secs.");
+}
+
+}  // namespace
+}  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+void write_index_of(const TempDir& dir, const std::string& name) {
+    std::unique_ptr<LasFileReader> reader = std::make_unique<LasFileReader>();
+    ASSERT_TRUE(reader->open_input(dir.file(name), true));
+    const std::optional<std::string> failure = write_spatial_index(dir.file(name), *reader);
+    ASSERT_FALSE(failure) << *failure;
+}
+
+// An area query reads the same points with a fresh index as without one; a
+// stale or damaged index is said to be unused and changes no byte.
+TEST(SpatialIndexUse, SameBytesWithAFreshStaleOrDamagedIndex) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> selections[] = {
+        {{"area", "rect:2.5,2.5,10,7.5"}},
+        {{"area", "tile:0,10,5"}, {"area", "circle:15,0,2.5"}, {"every", "2"}},
+        {{"area", "rect:100,100,200,200"}},
+    };
+    for (const Input& input : {Input{"format1.kvr", 1, true}, Input{"format1.las", 1, false}}) {
+        SCOPED_TRACE(input.name);
+        ASSERT_TRUE(write_input(dir, input));
+        const std::string name = input.name;
+        const std::string output = name.substr(0, name.size() - 3) + "pts";
+        const std::string index = dir.file(name) + ".tvx";
+        for (const auto& options : selections) {
+            SCOPED_TRACE(options.front().second);
+            ConversionOptions conversion;
+            conversion.set_parse_string("xyzM");
+            conversion.selection = selection_of(options);
+            std::filesystem::remove(index);
+            const Converted without = convert(dir, name, output, conversion, 1);
+            ASSERT_TRUE(without.converted);
+
+            write_index_of(dir, name);
+            for (unsigned threads : {1u, 2u, 8u}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads");
+                const Converted with = convert(dir, name, output, conversion, threads);
+                EXPECT_EQ(with.output, without.output);
+                EXPECT_EQ(with.messages, without.messages);
+                EXPECT_EQ(with.status, without.status);
+            }
+
+            const std::string shown = "WARNING: the index '" + index + "' ";
+            const auto bytes = test::read_file(index);
+            const struct {
+                const char* what;
+                std::function<void()> spoil;
+                std::string warning;
+            } spoiled[] = {
+                {"input touched",
+                 [&] {
+                     const auto time = std::filesystem::last_write_time(dir.file(name));
+                     std::filesystem::last_write_time(dir.file(name), time + std::chrono::hours(1));
+                 },
+                 shown + "is not that of the file as it is now: not used"},
+                {"bit flipped", [&] { test::write_file(index, bytes.substr(0, 60) + char(bytes[60] ^ 1) + bytes.substr(61)); },
+                 shown + "is damaged: not used"},
+                {"cut short", [&] { test::write_file(index, bytes.substr(0, bytes.size() - 3)); },
+                 shown + "cannot be read: not used"},
+                {"empty", [&] { test::write_file(index, ""); }, shown + "cannot be read: not used"},
+            };
+            for (const auto& spoil : spoiled) {
+                SCOPED_TRACE(spoil.what);
+                write_index_of(dir, name);
+                spoil.spoil();
+                const Converted with = convert(dir, name, output, conversion, 2);
+                EXPECT_EQ(with.output, without.output);
+                EXPECT_EQ(with.messages, spoil.warning + "\n" + without.messages);
+            }
+        }
+    }
+}
+
+// What the index lets a query leave unread: the chunks, and runs of
+// records, whose points all lie outside every area.
+TEST(SpatialIndexUse, RunsOutsideEveryAreaAreLeftOut) {
+    TempDir dir;
+    for (const Input& input : {Input{"format1.kvr", 1, true}, Input{"format1.las", 1, false}}) {
+        SCOPED_TRACE(input.name);
+        ASSERT_TRUE(write_input(dir, input));
+        write_index_of(dir, input.name);
+        LasFileReader reader;
+        ASSERT_TRUE(reader.open_input(dir.file(input.name), true));
+        std::string warning;
+        const std::optional<SpatialIndex> index = load_spatial_index(dir.file(input.name), reader, warning);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(warning, "");
+        int64_t covered = 0;
+        for (const IndexRun& run : index->runs) covered += run.point_count;
+        EXPECT_EQ(covered, kPoints);
+
+        // Rows of 8 points 2.5 apart: the first row lies below y 2.5.
+        const PointSelection band = selection_of({{"area", "rect:2.5,2.5,10,7.5"}});
+        const PointsOutside outside(*index, band.areas, reader.header);
+        const PointsOutside nowhere(*index, selection_of({{"area", "rect:100,100,200,200"}}).areas, reader.header);
+        if (input.coded) {
+            EXPECT_TRUE(outside.covers(0, 5));     // the first chunk: y 0 alone
+            EXPECT_FALSE(outside.covers(5, 10));   // reaches the second row
+            EXPECT_TRUE(outside.covers(40, 48));   // the last rows, y 10 and 12.5
+            EXPECT_EQ(outside.next_inside(0), 5);
+        } else {
+            EXPECT_FALSE(outside.covers(0, 5));    // one run of every record
+        }
+        EXPECT_TRUE(nowhere.covers(0, kPoints));
+        EXPECT_EQ(nowhere.next_inside(3), kPoints);
+    }
 }
 
 }  // namespace
