@@ -104,6 +104,7 @@ std::string usage_text() {
            "               [--output-dir DIR | --output FILE | --stdout] [--recursive]\n"
            "               [--files-from LIST [--null]] FILE...\n"
            "       tavrine --info [--json] [--recursive] [--files-from LIST [--null]] FILE...\n"
+
 #ifdef TAVRINE_HAVE_PREVIEW
            "       tavrine --preview PNG [--preview-size WIDTHxHEIGHT] [--overwrite] FILE\n"
 #endif
@@ -187,7 +188,11 @@ std::string help_text() {
             "  --from-crs CRS     the system the points are in, for a file that states\n"
             "                     none; it overrides a file's own with a warning\n"
             "\n"
-            "  --info             print a summary of each file's header; convert nothing\n"
+            "  --index            write beside each FILE a spatial index (FILE.tvx), with which\n"
+            "                     --area reads only the chunks and runs of records that can\n"
+            "                     hold a point in the areas; convert nothing\n"
+            "  --info             print a summary of each file's header (and whether its index\n"
+            "                     is valid); convert nothing\n"
             "  --json             with --info: one JSON object per file and line\n"
 #ifdef TAVRINE_HAVE_PREVIEW
             "  --preview PNG      write a picture of FILE seen from above into the PNG file\n"

@@ -116,10 +116,12 @@ _tavrine() {
                        --output-dir -o --output --stdout
                        --recursive --files-from --null -0 --threads --quiet --info --json --help -h --version
                        --preview --preview-size --class --drop-class --return --drop-flag --area
-                       --z-range --time-range --every --to-crs --from-crs'
+                       --z-range --time-range --every --to-crs --from-crs --index'
         for ((i = 1; i < COMP_CWORD; i++)); do
             # --info converts nothing: only --json goes with it.
             [[ ${COMP_WORDS[i]} == --info ]] && options='--json'
+            # --index converts nothing either.
+            [[ ${COMP_WORDS[i]} == --index ]] && options='--recursive --files-from --null -0'
             # --preview converts nothing either: only its size and
             # --overwrite go with it.
             [[ ${COMP_WORDS[i]} == --preview ]] && options='--preview-size --overwrite'

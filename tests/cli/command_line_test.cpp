@@ -29,6 +29,7 @@ namespace tavrine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::files_in;
 using test::read_file;
 using test::TempDir;
 using test::without_time;
@@ -231,6 +232,9 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"--info", "--class", "2", "in.las"}, "tavrine: --info excludes --class\n"},
         {{"--info", "--area", "rect:0,0,1,1", "in.las"}, nullptr},
         {{"--info", "--every", "2", "in.las"}, nullptr},
+        {{"--index", "--area", "rect:0,0,1,1", "in.las"}, nullptr},
+        {{"--index", "--info", "in.las"}, nullptr},
+        {{"--index", "--stdout", "in.las"}, nullptr},
 #ifdef TAVRINE_HAVE_PREVIEW
         {{"--preview", "p.png", "in.las", "other.las"}, "tavrine: --preview needs exactly one input file, not 2\n"},
         {{"--preview", "p.png"}, "tavrine: FILE is required\n"},
@@ -301,6 +305,33 @@ TEST(CommandLine, SelectionKeepsPointsAndSaysHowMany) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(read_file(dir.path() / "in.txt"), "");
     EXPECT_EQ(without_time(r.err), "unzipping 'in.las' ...\n0 of 10 points kept - took T secs.\n");
+}
+
+// --index writes the sidecar and converts nothing; --info then tells of it,
+// and of one that no longer fits its file; an area query reads the same.
+TEST(CommandLine, IndexIsWrittenAndInfoTellsOfIt) {
+    TempDir dir;
+    LasFileBuilder builder(2, 1);
+    for (int i = 0; i < 5000; ++i) builder.add_point({.x = i, .y = i % 100, .z = i % 7});
+    ASSERT_TRUE(builder.write(dir.file("in.las")));
+    const Result plain = run_tavrine(dir, {"--stdout", "--area", "rect:45,0,46,1", "in.las"});
+    ASSERT_EQ(plain.exit_status, 0);
+    Result r = run_tavrine(dir, {"--index", "in.las", "missing.las"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("missing.las"), std::string::npos) << r.err;
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las", "in.las.tvx"}));
+
+    r = run_tavrine(dir, {"--info", "in.las"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.out.ends_with("\nspatial index valid (2 runs)\n")) << r.out;
+    const Result indexed = run_tavrine(dir, {"--stdout", "--area", "rect:45,0,46,1", "in.las"});
+    EXPECT_EQ(indexed.out, plain.out);
+    EXPECT_EQ(indexed.err, plain.err);
+
+    test::write_file(dir.path() / "in.las.tvx", "no index");
+    r = run_tavrine(dir, {"--info", "in.las"});
+    EXPECT_TRUE(r.out.ends_with("\nspatial index cannot be read: not used\n")) << r.out;
 }
 
 TEST(CommandLine, VersionAndHelp) {
