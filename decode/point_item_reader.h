@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -48,9 +49,13 @@ public:
     // Ends decoding of the current chunk; always true.
     bool done();
 
-    // The chunks of the table that init read, in file order; empty when the
-    // points are raw, form one endless chunk, or have no usable table.
-    std::vector<ChunkExtent> listed_chunks() const;
+    // The chunks of the table that init read, in file order; none when the
+    // points are raw, form one endless chunk, or have no usable table. Each
+    // is handed to `visit` in turn, until it answers false: a table of a
+    // million chunks is walked, never copied.
+    void visit_listed_chunks(const std::function<bool(const ChunkExtent&)>& visit) const;
+    // How many chunks visit_listed_chunks hands over at most.
+    uint32_t listed_chunk_count() const;
     // Where init bound the stream: the first record, or the first chunk.
     int64_t data_start() const { return data_start_; }
     // Binds `stream` (borrowed) at `position`, the start of a listed chunk or

@@ -322,15 +322,19 @@ void PointItemReader::skip_points(uint64_t count) {
     }
 }
 
-std::vector<ChunkExtent> PointItemReader::listed_chunks() const {
-    std::vector<ChunkExtent> chunks;
-    if (!decoder_ || !table_listed_ || chunk_table_count_ == 0) return chunks;
+uint32_t PointItemReader::listed_chunk_count() const {
+    if (!decoder_ || !table_listed_ || chunk_table_count_ == 0) return 0;
     const uint32_t count = chunk_table_count_;
-    if (chunk_start_positions_.size() < size_t{count} + 1) return chunks;
+    if (chunk_start_positions_.size() < size_t{count} + 1) return 0;
     const bool varying = !chunk_first_points_.empty();
-    if (varying && chunk_first_points_.size() < size_t{count} + 1) return chunks;
-    if (!varying && fixed_chunk_size_ == 0) return chunks;
-    chunks.reserve(count);
+    if (varying && chunk_first_points_.size() < size_t{count} + 1) return 0;
+    if (!varying && fixed_chunk_size_ == 0) return 0;
+    return count;
+}
+
+void PointItemReader::visit_listed_chunks(const std::function<bool(const ChunkExtent&)>& visit) const {
+    const uint32_t count = listed_chunk_count();
+    const bool varying = !chunk_first_points_.empty();
     uint64_t first_point = 0;
     for (uint32_t i = 0; i < count; ++i) {
         ChunkExtent chunk;
@@ -342,9 +346,8 @@ std::vector<ChunkExtent> PointItemReader::listed_chunks() const {
         first_point += chunk.point_count;
         chunk.start = chunk_start_positions_[i];
         chunk.next_start = chunk_start_positions_[i + 1];
-        chunks.push_back(chunk);
+        if (!visit(chunk)) return;
     }
-    return chunks;
 }
 
 bool PointItemReader::start_at(ByteStreamIn* stream, int64_t position) {

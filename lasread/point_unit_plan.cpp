@@ -29,16 +29,22 @@ std::vector<PointUnit> plan_runs(const PointItemReader& items, int64_t point_cou
 }
 
 std::vector<PointUnit> plan_chunks(const PointItemReader& items, int64_t point_count, int64_t max_unit_points) {
-    const std::vector<ChunkExtent> chunks = items.listed_chunks();
     std::vector<PointUnit> units;
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        const ChunkExtent& chunk = chunks[i];
+    units.reserve(items.listed_chunk_count());
+    enum class End { with_the_table, at_the_last_point, unusable } end = End::with_the_table;
+    items.visit_listed_chunks([&](const ChunkExtent& chunk) {
         const int64_t first = static_cast<int64_t>(chunk.first_point);
-        if (first >= point_count) return units;
+        if (first >= point_count) {
+            end = End::at_the_last_point;
+            return false;
+        }
         // An empty chunk starts the next one wherever the decoder stands; an
         // oversized one would hold too much text at once. Either way the whole
         // file is left to the one reader, whose seeks assume neither.
-        if (chunk.point_count == 0 || chunk.point_count > static_cast<uint64_t>(max_unit_points)) return {};
+        if (chunk.point_count == 0 || chunk.point_count > static_cast<uint64_t>(max_unit_points)) {
+            end = End::unusable;
+            return false;
+        }
         PointUnit unit;
         unit.first_point = first;
         unit.point_count = std::min<int64_t>(static_cast<int64_t>(chunk.point_count), point_count - first);
@@ -47,12 +53,14 @@ std::vector<PointUnit> plan_chunks(const PointItemReader& items, int64_t point_c
         unit.end = last_points ? -1 : chunk.next_start;
         unit.bytes_end = chunk.next_start;
         units.push_back(unit);
-        if (last_points) return units;
-    }
+        if (last_points) end = End::at_the_last_point;
+        return !last_points;
+    });
+    if (end == End::unusable) return {};
     // The table lists fewer points than the file announces. The chunks after
     // it are found by reading on from the last listed one, so that one goes
     // to the one reader too.
-    if (!units.empty()) units.pop_back();
+    if (end == End::with_the_table && !units.empty()) units.pop_back();
     return units;
 }
 
