@@ -14,7 +14,8 @@ using platform::FileIdentity;
 std::optional<FileIdentity> identity_of(const std::string& path);
 
 // Whether an output under `output` would replace the file `input`: the same
-// string, or two names (a link, another spelling) of one file.
+// string, or two names (a link, another spelling) of one file; for the
+// input "-", the file standard input reads.
 bool names_same_file(const std::string& input, const std::string& output);
 
 }  // namespace tavrine

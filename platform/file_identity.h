@@ -21,4 +21,8 @@ struct FileIdentity {
 // None when `path` names nothing that can be opened for its attributes.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 
+// The file standard input reads, when it is one (redirected from a file);
+// none for a pipe, a terminal or a closed standard input.
+std::optional<FileIdentity> standard_input_identity();
+
 }  // namespace tavrine::platform

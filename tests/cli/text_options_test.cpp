@@ -250,6 +250,12 @@ TEST(TextOptions, ANamedOutputFollowsTheRulesOfEveryOutput) {
                   "unzipping 'in.las' ...\nERROR: output file would overwrite the input file.\n"
                   "0 of 1 file converted, 1 failed - took T secs.\n");
     }
+    // Standard input redirected from the file the output would replace.
+    run = run_in(dir, {"--force", "txt", "--overwrite", "--output", "in.las", "-"}, "in.las");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(without_time(run.err),
+              "unzipping '-' ...\nERROR: output file would overwrite the input file.\n"
+              "0 of 1 file converted, 1 failed - took T secs.\n");
     EXPECT_EQ(read_file(dir.path() / "in.las").size(), whole_value_points().build().size());
     // A folder given as one input stands for one file here.
     std::filesystem::create_directory(dir.path() / "tiles");
