@@ -16,6 +16,15 @@ def test_the_values_are_those_the_command_line_lists(cli, option):
     assert all(isinstance(v, tavrine.OptionValue) and v.label for v in tavrine.option_values(option))
 
 
+def test_the_line_ends_are_those_the_command_line_lists(cli):
+    status, text, _ = cli("--values", "line-end")
+    assert status == 0
+    names = [v.name for v in tavrine.option_values("line_end")]
+    assert names == text.split() == ["crlf", "lf"]
+    for name in names:
+        assert f'"{name}"' in tavrine.convert.__doc__
+
+
 def test_an_unknown_option_is_refused():
     with pytest.raises(ValueError, match="no option named"):
         tavrine.option_values("colour")
