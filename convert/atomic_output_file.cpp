@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "las/printable.h"
+#include "platform/name_rules.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {
@@ -25,6 +26,11 @@ bool AtomicOutputFile::create() {
     discard();
     output_.reset();
     error_number_ = 0;
+    name_refusal_ = platform::name_refusal(final_name_);
+    if (!name_refusal_.empty()) {
+        error_number_ = EINVAL;
+        return false;
+    }
     output_ = platform::PendingOutput::create(platform::path_from_utf8(final_name_), error_number_);
     if (!output_) return false;
     temporary_name_ = platform::utf8_from_path(output_->temporary_path());
@@ -47,6 +53,9 @@ void AtomicOutputFile::discard() {
     temporary_name_.clear();
 }
 
-std::string AtomicOutputFile::error_message() const { return cannot_write_message(final_name_, error_number_); }
+std::string AtomicOutputFile::error_message() const {
+    if (name_refusal_.empty()) return cannot_write_message(final_name_, error_number_);
+    return "ERROR: cannot write '" + printable(final_name_) + "': " + printable(name_refusal_);
+}
 
 }  // namespace tavrine

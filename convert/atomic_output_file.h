@@ -32,7 +32,8 @@ public:
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
     // Creates the temporary file; false (with error_number()) when the folder
-    // takes no new file.
+    // takes no new file, or when the system would not take the final name
+    // for the file it spells (a device's on Windows, or one it changes).
     bool create();
     // Where to write, from create() to commit() or discard(); owned here.
     std::FILE* stream() const { return output_ ? output_->stream() : nullptr; }
@@ -52,7 +53,8 @@ public:
     const std::string& temporary_name() const { return temporary_name_; }
     // The errno of the last failure of create() or commit(); 0 for none.
     int error_number() const { return error_number_; }
-    // cannot_write_message() for the final name and error_number().
+    // cannot_write_message() for the final name and error_number(), or with
+    // why the system would not take the name.
     std::string error_message() const;
 
 private:
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<platform::PendingOutput> output_;
     std::string temporary_name_;
     int error_number_ = 0;
+    std::string name_refusal_;  // platform::name_refusal's, when create() refused the name
 };
 
 // Removes the temporary file of every output between create() and commit()

@@ -21,6 +21,7 @@
 #include "lasread/rescaling_las_file_reader.h"
 #include "lasread/spatial_index.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 #include "platform/text_encoding.h"
 #include "textwrite/line_ends.h"
 #include "textwrite/number_format.h"
@@ -52,6 +53,9 @@ bool is_folder(const std::string& name) {
 // An output below a sub-folder of the output folder needs that sub-folder;
 // when it cannot be made, opening the output says so.
 void make_parent_folders(const std::string& file_name) {
+    // A folder the system would make under another name than the one asked
+    // for is not made: the output's creation refuses the name.
+    if (!platform::name_refusal(file_name).empty()) return;
     platform::make_folders(platform::path_from_utf8(file_name).parent_path());
 }
 

@@ -8,6 +8,7 @@
 
 #include "las/printable.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {
@@ -35,7 +36,10 @@ bool InputExpansion::add(std::string_view path) {
     // A name cut at a NUL byte would be another file's or folder's: such a
     // path is taken as it is, and opening it says that it names nothing.
     const bool holds_nul = named.find('\0') != std::string::npos;
-    if (!named.empty() && !holds_nul && platform::is_folder(platform::path_from_utf8(named), ignored)) {
+    // Nor is a name the system would take for a device or for another name
+    // asked about: its opening refuses it, with the reason.
+    const bool refused = !platform::name_refusal(named).empty();
+    if (!named.empty() && !holds_nul && !refused && platform::is_folder(platform::path_from_utf8(named), ignored)) {
         std::string prefix = named;
         // The folder's files are named after it as it was spelled, joined by
         // a separator unless it ends in one (or in "C:").

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/name_rules.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {
@@ -24,6 +25,7 @@ std::string InputOpening::reason() const {
         case Refusal::system: return std::strerror(error_number);
         case Refusal::not_a_regular_file: return "not a regular file";
         case Refusal::name_holds_nul: return "the name holds a NUL byte";
+        case Refusal::name_refused: return name_refusal;
     }
     return {};
 }
@@ -32,6 +34,11 @@ InputOpening ByteStreamInFile::open_input(std::string_view path, bool regular_on
     InputOpening opening;
     if (path.find('\0') != std::string_view::npos) {
         opening.refusal = InputOpening::Refusal::name_holds_nul;
+        return opening;
+    }
+    if (std::string refusal = platform::name_refusal(path); !refusal.empty()) {
+        opening.refusal = InputOpening::Refusal::name_refused;
+        opening.name_refusal = std::move(refusal);
         return opening;
     }
     int error = 0;

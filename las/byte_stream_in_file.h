@@ -18,14 +18,15 @@ inline constexpr std::string_view kStandardInputName = "-";
 
 // An input opened by ByteStreamInFile::open_input, or why it was not.
 struct InputOpening {
-    enum class Refusal { none, system, not_a_regular_file, name_holds_nul };
+    enum class Refusal { none, system, not_a_regular_file, name_holds_nul, name_refused };
 
     std::unique_ptr<ByteStreamInFile> stream;  // null when refused
     Refusal refusal = Refusal::none;
-    int error_number = 0;  // the system's, for Refusal::system
+    int error_number = 0;             // the system's, for Refusal::system
+    std::string name_refusal;         // for Refusal::name_refused: platform::name_refusal's
 
-    // The system's text for the error, "not a regular file" or "the name
-    // holds a NUL byte".
+    // The system's text for the error, "not a regular file", "the name
+    // holds a NUL byte" or why the system would not take the name.
     std::string reason() const;
 };
 
@@ -43,8 +44,9 @@ public:
     // Opens an input of a batch without ever waiting on it: a named pipe
     // opens at once, and reads as empty while nobody writes to it. Refuses a
     // folder (EISDIR), a name holding a NUL byte (it would be cut there, and
-    // name another file) and, with `regular_only`, anything but a regular
-    // file. kStandardInputName opens the process's standard input (its
+    // name another file), a name the system takes for a device or changes
+    // (Windows) and, with `regular_only`, anything but a regular file.
+    // kStandardInputName opens the process's standard input (its
     // descriptor stays open for others).
     static InputOpening open_input(std::string_view path, bool regular_only, size_t block_size = kDefaultBlockSize);
     // Takes ownership of an open file. The block of a regular file is no

@@ -10,6 +10,7 @@
 #include "las/printable.h"
 #include "lasread/las_header_parser.h"
 #include "lasread/las_vlr_parser.h"
+#include "platform/name_rules.h"
 
 namespace tavrine {
 
@@ -30,6 +31,11 @@ bool LasFileReader::open(const char* file_name, size_t block_size) {
         messages_->line("ERROR: fine name pointer is zero");
         return false;
     }
+    if (const std::string refusal = platform::name_refusal(file_name); !refusal.empty()) {
+        messages_->format_line("ERROR: cannot open file '%s': %s", printable(file_name).c_str(),
+                               printable(refusal).c_str());
+        return false;
+    }
     std::unique_ptr<ByteStreamInFile> stream = ByteStreamInFile::open(file_name, block_size);
     if (!stream) {
         messages_->format_line("ERROR: cannot open file '%s'", printable(file_name).c_str());
@@ -45,7 +51,7 @@ bool LasFileReader::open_input(std::string_view path, bool regular_only, size_t 
             messages_->format_line("ERROR: cannot open file '%s'", printable(path).c_str());
         } else {
             messages_->format_line("ERROR: cannot open file '%s': %s", printable(path).c_str(),
-                                   opening.reason().c_str());
+                                   printable(opening.reason()).c_str());
         }
         if (reason != nullptr) *reason = opening.reason();
         return false;

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/long_path.h"
+#include "platform/name_rules.h"
+#include "platform/text_encoding.h"
 
 namespace tavrine::platform {
 
@@ -33,6 +35,9 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
     // at a time: asked for its identity, the pipe would be taken from the
     // reader that opens it next. Such a name is known by its spelling.
     if (names_a_pipe(path.native())) return std::nullopt;
+    // Nor is a device opened, which a console or a serial line would be
+    // here, nor a name that names another file than it spells.
+    if (!name_refusal(utf8_from_path(path)).empty()) return std::nullopt;
     // No access right is needed for the attributes; every sharing mode, so
     // that a file another program writes or removes still answers.
     // FILE_FLAG_BACKUP_SEMANTICS is what lets a folder be opened at all.

@@ -22,7 +22,11 @@ public:
     // Opens an input of a batch without ever waiting (a named pipe with no
     // writer opens at once, and reads as empty while nobody writes to it).
     // Refuses a folder with EISDIR and, with `regular_only`, anything that is
-    // not a regular file with ENXIO. Null with `error` set when refused.
+    // not a regular file with ENXIO. On Windows also a name that name_refusal
+    // refuses (a device's, or one the system would change) with EINVAL,
+    // before anything is opened, and a device reached by another spelling
+    // with ENODEV: no read of a console or a serial line ever waits. Null
+    // with `error` set when refused.
     static std::unique_ptr<InputFile> open(const std::filesystem::path& path, bool regular_only, int& error);
     // Opens as the system opens a name for reading, nothing refused: a named
     // pipe waits for its writer, and a folder opens on POSIX (reading it

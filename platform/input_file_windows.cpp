@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "platform/long_path.h"
+#include "platform/name_rules.h"
 #include "platform/system_error.h"
+#include "platform/text_encoding.h"
 
 namespace tavrine::platform {
 
@@ -36,6 +38,12 @@ Described describe(HANDLE handle) {
 }
 
 HANDLE open_handle(const std::filesystem::path& given, int& error) {
+    // A device is never opened: a console or a serial line would wait for
+    // its keyboard or its line, and the null device reads as an empty file.
+    if (!name_refusal(utf8_from_path(given)).empty()) {
+        error = EINVAL;
+        return INVALID_HANDLE_VALUE;
+    }
     const std::wstring path = system_path(given.native());
     const HANDLE handle =
         CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -64,6 +72,10 @@ std::unique_ptr<InputFile> InputFile::open(const std::filesystem::path& path, bo
     error = 0;
     if (described.error != ERROR_SUCCESS) {
         error = errno_from_windows(described.error);
+    } else if (const DWORD type = GetFileType(handle); type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
+        // A device by another spelling (a console, a serial line): its
+        // reads would wait for a person or a line, and nothing ends them.
+        error = ENODEV;
     } else if (regular_only && described.kind != Kind::regular) {
         error = ENXIO;
     }

@@ -22,7 +22,8 @@ namespace tavrine::platform {
 // those remove_pending_outputs() removes.
 class PendingOutput {
 public:
-    // Null with `error` set when the folder takes no new file.
+    // Null with `error` set when the folder takes no new file; on Windows
+    // EINVAL for a name that name_refusal refuses.
     static std::unique_ptr<PendingOutput> create(const std::filesystem::path& final_path, int& error);
     ~PendingOutput();  // discards an output not committed
     PendingOutput(const PendingOutput&) = delete;

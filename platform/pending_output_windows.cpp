@@ -11,8 +11,10 @@
 #include <string_view>
 
 #include "platform/long_path.h"
+#include "platform/name_rules.h"
 #include "platform/pending_table.h"
 #include "platform/system_error.h"
+#include "platform/text_encoding.h"
 #include "platform/written_stream.h"
 
 namespace tavrine::platform {
@@ -67,6 +69,12 @@ PendingOutput::PendingOutput(std::unique_ptr<Native> native, std::filesystem::pa
 PendingOutput::~PendingOutput() { discard(); }
 
 std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path& final_path, int& error) {
+    // The commit would give the output another name than the one asked
+    // for, or hand a device the text.
+    if (!name_refusal(utf8_from_path(final_path)).empty()) {
+        error = EINVAL;
+        return nullptr;
+    }
     auto native = std::make_unique<Native>();
     const std::wstring& named = final_path.native();
     const size_t base_start = wide_file_name_start(named);

@@ -12,6 +12,7 @@
 #include "las/las_vlr.h"
 #include "las/printable.h"
 #include "platform/file_stream.h"
+#include "platform/name_rules.h"
 #include "platform/text_encoding.h"
 #include "textwrite/parse_string.h"
 #include "textwrite/separators.h"
@@ -101,6 +102,11 @@ bool TextPointWriter::open(const char* file_name, const LasHeader* header,
     }
     // A writer opened twice would otherwise lose its earlier file handle.
     if (stream_ != nullptr) close();
+    if (const std::string refusal = platform::name_refusal(file_name); !refusal.empty()) {
+        messages_->format_line("ERROR: cannot open file '%s': %s", printable(file_name).c_str(),
+                               printable(refusal).c_str());
+        return false;
+    }
     // Binary: the line ends are written as CR LF by hand on every platform.
     std::FILE* stream = platform::open_file(platform::path_from_utf8(file_name), "wb");
     if (stream == nullptr) {

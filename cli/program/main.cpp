@@ -180,6 +180,13 @@ bool add_list(const CommandLine& command, InputFinder& finder, bool& all_listed,
         all_listed = finder.add_list(stdin, kStandardInput, command.null_separated) && all_listed;
         return true;
     }
+    // A console named as the list would wait for its keyboard.
+    if (const std::string refusal = name_refusal(command.files_from); !refusal.empty()) {
+        std::fprintf(stderr, "tavrine: cannot read the list '%s': %s\n", printable_text(command.files_from).c_str(),
+                     printable_text(refusal).c_str());
+        exit_status = kExitUsage;
+        return false;
+    }
     std::error_code error;
     const std::filesystem::path list_path = path_from_name(command.files_from);
     // A folder opens like a file, and only its reading fails.
@@ -216,6 +223,12 @@ bool outputs_usable(const CommandLine& command, const InputList& files, const Co
         return false;
     }
     if (command.output_dir.empty()) return true;
+    if (const std::string refusal = name_refusal(command.output_dir); !refusal.empty()) {
+        std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable_text(command.output_dir).c_str(),
+                     printable_text(refusal).c_str());
+        exit_status = kExitFailed;
+        return false;
+    }
     const std::error_code error = make_folders(path_from_name(command.output_dir));
     if (error) {
         std::fprintf(stderr, "tavrine: cannot make the folder '%s': %s\n", printable_text(command.output_dir).c_str(),

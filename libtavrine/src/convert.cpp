@@ -95,6 +95,10 @@ ConvertReport convert(const InputList& inputs, const ConvertOptions& options, Co
         throw std::invalid_argument(*clash);
     }
     if (options.output_dir && options.output_stream == nullptr) {
+        if (const std::string refusal = name_refusal(engine_path(*options.output_dir)); !refusal.empty()) {
+            throw std::filesystem::filesystem_error(refusal, *options.output_dir,
+                                                    std::make_error_code(std::errc::invalid_argument));
+        }
         if (const std::error_code error = make_folders(*options.output_dir)) {
             throw std::filesystem::filesystem_error("cannot create directories", *options.output_dir, error);
         }

@@ -6,6 +6,7 @@
 #include "las/byte_stream_in_file.h"
 #include "las/printable.h"
 #include "platform/input_file.h"
+#include "platform/name_rules.h"
 #include "platform/text_encoding.h"
 #include "tavrine/error.h"
 
@@ -63,6 +64,11 @@ void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const 
     // it only found no header to read. Asked only once the reader failed: a
     // pipe opened and closed before the reader's own open would leave its
     // writer with nobody to write to.
+    // A name the system would take for a device or change is never opened,
+    // not even to ask why.
+    if (const std::string refusal = platform::name_refusal(path); !refusal.empty()) {
+        throw OpenError("ERROR: cannot open file '" + printable(path) + "': " + printable(refusal), EINVAL);
+    }
     if (const int error = open_error(path); error != 0)
         throw OpenError("ERROR: cannot open file '" + printable(path) + "'", error);
     const std::string text = joined_lines(messages);

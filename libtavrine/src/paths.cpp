@@ -3,12 +3,15 @@
 #include "engine_path.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 
 namespace tavrine {
 
 std::filesystem::path path_from_name(std::string_view name) { return public_path(name); }
 
 std::string name_from_path(const std::filesystem::path& path) { return engine_path(path); }
+
+std::string name_refusal(std::string_view name) { return platform::name_refusal(name); }
 
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) { return platform::open_file(path, mode); }
 

@@ -19,6 +19,15 @@ namespace tavrine {
 TAVRINE_API std::filesystem::path path_from_name(std::string_view name);
 TAVRINE_API std::string name_from_path(const std::filesystem::path& path);
 
+// Why the system would not take `name` (UTF-8) for the file it spells, or
+// an empty string when it would, as always on POSIX. On Windows a name
+// whose component the system takes for a device ("'aux.las' is a device
+// name on Windows": CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension)
+// or changes (one ending in a dot or a space, which Windows drops) is
+// refused: the library neither opens nor creates such a file, and an input
+// so named fails at once with this reason.
+TAVRINE_API std::string name_refusal(std::string_view name);
+
 // std::fopen for a path (_wfopen on Windows, where fopen's narrow name goes
 // through the ANSI code page). Null with errno set when the system refuses.
 TAVRINE_API std::FILE* open_file(const std::filesystem::path& path, const char* mode);
