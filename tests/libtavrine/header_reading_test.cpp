@@ -23,12 +23,15 @@ TEST(HeaderReading, SaysWhyAFileCannotBeRead) {
     std::vector<uint8_t> bytes = junk.build();
     bytes[3] = 'X';
     ASSERT_TRUE(test::write_bytes(dir.file("junk.las"), bytes));
-    // Not a regular file: a named pipe on POSIX, the null device on Windows.
+    // Not a regular file: a named pipe on POSIX; on Windows the null
+    // device, refused by its name before it is opened.
 #ifdef _WIN32
     const std::string device = "NUL";
+    const std::string refusal = "'NUL' is a device name on Windows";
 #else
     const std::string device = dir.file("pipe.las");
     ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+    const std::string refusal = "not a regular file";
 #endif
     struct Case {
         std::string path;
@@ -39,7 +42,7 @@ TEST(HeaderReading, SaysWhyAFileCannotBeRead) {
     const Case cases[] = {
         {dir.file("missing.las"), false, "No such file or directory", "ERROR: cannot open file '" + dir.file("missing.las") + "'"},
         {dir.file("junk.las"), false, "", "ERROR: wrong file signature 'LASX'"},
-        {device, true, "not a regular file", "ERROR: cannot open file '" + device + "': not a regular file"},
+        {device, true, refusal, "ERROR: cannot open file '" + device + "': " + refusal},
     };
     for (const Case& c : cases) {
         const HeaderReading reading = read_header_summary(c.path, c.found_in_folder);

@@ -130,6 +130,7 @@ TEST(InputFile, ADuplicateReadsTheOpenFileAndTheSizeFollowsIt) {
 TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {
     test::PlatformTestFolder folder;
     std::filesystem::create_directory(folder.path("sub"));
+    folder.write("a.las", "x");  // what "a.las." would open
     struct Case {
         const char* name;
         std::filesystem::path path;
@@ -141,7 +142,14 @@ TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {
         {"missing folder", folder.path("missing/a.las"), false, ENOENT},
         {"a folder", folder.path("sub"), false, EISDIR},
 #ifdef _WIN32
-        {"the null device", "NUL", true, ENXIO},
+        // A device is refused by its name before it is opened, and by what
+        // it is when it is reached by a spelling the system takes as it is.
+        {"the null device", "NUL", true, EINVAL},
+        {"the null device, with an extension", folder.path("nul.las"), false, EINVAL},
+        {"a serial line", "COM1", false, EINVAL},
+        {"the console", "CON", false, EINVAL},
+        {"a name Windows would change", folder.path("a.las."), false, EINVAL},
+        {"the null device, spelled as it is", "\\\\?\\NUL", false, ENODEV},
 #else
         {"the null device", "/dev/null", true, ENXIO},
 #endif
