@@ -52,7 +52,9 @@ bool InputExpansion::add(std::string_view path) {
         return read;
     }
     // The file name, also for a path that ends in a separator (then empty).
-    add_file(named, platform::file_name_start(named), false);
+    // A short name stands for its long one, which the output's name follows.
+    const std::string file = refused || holds_nul ? named : platform::with_long_name(named);
+    add_file(file, platform::file_name_start(file), false);
     return true;
 }
 

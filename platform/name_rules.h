@@ -16,4 +16,10 @@ namespace tavrine::platform {
 // The reason names the component: "'aux.las' is a device name on Windows".
 std::string name_refusal(std::string_view path);
 
+// `path` with its last component as the folder holds it: on Windows an 8.3
+// short name ("LONG~GOJ.LAS", which holds a '~') becomes the long name it
+// stands for ("long survey.las"), so that what is derived from the name is
+// derived from the name the user sees; as it is otherwise, and on POSIX.
+std::string with_long_name(std::string_view path);
+
 }  // namespace tavrine::platform

@@ -6,4 +6,6 @@ namespace tavrine::platform {
 // a device but by being one.
 std::string name_refusal(std::string_view) { return {}; }
 
+std::string with_long_name(std::string_view path) { return std::string(path); }
+
 }  // namespace tavrine::platform

@@ -1,6 +1,11 @@
 #include "platform/name_rules.h"
 
+#include <windows.h>
+
 #include <array>
+
+#include "platform/text_encoding.h"
+#include "platform/wide_text.h"
 
 namespace tavrine::platform {
 
@@ -63,6 +68,25 @@ std::string name_refusal(std::string_view path) {
         if (component.back() == ' ') return quoted(component) + " ends in a space, which Windows drops from names";
     }
     return {};
+}
+
+std::string with_long_name(std::string_view path) {
+    const size_t start = file_name_start(path);
+    if (path.substr(start).find('~') == std::string_view::npos) return std::string(path);
+    const std::wstring wide = wide_from_utf8(path);
+    std::wstring long_path(MAX_PATH, L'\0');
+    DWORD length = GetLongPathNameW(wide.c_str(), long_path.data(), static_cast<DWORD>(long_path.size()));
+    if (length >= long_path.size()) {
+        long_path.resize(length);
+        length = GetLongPathNameW(wide.c_str(), long_path.data(), static_cast<DWORD>(long_path.size()));
+    }
+    // A name that names nothing (yet), or a real name with a '~' in it.
+    if (length == 0 || length >= long_path.size()) return std::string(path);
+    long_path.resize(length);
+    const std::string whole = utf8_from_wide(long_path);
+    std::string named(path.substr(0, start));
+    named += std::string_view(whole).substr(file_name_start(whole));
+    return named;
 }
 
 }  // namespace tavrine::platform

@@ -211,5 +211,104 @@ TEST(WindowsNames, NamesWindowsWouldTrimAreRefusedBeforeAnythingIsMade) {
     }
 }
 
+// tavrine.exe started with `arguments` (UTF-8) as cmd passes them on: the
+// command line as typed, quotes and wildcards left to the program.
+Result run_line(const fs::path& dir, const std::string& arguments) {
+    TempDir streams;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    auto open = [&](const fs::path& path, bool write) {
+        return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherited, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE in = open("NUL", false);
+    const HANDLE out = open(streams.path() / "out", true);
+    const HANDLE err = open(streams.path() / "err", true);
+    std::wstring line = L"tavrine " + path_from_utf8(arguments).native();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(test::tavrine_binary().c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, dir.c_str(), &startup, &process);
+    for (HANDLE handle : {in, out, err}) CloseHandle(handle);
+    Result result;
+    if (!started) return result;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    if (GetExitCodeProcess(process.hProcess, &status)) result.exit_status = static_cast<int>(status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    result.out = read_file(streams.path() / "out");
+    result.err = test::without_time(read_file(streams.path() / "err"));
+    return result;
+}
+
+// Every output below `dir`, as paths relative to it with '\'.
+std::vector<std::string> outputs_below(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() == ".pts") {
+            found.push_back(platform::utf8_from_path(fs::relative(entry.path(), dir)));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The short name Windows gives `path`'s last component ("LONGSU~1.LAS").
+std::string short_name_of(const fs::path& path) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return platform::utf8_from_path(fs::path(std::wstring(buffer, length)).filename());
+}
+
+// What cmd leaves to the program: wildcards to expand (unless quoted), the
+// `\"` of a quoted folder, a folder relative to a drive's current folder,
+// and the 8.3 name of a long one.
+TEST(WindowsNames, CommandLinesAsCmdPassesThem) {
+    TempDir dir;
+    for (const char* name : {"a.las", "b.las", "c.kvr", ".h.las", "long survey.las"}) {
+        test::write_file(dir.path() / name, sample());
+    }
+    for (const char* folder : {"tiles", "my tiles"}) {
+        fs::create_directory(dir.path() / folder);
+        test::write_file(dir.path() / folder / "x.las", sample());
+    }
+    const std::string drive = platform::utf8_from_path(fs::absolute(dir.path())).substr(0, 2);  // "C:"
+    const std::string short_name = short_name_of(dir.path() / "long survey.las");
+    ASSERT_NE(short_name.find('~'), std::string::npos) << short_name;
+    struct Case {
+        std::string line;
+        int exit_status;
+        std::vector<std::string> outputs;
+        std::string err_start;  // the beginning of standard error; empty: not checked
+    };
+    const Case cases[] = {
+        {"*.las", 0, {"a.pts", "b.pts", "long survey.pts"}, "unzipping 'a.las' ..."},
+        {"?.kvr A.L?S", 0, {"a.pts", "c.pts"}, "unzipping 'c.kvr' ..."},
+        {"tiles\\*", 0, {"tiles\\x.pts"}, ""},
+        {"*s\\x.las", 0, {"my tiles\\x.pts", "tiles\\x.pts"}, "unzipping 'x.las' ..."},
+        {"\"*.las\"", 1, {}, "unzipping '*.las' ...\nERROR: cannot open file '*.las'\n"},
+        {"*.none", 1, {}, "unzipping '*.none' ...\nERROR: cannot open file '*.none'\n"},
+        {"\"my tiles\\\"", 0, {"my tiles\\x.pts"}, ""},
+        {"-o \"out dir\\\" a.las", 0, {"out dir\\a.pts"}, ""},
+        {"-o " + drive + "out a.las", 0, {"out\\a.pts"}, ""},
+        {"-o " + drive + "out\\sub\\ a.las", 0, {"out\\sub\\a.pts"}, ""},
+        {short_name, 0, {"long survey.pts"}, "unzipping 'long survey.las' ..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const std::string& output : outputs_below(dir.path())) fs::remove(dir.path() / path_from_utf8(output));
+        const Result r = run_line(dir.path(), c.line);
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+        EXPECT_EQ(outputs_below(dir.path()), c.outputs);
+        EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start);
+    }
+}
+
 }  // namespace
 }  // namespace tavrine
