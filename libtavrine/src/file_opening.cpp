@@ -48,6 +48,7 @@ void open_regular_or_throw(LasFileReader& reader, const CollectingSink& messages
         case InputOpening::Refusal::not_a_regular_file:
             throw OpenError(name + ": " + opening.reason(), ENXIO);
         case InputOpening::Refusal::name_holds_nul: throw OpenError(name, EINVAL);
+        case InputOpening::Refusal::name_refused: throw OpenError(name + ": " + printable(opening.reason()), EINVAL);
     }
     if (reader.open(std::move(opening.stream))) return;
     const std::string text = joined_lines(messages);
@@ -63,9 +64,8 @@ void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const 
     // The reader's line for a file it cannot open, also for a folder, where
     // it only found no header to read. Asked only once the reader failed: a
     // pipe opened and closed before the reader's own open would leave its
-    // writer with nobody to write to.
-    // A name the system would take for a device or change is never opened,
-    // not even to ask why.
+    // writer with nobody to write to. A name the system would take for a
+    // device or change is never opened, not even to ask why.
     if (const std::string refusal = platform::name_refusal(path); !refusal.empty()) {
         throw OpenError("ERROR: cannot open file '" + printable(path) + "': " + printable(refusal), EINVAL);
     }
