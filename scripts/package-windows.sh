@@ -2,8 +2,9 @@
 # Makes the Windows packages, from a fresh clone as from a work tree:
 # installs the tools (setup-windows.sh), cross-builds (build-windows.sh) and
 # writes into build-windows/package/
-#   tavrine-VERSION-x64.msi   the installer (wixl): Program Files\Tavrine and
-#                             a Start menu entry for the dialog
+#   tavrine-VERSION-x64.msi   the installer (wixl): Program Files\Tavrine, a
+#                             Start menu entry for the dialog and, unless
+#                             left out, the folder on the system's PATH
 #   tavrine-VERSION-x64.zip   the same files in a folder tavrine-VERSION, for
 #                             those who do not install
 # Both hold tavrine.exe, tavrine-gui.exe and tavrine.dll, the import library
@@ -57,6 +58,12 @@ wixl -a x64 -D Version="$version" -D Stage="$stage" -D Headers="$stage/include" 
   -D ImportLibrary="$(basename "$import_library")" -D Icon=win32/resources/tavrine.ico -D Win64=yes \
   -o "$out/$name-x64.msi" cmake/windows/tavrine.wxs "$out/headers.wxs"
 rm -f "$out/headers.wxs"
+# wixl writes no environment entries: the PATH entry's row, for the component
+# the feature PathEntry installs, and the standard actions that write and
+# remove it go in afterwards.
+msibuild "$out/$name-x64.msi" -i cmake/windows/path_entry.idt \
+  -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('RemoveEnvironmentStrings', 3300)" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('WriteEnvironmentStrings', 5200)"
 
 (cd "$out" && zip -q -r -X "$name-x64.zip" "$name")
 echo "package-windows: $out/$name-x64.msi and $out/$name-x64.zip"

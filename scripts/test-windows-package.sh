@@ -27,6 +27,13 @@ installed="$WINEPREFIX/drive_c/Program Files/Tavrine"
 # installing user's. Either is the entry.
 menu_entries=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tavrine.lnk"
   "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tavrine.lnk")
+# The system's PATH as the registry holds it, and how often the install
+# folder stands in it (a new process takes its PATH from there).
+system_path() {
+  "$run" reg.exe query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' /v PATH 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//Ip'
+}
+path_entries() { system_path | tr ';' '\n' | grep -ixc 'C:\\Program Files\\Tavrine\\\?' || true; }
 menu_entry_count() { local n=0 entry; for entry in "${menu_entries[@]}"; do [ -f "$entry" ] && n=$((n + 1)); done; echo "$n"; }
 expected=$(printf '%s\n' tavrine.exe tavrine-gui.exe tavrine.dll \
   "lib/$(cd "build-windows/package/tavrine-$version/lib" && ls)" \
@@ -52,12 +59,26 @@ info=$("$run" "C:\\Program Files\\Tavrine\\tavrine.exe" --info "$(windows_path s
   fail "the installed tavrine.exe --info ended with status $?"
 grep -qx 'number of point records 24' <<<"$info" || fail "the installed tavrine.exe --info said: $info"
 
+# The install folder on the system's PATH, where a new console finds it.
+[ "$(path_entries)" = 1 ] || fail "the system's PATH holds the install folder $(path_entries) times, not once"
+answer=$("$run" cmd.exe /c tavrine --version 2>&1 | tr -d '\r') || fail "tavrine --version by PATH ended with status $?"
+[ "$answer" = "tavrine $version" ] || fail "tavrine --version by PATH said '$answer'"
+
 "$run" msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x ended with status $?"
 [ ! -e "$installed" ] || fail "left after the uninstall: $(cd "$installed" && find . | tr '\n' ' ')"
+[ "$(path_entries)" = 0 ] || fail "the install folder is left on the system's PATH after the uninstall"
 [ "$(menu_entry_count)" = 0 ] || fail "the Start menu entry is left after the uninstall"
 if "$run" reg.exe query 'HKLM\Software\Tavrine' >/dev/null 2>&1; then
   fail "HKLM\\Software\\Tavrine is left after the uninstall"
 fi
+
+# The PATH entry is a feature of its own, which an install can leave out.
+path_before=$(system_path)
+"$run" msiexec /i "$(windows_path "$msi")" ADDLOCAL=Complete /qn || fail "msiexec /i ADDLOCAL=Complete ended with status $?"
+[ -f "$installed/tavrine.exe" ] || fail "ADDLOCAL=Complete installed no tavrine.exe"
+[ "$(system_path)" = "$path_before" ] || fail "ADDLOCAL=Complete changed the system's PATH to: $(system_path)"
+"$run" msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x after ADDLOCAL=Complete ended with status $?"
+[ "$(system_path)" = "$path_before" ] || fail "the uninstall changed the system's PATH to: $(system_path)"
 
 if ((failures)); then
   echo "windows packages: $failures failure(s)"
