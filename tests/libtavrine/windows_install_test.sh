@@ -5,11 +5,22 @@
 # package and the pkg-config file in lib/, the headers in include/; a
 # program compiled with the cross compiler against them alone, with the DLL
 # beside it, reads the sample under the emulator, and so does the installed
-# tavrine.exe. Usage: windows_install_test.sh BUILD_DIR CXX EMULATOR CONSUMER_SOURCE SAMPLE
+# tavrine.exe; the programs' component alone holds the DLL they load.
+# Usage: windows_install_test.sh BUILD_DIR CXX EMULATOR CONSUMER_SOURCE SAMPLE
 set -euo pipefail
 build=$1 cxx=$2 emulator=$3 source=$4 sample=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The programs alone run: each component a user installs holds what its
+# programs load.
+cmake --install "$build" --prefix "$work/programs" --component programs >/dev/null
+for program in tavrine.exe tavrine-gui.exe; do
+  [ -f "$build/$program" ] && [ ! -f "$work/programs/bin/$program" ] && { echo "FAIL: the programs lack bin/$program"; exit 1; }
+done
+[ -f "$work/programs/bin/tavrine.dll" ] || { echo "FAIL: the programs are installed without bin/tavrine.dll"; exit 1; }
+"$emulator" "$work/programs/bin/tavrine.exe" --info "$sample" >/dev/null ||
+  { echo "FAIL: tavrine.exe installed with the programs alone does not read the sample"; exit 1; }
 
 for component in programs library development; do
   cmake --install "$build" --prefix "$work/installed" --component "$component" >/dev/null
