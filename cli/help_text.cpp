@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrine/option_values.h"
+#include "tavrine/program.h"
 #include "tavrine/selection.h"
 #include "tavrine/top_view.h"
 
@@ -212,8 +213,10 @@ std::string help_text() {
             "Exit status: 0 when every file converted completely; 1 when a file failed\n"
             "or its points ended early (its output keeps the points read); 2 for a usage\n"
             "error or an output name clash; 128 + the signal number when interrupted (130\n"
-            "for Ctrl-C). With --stdout, a reader that goes away ends tavrine at once by\n"
-            "the signal SIGPIPE, as it ends other filters.\n";
+            "for Ctrl-C). With --stdout, a reader that goes away ends tavrine at once";
+    // Windows has no such signal: the failed write ends the run.
+    text += program::broken_pipe_is_a_signal() ? " by\nthe signal SIGPIPE, as it ends other filters.\n"
+                                               : "\nwith status 1, as it ends other filters.\n";
     return text;
 }
 

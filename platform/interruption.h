@@ -53,5 +53,8 @@ void send_on_interruption_pipe(unsigned char byte) noexcept;
 // parent set; Windows has no such signal, and a write there fails instead,
 // so the writes of file_stream.h end the program on such a failure.
 void end_quietly_on_broken_pipe();
+// True where that end is the signal SIGPIPE (POSIX), false on Windows, where
+// it is status 1.
+bool broken_pipe_is_a_signal();
 
 }  // namespace tavrine::platform

@@ -124,4 +124,6 @@ void send_on_interruption_pipe(unsigned char byte) noexcept {
 
 void end_quietly_on_broken_pipe() { ::signal(SIGPIPE, SIG_DFL); }
 
+bool broken_pipe_is_a_signal() { return true; }
+
 }  // namespace tavrine::platform

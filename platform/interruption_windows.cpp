@@ -65,6 +65,8 @@ void send_on_interruption_pipe(unsigned char) noexcept {}
 
 void end_quietly_on_broken_pipe() { g_quiet_on_broken_pipe.store(true); }
 
+bool broken_pipe_is_a_signal() { return false; }
+
 // A pipe whose reader closed its end fails writes with ERROR_NO_DATA (or
 // ERROR_BROKEN_PIPE, which the C run-time gives as EPIPE); its errno for
 // the first is EINVAL, so the system's own word is asked as well.

@@ -327,6 +327,11 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
                         to_stdout, info, files_from, to_crs, from_crs, index}) {
         preview->excludes(other);
     }
+#else
+    // Known all the same, so that a picture asked of this build is refused for
+    // what it is and not as an option never heard of.
+    auto* preview = app.add_option("--preview", command.preview)->group("");
+    auto* preview_size = app.add_option("--preview-size", command.preview_size)->group("");
 #endif
     to_stdout->excludes(output_dir);
     output->excludes(output_dir);
@@ -368,6 +373,12 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
         return app.get_option("--" + entry.first)->count() == 0;
     });
 
+#ifndef TAVRINE_HAVE_PREVIEW
+    if (preview->count() > 0 || preview_size->count() > 0) {
+        std::fprintf(stderr, "tavrine: this build of tavrine has no --preview: it was built without libpng\n");
+        return kExitUsage;
+    }
+#endif
     if (!command.values_of.empty()) {
         const std::string values = option_values_text(command.values_of);
         std::fwrite(values.data(), 1, values.size(), stdout);

@@ -36,4 +36,6 @@ int terminal_columns(std::FILE* stream) { return platform::terminal_columns(stre
 
 void end_quietly_on_broken_pipe() { platform::end_quietly_on_broken_pipe(); }
 
+bool broken_pipe_is_a_signal() { return platform::broken_pipe_is_a_signal(); }
+
 }  // namespace tavrine::program

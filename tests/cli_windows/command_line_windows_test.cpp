@@ -377,6 +377,38 @@ TEST(WindowsCommandLine, AReaderOfStandardOutputThatGoesAwayEndsTheRunQuietly) {
     EXPECT_EQ(read_file(dir.path() / "err"), "unzipping 'a.las' ...\n");
 }
 
+// The help tells what Windows does, not what POSIX would.
+TEST(WindowsCommandLine, HelpSaysWhatAReaderThatGoesAwayDoesHere) {
+    TempDir dir;
+    const Result r = run_tavrine(dir.path(), {"--help"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.out.find("With --stdout, a reader that goes away ends tavrine at once\nwith status 1, as it ends "
+                         "other filters.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("SIGPIPE"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("--preview"), std::string::npos) << r.out;
+}
+
+// A build without libpng knows the picture's options and refuses them for
+// what they are, writing and converting nothing.
+TEST(WindowsCommandLine, ThePictureIsRefusedWhereThereIsNoPngWriter) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--preview", "p.png", "a.las"},
+        {"--preview", "", "a.las"},
+        {"a.las", "--preview-size", "8x8"},
+        {"--preview", "p.png", "--preview-size", "8x8", "a.las"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        TempDir dir;
+        test::write_file(dir.path() / "a.las", sample());
+        const Result r = run_tavrine(dir.path(), args);
+        EXPECT_EQ(r.exit_status, 2) << args[1];
+        EXPECT_EQ(r.err, "tavrine: this build of tavrine has no --preview: it was built without libpng\n") << args[1];
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"a.las"}) << args[1];
+    }
+}
+
 TEST(WindowsCommandLine, AClosedStandardOutputIsSaidSo) {
     TempDir dir;
     test::write_file(dir.path() / "a.las", sample());

@@ -73,5 +73,8 @@ TAVRINE_API int terminal_columns(std::FILE* stream);
 // Windows, which has no such signal, at the failed write of the text, with
 // status 1.
 TAVRINE_API void end_quietly_on_broken_pipe();
+// True where that end is the signal SIGPIPE (POSIX), false on Windows: what
+// a program's help says of it.
+TAVRINE_API bool broken_pipe_is_a_signal();
 
 }  // namespace tavrine::program
