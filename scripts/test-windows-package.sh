@@ -34,6 +34,15 @@ system_path() {
     tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//Ip'
 }
 path_entries() { system_path | tr ';' '\n' | grep -ixc 'C:\\Program Files\\Tavrine\\\?' || true; }
+# Wine's installer takes the entry away but leaves the ';' before it, and
+# Wine's cmd finds nothing on a PATH with an empty entry: PATH is compared
+# without them, and set back without them, so that a prefix used again
+# collects none.
+without_empty() { tr ';' '\n' <<<"$1" | grep -v '^$' | paste -sd';' || true; }
+set_system_path() {
+  "$run" reg.exe add 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' /v PATH /t REG_EXPAND_SZ \
+    /d "$1" /f >/dev/null
+}
 menu_entry_count() { local n=0 entry; for entry in "${menu_entries[@]}"; do [ -f "$entry" ] && n=$((n + 1)); done; echo "$n"; }
 expected=$(printf '%s\n' tavrine.exe tavrine-gui.exe tavrine.dll \
   "lib/$(cd "build-windows/package/tavrine-$version/lib" && ls)" \
@@ -46,6 +55,8 @@ listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed "s|^tavrine-$version/||" | sort)
 # A leftover of an earlier run would pass for this one's install.
 "$run" msiexec /x "$(windows_path "$msi")" /qn >/dev/null 2>&1 || true
 [ ! -e "$installed" ] || fail "Program Files\\Tavrine is there before the install"
+set_system_path "$(without_empty "$(system_path)")"
+path_before=$(system_path)
 
 "$run" msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i ended with status $?"
 found=$( (cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) || true)
@@ -67,13 +78,14 @@ answer=$("$run" cmd.exe /c tavrine --version 2>&1 | tr -d '\r') || fail "tavrine
 "$run" msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x ended with status $?"
 [ ! -e "$installed" ] || fail "left after the uninstall: $(cd "$installed" && find . | tr '\n' ' ')"
 [ "$(path_entries)" = 0 ] || fail "the install folder is left on the system's PATH after the uninstall"
+[ "$(without_empty "$(system_path)")" = "$path_before" ] || fail "the uninstall left the system's PATH as: $(system_path)"
+set_system_path "$path_before"
 [ "$(menu_entry_count)" = 0 ] || fail "the Start menu entry is left after the uninstall"
 if "$run" reg.exe query 'HKLM\Software\Tavrine' >/dev/null 2>&1; then
   fail "HKLM\\Software\\Tavrine is left after the uninstall"
 fi
 
 # The PATH entry is a feature of its own, which an install can leave out.
-path_before=$(system_path)
 "$run" msiexec /i "$(windows_path "$msi")" ADDLOCAL=Complete /qn || fail "msiexec /i ADDLOCAL=Complete ended with status $?"
 [ -f "$installed/tavrine.exe" ] || fail "ADDLOCAL=Complete installed no tavrine.exe"
 [ "$(system_path)" = "$path_before" ] || fail "ADDLOCAL=Complete changed the system's PATH to: $(system_path)"
