@@ -40,6 +40,16 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
         {"folder", dir.file("folder.las"), "ERROR: cannot open file '" + dir.file("folder.las") + "'", EISDIR},
         {"wrong signature", dir.file("escape.las"), "ERROR: wrong file signature 'LAS\\x1b'", 0},
         {"too short", dir.file("short.las"), "", 0},
+#ifdef _WIN32
+        // Never opened: the null device would read as an empty file, and
+        // "escape.las." would open escape.las.
+        {"a device's name", dir.file("nul.las"),
+         "ERROR: cannot open file '" + dir.file("nul.las") + "': 'nul.las' is a device name on Windows", EINVAL},
+        {"a name Windows would trim", dir.file("escape.las."),
+         "ERROR: cannot open file '" + dir.file("escape.las.") +
+             "': 'escape.las.' ends in a dot, which Windows drops from names",
+         EINVAL},
+#endif
     };
     for (const OpenFailure& failure : failures) {
         SCOPED_TRACE(failure.name);
