@@ -391,5 +391,42 @@ TEST(Convert, RefusesPathsHoldingNulBeforeWriting) {
     EXPECT_EQ(test::read_file(dir.path() / "y" / "small.kvr"), "keep");
 }
 
+// An output folder whose name Windows would change, or take for a device,
+// is refused there before anything is made; on POSIX each is a name like
+// any other, and the folder is made under it.
+TEST(Convert, AnOutputFolderNamedAsWindowsWouldNotTakeIt) {
+    struct Case {
+        const char* folder;
+        const char* windows;  // the reason on Windows
+    };
+    const Case cases[] = {
+        {"out2 ", "'out2 ' ends in a space, which Windows drops from names"},
+        {"out.", "'out.' ends in a dot, which Windows drops from names"},
+        {"aux", "'aux' is a device name on Windows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir dir;
+        ASSERT_TRUE(dir.ok());
+        const std::vector<fs::path> inputs = write_inputs(dir.path());
+        const fs::path folder = dir.path() / c.folder;
+#ifdef _WIN32
+        try {
+            convert(std::vector<fs::path>{inputs[0]}, {.output_dir = folder});
+            ADD_FAILURE() << "accepted";
+        } catch (const fs::filesystem_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.windows), std::string::npos) << error.what();
+            EXPECT_EQ(error.path1(), folder);
+        }
+        EXPECT_EQ(test::files_in(dir.path()), (std::vector<std::string>{"colour.las", "large.kvr", "small.kvr"}));
+#else
+        const std::vector<ConvertResult> results = convert(std::vector<fs::path>{inputs[0]}, {.output_dir = folder});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].ok) << results[0].messages;
+        EXPECT_TRUE(fs::exists(folder / "colour.pts"));
+#endif
+    }
+}
+
 }  // namespace
 }  // namespace tavrine
