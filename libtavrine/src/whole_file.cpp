@@ -41,8 +41,15 @@ WholeFileResult write_whole_file(const std::filesystem::path& path, std::span<co
 
     AtomicOutputFile file(name);
     if (!file.create()) return failed(file.error_message());
-    // A short write leaves its error on the stream, which commit() reports.
-    std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
+    // A write too large for the stream's buffer goes to the system at once:
+    // its error number is the reason, which the stream's error flag alone
+    // would not keep.
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) {
+        const int error_number = errno != 0 ? errno : EIO;
+        file.discard();
+        return failed(cannot_write_message(name, error_number));
+    }
     if (!file.commit(options.overwrite ? AtomicOutputFile::Existing::replace : AtomicOutputFile::Existing::keep)) {
         // A file that appeared under the name meanwhile stays.
         if (file.error_number() == EEXIST && !options.overwrite) return {WholeFileResult::Outcome::exists, kFileExists};

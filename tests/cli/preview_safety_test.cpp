@@ -174,6 +174,16 @@ TEST(PreviewOutput, IsWrittenWholeOrNotAtAllAndNeverOverWhatItMustNotReplace) {
              spawn.file_size_signal_ignored = false;
          },
          1, "ERROR: cannot write 'view.png': File too large\n", {{"view.png", kEarlier}}},
+        // A picture larger than the stream's buffer, which goes to the
+        // system in one write: its reason is the system's all the same.
+        {"a file size limit, a large picture",
+         [&](const TempDir& dir) {
+             earlier(dir, "view.png");
+             return true;
+         },
+         {"--overwrite", "--preview", "view.png", "--preview-size", "2048x2048"},
+         [](test::Spawn& spawn) { spawn.file_size_limit = 100; }, 1, "ERROR: cannot write 'view.png': File too large\n",
+         {{"view.png", kEarlier}}},
         {"a new picture in a folder that is not there", nullptr, {"--preview", "none/view.png"}, nullptr, 1,
          "ERROR: cannot write 'none/view.png': No such file or directory\n", {}},
     };
