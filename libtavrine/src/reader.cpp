@@ -18,6 +18,7 @@
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_filter.h"
+#include "lasread/spatial_index.h"
 #include "lasread/point_unit_plan.h"
 #include "lasread/unit_reader_pool.h"
 #include "nul_free_path.h"
@@ -55,6 +56,9 @@ struct Reader::State {
     // The one reader's last read ended cleanly between two points, so that it
     // reads on from where it stands without a seek.
     bool one_reader_between_points = true;
+    // The file's spatial index, looked for at the first read of areas.
+    bool index_looked_for = false;
+    std::optional<SpatialIndex> index;
 };
 
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -172,7 +176,8 @@ Error cannot_go_back(int64_t next, int64_t at, bool between_points) {
 // units on every core where every point is kept, then the one reader.
 struct Reader::Reading {
     static FilterCount run(Reader& reader, uint64_t first, uint64_t count, const PointBuffers& buffers,
-                           const ReadControl& control, const PointFilter* filter, int64_t passed_before);
+                           const ReadControl& control, const PointFilter* filter, int64_t passed_before,
+                           std::span<const SelectionArea> areas = {});
 };
 
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control) {
@@ -192,12 +197,14 @@ Reader::Selected Reader::read(uint64_t first, uint64_t count, const PointBuffers
     // Only the phase of the every Nth point matters: any count beyond a
     // file's points is the same as its remainder.
     const auto before = static_cast<int64_t>(passed_before % static_cast<uint64_t>(filter.every()));
-    const FilterCount done = Reading::run(*this, first, count, buffers, control, &filter, before);
+    const FilterCount done = Reading::run(*this, first, count, buffers, control, &filter, before,
+                                          selection.tests().areas);
     return {static_cast<uint64_t>(done.kept), static_cast<uint64_t>(done.passed - before)};
 }
 
 FilterCount Reader::Reading::run(Reader& self, uint64_t first, uint64_t count, const PointBuffers& buffers,
-                                 const ReadControl& control, const PointFilter* filter, int64_t passed_before) {
+                                 const ReadControl& control, const PointFilter* filter, int64_t passed_before,
+                                 std::span<const SelectionArea> areas) {
     expect_open(self.state_.get());
     State& s = *self.state_;
     const std::lock_guard lock(s.reading);
@@ -268,8 +275,28 @@ FilterCount Reader::Reading::run(Reader& self, uint64_t first, uint64_t count, c
         }
         counted.read = counted.kept = end - begin;
     } else {
+        // Runs that the index says no area holds are passed over: none of
+        // their points is kept. Not on a pipe, which cannot seek.
+        PointsOutside outside;
+        if (!areas.empty() && (stream == nullptr || stream->can_seek())) {
+            if (!s.index_looked_for) {
+                s.index_looked_for = true;
+                std::string warning;
+                s.index = load_spatial_index(s.path, reader, warning);
+                if (!warning.empty()) s.messages.line(warning);
+            }
+            if (s.index) outside = PointsOutside(*s.index, areas, reader.header);
+        }
         for (int64_t read = 0; at < end; ++at, ++read) {
             if (read % kPointsBetweenLooks == 0 && read > 0) look_up(at - begin);
+            if (!outside.empty()) {
+                const int64_t inside = std::min(outside.next_inside(at), end);
+                if (inside > at && (inside == reader.point_count || reader.seek(inside))) {
+                    counted.read += inside - at;
+                    at = inside;
+                    if (at == end) break;
+                }
+            }
             if (!reader.read_point()) throw incomplete(counted.kept, "ERROR: the points end early");
             if (counted.take(*filter, reader.point)) {
                 s.columns->store(reader.point, buffers, static_cast<size_t>(counted.kept - 1));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tavrine/convert.h"
+#include "tavrine/point_index.h"
 #include "tavrine/reader.h"
 #include "tavrine/selection.h"
 #include "tests/libtavrine/library_fixtures.h"
@@ -119,6 +120,33 @@ TEST(ReaderSelection, StoresThePointsTheCommandLineWrites) {
             EXPECT_EQ(read_in_ranges(dir.file(name), selection, 37), expected);
         }
     }
+}
+
+// With an index the same points, read in ranges or at once; a damaged
+// index is said once among the reader's messages and changes nothing.
+TEST(ReaderSelection, AnIndexChangesNoPoint) {
+    test::TempDir dir;
+    KvrFileBuilder coded(1, 2);
+    coded.las.points = test::varied_points(600, 23);
+    coded.descriptor.chunk_size = 40;
+    ASSERT_TRUE(test::write_bytes(dir.file("coded.kvr"), coded.build().bytes));
+    const Selection selection = selection_of({{"area", "circle:1000,-500,2"}, {"area", "rect:1001,-503,1010,-499"}, {"every", "2"}});
+    const std::string expected = converted_lines(dir.file("coded.kvr"), dir.path() / "out", selection);
+    ASSERT_NE(expected, "");
+
+    write_index(dir.file("coded.kvr"));
+    EXPECT_EQ(read_at_once(dir.file("coded.kvr"), selection, 1), expected);
+    EXPECT_EQ(read_in_ranges(dir.file("coded.kvr"), selection, 37), expected);
+    EXPECT_EQ(converted_lines(dir.file("coded.kvr"), dir.path() / "out", selection), expected);
+
+    test::write_file(dir.path() / "coded.kvr.tvx", "damaged");
+    Reader reader = Reader::open(dir.file("coded.kvr"));
+    Raw raw(reader.point_count());
+    const Reader::Selected selected = reader.read(0, reader.point_count(), raw.buffers(0), selection);
+    EXPECT_EQ(raw.lines(selected.kept), expected);
+    reader.read(0, reader.point_count(), raw.buffers(0), selection);
+    EXPECT_EQ(reader.messages(),
+              std::vector<std::string>{"WARNING: the index '" + dir.file("coded.kvr") + ".tvx' cannot be read: not used"});
 }
 
 TEST(ReaderSelection, WithoutSelectionReadsEveryPointAndTimeNeedsTime) {

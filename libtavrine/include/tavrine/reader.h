@@ -139,7 +139,10 @@ public:
     // Nth point counts per file however the file is cut into reads. Throws
     // Error when the selection wants GPS time and the points have none, and
     // otherwise as read does; an IncompleteFileError counts the points kept.
-    // One thread reads a selection.
+    // One thread reads a selection; with areas, the runs that the file's
+    // valid spatial index (write_index) says no area holds are not read, and
+    // an index that does not fit the file is said among the messages once.
+    // The points stored are the same with or without an index.
     Selected read(uint64_t first, uint64_t count, const PointBuffers& buffers, const Selection& selection,
                   uint64_t passed_before = 0, const ReadControl& control = {});
 
