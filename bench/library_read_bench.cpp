@@ -59,7 +59,7 @@ struct Columns {
         : x(kPoints), y(kPoints), z(kPoints), intensity(kPoints), red(kPoints), green(kPoints), blue(kPoints),
           gps_time(kPoints) {}
     PointBuffers buffers() {
-        return {.x = x, .y = y, .z = z, .intensity = intensity, .gps_time = gps_time, .red = red, .green = green,
+        return {.X = x, .Y = y, .Z = z, .intensity = intensity, .gps_time = gps_time, .red = red, .green = green,
                 .blue = blue};
     }
 };
@@ -86,10 +86,10 @@ void read_records(benchmark::State& state, const std::string& path, bool world_o
     std::vector<std::pair<Field, size_t>> places;  // field, offset in a record
     size_t stride = 0;
     for (const FieldInfo& info : probe.fields()) {
-        const bool world = info.field == Field::x_world || info.field == Field::y_world || info.field == Field::z_world;
+        const bool world = info.field == Field::x || info.field == Field::y || info.field == Field::z;
         // What the module leaves out of a whole read: the printed values and the flags as one number.
-        const bool twice = info.field == Field::classification || info.field == Field::return_number ||
-                           info.field == Field::number_of_returns || info.field == Field::classification_flags;
+        const bool twice = info.field == Field::printed_classification || info.field == Field::printed_return_number ||
+                           info.field == Field::printed_number_of_returns || info.field == Field::classification_flags;
         if (world_only ? !world : twice) continue;
         places.emplace_back(info.field, stride);
         stride += value_size(info.type) * info.values_per_point;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CI: builds the .debs (tavrine, libtavrine2, libtavrine-dev, python3-tavrine),
+# CI: builds the .debs (tavrine, libtavrine3, libtavrine-dev, python3-tavrine),
 # unpacks them together into a temporary folder with dpkg-deb -x, checks
 # that every file is there and that the dependencies were found, and runs
 # what was unpacked: tavrine --version, a conversion of the sample, --info
@@ -20,7 +20,7 @@ deb_of() {
     [ "$(dpkg-deb -f "$d" Package)" = "$1" ] && { echo "$d"; return; }
   done
 }
-for package in tavrine libtavrine2 libtavrine-dev python3-tavrine; do
+for package in tavrine libtavrine3 libtavrine-dev python3-tavrine; do
   [ -n "$(deb_of $package)" ] || { echo "FAIL: no package $package"; exit 1; }
 done
 for d in "${debs[@]}"; do dpkg-deb -x "$d" "$root"; done
@@ -100,8 +100,8 @@ grep -q 'LASF' "$mime_root/packages/tavrine.xml" || fail "no LASF signature in t
 
 # The library's packages: the files each must hold and how they depend.
 for file in \
-  $libdir/libtavrine.so.2 \
-  usr/share/doc/libtavrine2/copyright \
+  $libdir/libtavrine.so.3 \
+  usr/share/doc/libtavrine3/copyright \
   usr/include/tavrine/reader.h \
   $libdir/libtavrine.so \
   $libdir/cmake/Tavrine/TavrineConfig.cmake \
@@ -115,12 +115,12 @@ for file in \
   usr/share/doc/python3-tavrine/copyright; do
   [ -e "$root/$file" ] || fail "missing /$file"
 done
-dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine2 (= ' || fail "libtavrine-dev does not depend on libtavrine2"
-dpkg-deb -f "$deb" Depends | grep -q 'libtavrine2 (= ' || fail "tavrine does not depend on libtavrine2"
+dpkg-deb -f "$(deb_of libtavrine-dev)" Depends | grep -q 'libtavrine3 (= ' || fail "libtavrine-dev does not depend on libtavrine3"
+dpkg-deb -f "$deb" Depends | grep -q 'libtavrine3 (= ' || fail "tavrine does not depend on libtavrine3"
 dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'python3-numpy' || fail "python3-tavrine does not depend on numpy"
 dpkg-deb -f "$(deb_of python3-tavrine)" Depends | grep -q 'dask' && fail "python3-tavrine depends on dask, which is optional"
 dpkg-deb -f "$(deb_of python3-tavrine)" Recommends | grep -q 'python3-dask' || fail "python3-tavrine does not recommend dask"
-dpkg-deb -I "$(deb_of libtavrine2)" shlibs | grep -q '^libtavrine 2 libtavrine2' || fail "libtavrine2 has no shlibs entry"
+dpkg-deb -I "$(deb_of libtavrine3)" shlibs | grep -q '^libtavrine 3 libtavrine3' || fail "libtavrine3 has no shlibs entry"
 
 # A user's C++ program, configured with find_package(Tavrine) against the
 # unpacked files alone.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a release build in build-package/ (without
-# tests or benchmarks): tavrine, libtavrine2, libtavrine-dev and
+# tests or benchmarks): tavrine, libtavrine3, libtavrine-dev and
 # python3-tavrine, and prints their paths, one per line, last.
 # Install them with: sudo apt install ./build-package/*.deb
 set -euo pipefail

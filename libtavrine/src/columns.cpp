@@ -23,15 +23,15 @@ void point_at(std::span<T>& column, void* data, size_t values) {
 
 void PointBuffers::bind(Field field, void* data, size_t values) noexcept {
     switch (field) {
-        case Field::x: point_at(x, data, values); break;
-        case Field::y: point_at(y, data, values); break;
-        case Field::z: point_at(z, data, values); break;
+        case Field::X: point_at(X, data, values); break;
+        case Field::Y: point_at(Y, data, values); break;
+        case Field::Z: point_at(Z, data, values); break;
         case Field::intensity: point_at(intensity, data, values); break;
-        case Field::return_number: point_at(return_number, data, values); break;
-        case Field::number_of_returns: point_at(number_of_returns, data, values); break;
+        case Field::printed_return_number: point_at(printed_return_number, data, values); break;
+        case Field::printed_number_of_returns: point_at(printed_number_of_returns, data, values); break;
         case Field::scan_direction_flag: point_at(scan_direction_flag, data, values); break;
         case Field::edge_of_flight_line: point_at(edge_of_flight_line, data, values); break;
-        case Field::classification: point_at(classification, data, values); break;
+        case Field::printed_classification: point_at(printed_classification, data, values); break;
         case Field::synthetic: point_at(synthetic, data, values); break;
         case Field::key_point: point_at(key_point, data, values); break;
         case Field::withheld: point_at(withheld, data, values); break;
@@ -46,20 +46,20 @@ void PointBuffers::bind(Field field, void* data, size_t values) noexcept {
         case Field::green: point_at(green, data, values); break;
         case Field::blue: point_at(blue, data, values); break;
         case Field::nir: point_at(nir, data, values); break;
-        case Field::wave_packet_descriptor_index: point_at(wave_packet_descriptor_index, data, values); break;
-        case Field::byte_offset_to_waveform_data: point_at(byte_offset_to_waveform_data, data, values); break;
-        case Field::waveform_packet_size: point_at(waveform_packet_size, data, values); break;
-        case Field::return_point_waveform_location: point_at(return_point_waveform_location, data, values); break;
+        case Field::wavepacket_index: point_at(wavepacket_index, data, values); break;
+        case Field::wavepacket_offset: point_at(wavepacket_offset, data, values); break;
+        case Field::wavepacket_size: point_at(wavepacket_size, data, values); break;
+        case Field::return_point_wave_location: point_at(return_point_wave_location, data, values); break;
         case Field::x_t: point_at(x_t, data, values); break;
         case Field::y_t: point_at(y_t, data, values); break;
         case Field::z_t: point_at(z_t, data, values); break;
         case Field::extra_bytes: point_at(extra_bytes, data, values); break;
-        case Field::x_world: point_at(x_world, data, values); break;
-        case Field::y_world: point_at(y_world, data, values); break;
-        case Field::z_world: point_at(z_world, data, values); break;
-        case Field::full_classification: point_at(full_classification, data, values); break;
-        case Field::full_return_number: point_at(full_return_number, data, values); break;
-        case Field::full_number_of_returns: point_at(full_number_of_returns, data, values); break;
+        case Field::x: point_at(x, data, values); break;
+        case Field::y: point_at(y, data, values); break;
+        case Field::z: point_at(z, data, values); break;
+        case Field::classification: point_at(classification, data, values); break;
+        case Field::return_number: point_at(return_number, data, values); break;
+        case Field::number_of_returns: point_at(number_of_returns, data, values); break;
         case Field::classification_flags: point_at(classification_flags, data, values); break;
     }
 }

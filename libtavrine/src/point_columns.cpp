@@ -15,15 +15,15 @@ struct FieldName {
 };
 
 constexpr FieldName kFields[] = {
-    {Field::x, "x", ValueType::int32},
-    {Field::y, "y", ValueType::int32},
-    {Field::z, "z", ValueType::int32},
+    {Field::X, "X", ValueType::int32},
+    {Field::Y, "Y", ValueType::int32},
+    {Field::Z, "Z", ValueType::int32},
     {Field::intensity, "intensity", ValueType::uint16},
-    {Field::return_number, "return_number", ValueType::uint8},
-    {Field::number_of_returns, "number_of_returns", ValueType::uint8},
+    {Field::printed_return_number, "printed_return_number", ValueType::uint8},
+    {Field::printed_number_of_returns, "printed_number_of_returns", ValueType::uint8},
     {Field::scan_direction_flag, "scan_direction_flag", ValueType::uint8},
     {Field::edge_of_flight_line, "edge_of_flight_line", ValueType::uint8},
-    {Field::classification, "classification", ValueType::uint8},
+    {Field::printed_classification, "printed_classification", ValueType::uint8},
     {Field::synthetic, "synthetic", ValueType::uint8},
     {Field::key_point, "key_point", ValueType::uint8},
     {Field::withheld, "withheld", ValueType::uint8},
@@ -38,20 +38,20 @@ constexpr FieldName kFields[] = {
     {Field::green, "green", ValueType::uint16},
     {Field::blue, "blue", ValueType::uint16},
     {Field::nir, "nir", ValueType::uint16},
-    {Field::wave_packet_descriptor_index, "wave_packet_descriptor_index", ValueType::uint8},
-    {Field::byte_offset_to_waveform_data, "byte_offset_to_waveform_data", ValueType::uint64},
-    {Field::waveform_packet_size, "waveform_packet_size", ValueType::uint32},
-    {Field::return_point_waveform_location, "return_point_waveform_location", ValueType::float32},
+    {Field::wavepacket_index, "wavepacket_index", ValueType::uint8},
+    {Field::wavepacket_offset, "wavepacket_offset", ValueType::uint64},
+    {Field::wavepacket_size, "wavepacket_size", ValueType::uint32},
+    {Field::return_point_wave_location, "return_point_wave_location", ValueType::float32},
     {Field::x_t, "x_t", ValueType::float32},
     {Field::y_t, "y_t", ValueType::float32},
     {Field::z_t, "z_t", ValueType::float32},
     {Field::extra_bytes, "extra_bytes", ValueType::uint8},
-    {Field::x_world, "x_world", ValueType::float64},
-    {Field::y_world, "y_world", ValueType::float64},
-    {Field::z_world, "z_world", ValueType::float64},
-    {Field::full_classification, "full_classification", ValueType::uint8},
-    {Field::full_return_number, "full_return_number", ValueType::uint8},
-    {Field::full_number_of_returns, "full_number_of_returns", ValueType::uint8},
+    {Field::x, "x", ValueType::float64},
+    {Field::y, "y", ValueType::float64},
+    {Field::z, "z", ValueType::float64},
+    {Field::classification, "classification", ValueType::uint8},
+    {Field::return_number, "return_number", ValueType::uint8},
+    {Field::number_of_returns, "number_of_returns", ValueType::uint8},
     {Field::classification_flags, "classification_flags", ValueType::uint8},
 };
 static_assert(std::size(kFields) == kFieldCount);
@@ -86,15 +86,15 @@ void put(std::span<T> column, size_t stride, size_t i, V value) {
 // Calls `visit(field, column)` for every column of the buffers.
 template <typename Visit>
 void for_each_column(const PointBuffers& b, Visit&& visit) {
-    visit(Field::x, b.x);
-    visit(Field::y, b.y);
-    visit(Field::z, b.z);
+    visit(Field::X, b.X);
+    visit(Field::Y, b.Y);
+    visit(Field::Z, b.Z);
     visit(Field::intensity, b.intensity);
-    visit(Field::return_number, b.return_number);
-    visit(Field::number_of_returns, b.number_of_returns);
+    visit(Field::printed_return_number, b.printed_return_number);
+    visit(Field::printed_number_of_returns, b.printed_number_of_returns);
     visit(Field::scan_direction_flag, b.scan_direction_flag);
     visit(Field::edge_of_flight_line, b.edge_of_flight_line);
-    visit(Field::classification, b.classification);
+    visit(Field::printed_classification, b.printed_classification);
     visit(Field::synthetic, b.synthetic);
     visit(Field::key_point, b.key_point);
     visit(Field::withheld, b.withheld);
@@ -109,20 +109,20 @@ void for_each_column(const PointBuffers& b, Visit&& visit) {
     visit(Field::green, b.green);
     visit(Field::blue, b.blue);
     visit(Field::nir, b.nir);
-    visit(Field::wave_packet_descriptor_index, b.wave_packet_descriptor_index);
-    visit(Field::byte_offset_to_waveform_data, b.byte_offset_to_waveform_data);
-    visit(Field::waveform_packet_size, b.waveform_packet_size);
-    visit(Field::return_point_waveform_location, b.return_point_waveform_location);
+    visit(Field::wavepacket_index, b.wavepacket_index);
+    visit(Field::wavepacket_offset, b.wavepacket_offset);
+    visit(Field::wavepacket_size, b.wavepacket_size);
+    visit(Field::return_point_wave_location, b.return_point_wave_location);
     visit(Field::x_t, b.x_t);
     visit(Field::y_t, b.y_t);
     visit(Field::z_t, b.z_t);
     visit(Field::extra_bytes, b.extra_bytes);
-    visit(Field::x_world, b.x_world);
-    visit(Field::y_world, b.y_world);
-    visit(Field::z_world, b.z_world);
-    visit(Field::full_classification, b.full_classification);
-    visit(Field::full_return_number, b.full_return_number);
-    visit(Field::full_number_of_returns, b.full_number_of_returns);
+    visit(Field::x, b.X);
+    visit(Field::y, b.Y);
+    visit(Field::z, b.Z);
+    visit(Field::classification, b.printed_classification);
+    visit(Field::return_number, b.printed_return_number);
+    visit(Field::number_of_returns, b.printed_number_of_returns);
     visit(Field::classification_flags, b.classification_flags);
 }
 
@@ -137,10 +137,10 @@ PointColumns::PointColumns(const LasPoint& point, const LasQuantizer& quantizer)
     auto hold = [&](std::initializer_list<Field> fields) {
         for (Field field : fields) held.set(static_cast<size_t>(field));
     };
-    hold({Field::x, Field::y, Field::z, Field::x_world, Field::y_world, Field::z_world, Field::intensity, Field::return_number, Field::number_of_returns,
-          Field::scan_direction_flag, Field::edge_of_flight_line, Field::classification, Field::synthetic,
-          Field::key_point, Field::withheld, Field::user_data, Field::point_source_id, Field::full_classification,
-          Field::full_return_number, Field::full_number_of_returns, Field::classification_flags});
+    hold({Field::X, Field::Y, Field::Z, Field::x, Field::y, Field::z, Field::intensity, Field::printed_return_number, Field::printed_number_of_returns,
+          Field::scan_direction_flag, Field::edge_of_flight_line, Field::printed_classification, Field::synthetic,
+          Field::key_point, Field::withheld, Field::user_data, Field::point_source_id, Field::classification,
+          Field::return_number, Field::number_of_returns, Field::classification_flags});
     if (extended_) {
         hold({Field::overlap, Field::scanner_channel, Field::scan_angle});
     } else {
@@ -150,8 +150,8 @@ PointColumns::PointColumns(const LasPoint& point, const LasQuantizer& quantizer)
     if (point.has_rgb) hold({Field::red, Field::green, Field::blue});
     if (point.has_nir) hold({Field::nir});
     if (point.has_wave_packet)
-        hold({Field::wave_packet_descriptor_index, Field::byte_offset_to_waveform_data, Field::waveform_packet_size,
-              Field::return_point_waveform_location, Field::x_t, Field::y_t, Field::z_t});
+        hold({Field::wavepacket_index, Field::wavepacket_offset, Field::wavepacket_size,
+              Field::return_point_wave_location, Field::x_t, Field::y_t, Field::z_t});
     if (extra_bytes_ > 0) hold({Field::extra_bytes});
 
     held_ = held;
@@ -178,21 +178,21 @@ void PointColumns::check(const PointBuffers& buffers, uint64_t count) const {
 }
 
 void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) const {
-    put(b.x, b.record_stride, i, p.x);
-    put(b.y, b.record_stride, i, p.y);
-    put(b.z, b.record_stride, i, p.z);
+    put(b.X, b.record_stride, i, p.x);
+    put(b.Y, b.record_stride, i, p.y);
+    put(b.Z, b.record_stride, i, p.z);
     // As the text writer computes what it prints, on the reading thread.
-    if (!b.x_world.empty()) put(b.x_world, b.record_stride, i, quantizer_.world_x(p.x));
-    if (!b.y_world.empty()) put(b.y_world, b.record_stride, i, quantizer_.world_y(p.y));
-    if (!b.z_world.empty()) put(b.z_world, b.record_stride, i, quantizer_.world_z(p.z));
+    if (!b.x.empty()) put(b.x, b.record_stride, i, quantizer_.world_x(p.x));
+    if (!b.y.empty()) put(b.y, b.record_stride, i, quantizer_.world_y(p.y));
+    if (!b.z.empty()) put(b.z, b.record_stride, i, quantizer_.world_z(p.z));
     put(b.intensity, b.record_stride, i, p.intensity);
-    put(b.return_number, b.record_stride, i, p.return_number());
-    put(b.number_of_returns, b.record_stride, i, p.number_of_returns());
+    put(b.printed_return_number, b.record_stride, i, p.return_number());
+    put(b.printed_number_of_returns, b.record_stride, i, p.number_of_returns());
     put(b.scan_direction_flag, b.record_stride, i, p.scan_direction_flag());
     put(b.edge_of_flight_line, b.record_stride, i, p.edge_of_flight_line());
     // The record keeps the flags of formats 6 to 10 where those of 0 to 5
     // live, so one rule serves both.
-    put(b.classification, b.record_stride, i, p.classification_byte);
+    put(b.printed_classification, b.record_stride, i, p.classification_byte);
     put(b.synthetic, b.record_stride, i, p.synthetic());
     put(b.key_point, b.record_stride, i, p.key_point());
     put(b.withheld, b.record_stride, i, p.withheld());
@@ -200,14 +200,14 @@ void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) con
     // Formats 6-10 keep the values whole beside the folded ones the text
     // prints; formats 0-5 have no more than those.
     if (extended_) {
-        put(b.full_classification, b.record_stride, i, p.extended_classification);
-        put(b.full_return_number, b.record_stride, i, p.extended_return_number());
-        put(b.full_number_of_returns, b.record_stride, i, p.extended_number_of_returns());
+        put(b.classification, b.record_stride, i, p.extended_classification);
+        put(b.return_number, b.record_stride, i, p.extended_return_number());
+        put(b.number_of_returns, b.record_stride, i, p.extended_number_of_returns());
         put(b.classification_flags, b.record_stride, i, p.extended_classification_flags());
     } else {
-        put(b.full_classification, b.record_stride, i, p.classification());
-        put(b.full_return_number, b.record_stride, i, p.return_number());
-        put(b.full_number_of_returns, b.record_stride, i, p.number_of_returns());
+        put(b.classification, b.record_stride, i, p.classification());
+        put(b.return_number, b.record_stride, i, p.return_number());
+        put(b.number_of_returns, b.record_stride, i, p.number_of_returns());
         put(b.classification_flags, b.record_stride, i, p.classification_byte >> 5);
     }
     put(b.scanner_channel, b.record_stride, i, p.extended_scanner_channel());
@@ -222,10 +222,10 @@ void PointColumns::store(const LasPoint& p, const PointBuffers& b, size_t i) con
     put(b.nir, b.record_stride, i, p.rgb[3]);
     namespace w = wave_packet_field;
     const uint8_t* packet = p.wave_packet;
-    put(b.wave_packet_descriptor_index, b.record_stride, i, packet[w::descriptor_index]);
-    put(b.byte_offset_to_waveform_data, b.record_stride, i, load<uint64_t>(packet + w::byte_offset_to_waveform_data));
-    put(b.waveform_packet_size, b.record_stride, i, load<uint32_t>(packet + w::waveform_packet_size));
-    put(b.return_point_waveform_location, b.record_stride, i, load<float>(packet + w::return_point_waveform_location));
+    put(b.wavepacket_index, b.record_stride, i, packet[w::descriptor_index]);
+    put(b.wavepacket_offset, b.record_stride, i, load<uint64_t>(packet + w::byte_offset_to_waveform_data));
+    put(b.wavepacket_size, b.record_stride, i, load<uint32_t>(packet + w::waveform_packet_size));
+    put(b.return_point_wave_location, b.record_stride, i, load<float>(packet + w::return_point_waveform_location));
     put(b.x_t, b.record_stride, i, load<float>(packet + w::x_t));
     put(b.y_t, b.record_stride, i, load<float>(packet + w::y_t));
     put(b.z_t, b.record_stride, i, load<float>(packet + w::z_t));

@@ -102,7 +102,7 @@ private:
             block_control.progress = [&](uint64_t points) { control.progress(before + points); };
         }
         try {
-            reader.read(first, count, {.x = x_, .y = y_, .z = z_, .red = red_, .green = green_, .blue = blue_},
+            reader.read(first, count, {.X = x_, .Y = y_, .Z = z_, .red = red_, .green = green_, .blue = blue_},
                         block_control);
         } catch (const IncompleteFileError& error) {
             append(static_cast<size_t>(error.points_read()));
@@ -139,7 +139,7 @@ std::string end_before_claim(Reader& reader, uint64_t at, const std::stop_token&
     const auto count = static_cast<size_t>(std::min(reader.point_count() - at, kBlockPoints));
     std::vector<int32_t> x(count), y(count), z(count);
     try {
-        reader.read(at, count, {.x = x, .y = y, .z = z}, {.stop = stop});
+        reader.read(at, count, {.X = x, .Y = y, .Z = z}, {.stop = stop});
     } catch (const IncompleteFileError& error) {
         return error.what();
     }

@@ -6,29 +6,6 @@ import dataclasses
 
 import numpy as np
 
-# The library's column names and the names a structured array gives them.
-# The library's classification, return_number and number_of_returns are
-# what the command line prints (formats 6-10 fold them to 5 and 3 bits);
-# Python's are the values the point stores.
-LIBRARY_TO_PYTHON = {
-    "x": "X",
-    "y": "Y",
-    "z": "Z",
-    "x_world": "x",
-    "y_world": "y",
-    "z_world": "z",
-    "full_classification": "classification",
-    "full_return_number": "return_number",
-    "full_number_of_returns": "number_of_returns",
-    "classification": "printed_classification",
-    "return_number": "printed_return_number",
-    "number_of_returns": "printed_number_of_returns",
-    "wave_packet_descriptor_index": "wavepacket_index",
-    "byte_offset_to_waveform_data": "wavepacket_offset",
-    "waveform_packet_size": "wavepacket_size",
-    "return_point_waveform_location": "return_point_wave_location",
-}
-
 # The order of a whole read's fields: raw, then world coordinates, the
 # returns, the class and its flags, and so on as the formats lay them out.
 # What a point holds twice (the printed values, the flags as one number)
@@ -135,11 +112,11 @@ class FieldSet:
     """The fields one file's points offer, and the layouts of reads of them."""
 
     def __init__(self, library_fields, extra_attributes):
-        # Library fields: python name -> (library name, numpy type, shape)
+        # Library fields: name -> (name, numpy type, shape)
         self._columns = {}
         for name, kind, per_point in library_fields:
             shape = (per_point,) if name == "extra_bytes" else ()
-            self._columns[LIBRARY_TO_PYTHON.get(name, name)] = (name, np.dtype(kind), shape)
+            self._columns[name] = (name, np.dtype(kind), shape)
         extra = self._columns.get("extra_bytes")
         self.extra_bytes = extra[2][0] if extra else 0  # per point
         taken = set(self._columns) | set(ON_REQUEST) | set(_ORDER)

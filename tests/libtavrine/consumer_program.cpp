@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         const tavrine::HeaderSummary& header = reader.header();
         std::vector<int32_t> z(reader.point_count());
         std::vector<uint16_t> red(reader.point_count());
-        reader.read(0, z.size(), {.z = z, .red = red});
+        reader.read(0, z.size(), {.Z = z, .red = red});
         const double top = z.back() * header.z_scale_factor + header.z_offset;
         std::printf("%d %llu %.3f\n", header.point_data_format, static_cast<unsigned long long>(z.size()), top);
         if (header.point_data_format != 2 || z.size() != 24 || top < header.min_z || top > header.max_z) return 1;

@@ -61,22 +61,22 @@ inline uint8_t version_minor_for(uint8_t point_data_format) {
 
 // Arrays for every column a file holds, `count` points each.
 struct ColumnArrays {
-    std::vector<int32_t> x, y, z;
-    std::vector<double> x_world, y_world, z_world;
+    std::vector<int32_t> X, Y, Z;
+    std::vector<double> x, y, z;
     std::vector<uint16_t> intensity;
-    std::vector<uint8_t> return_number, number_of_returns, scan_direction_flag, edge_of_flight_line;
-    std::vector<uint8_t> classification, synthetic, key_point, withheld, overlap, scanner_channel;
-    std::vector<uint8_t> full_classification, full_return_number, full_number_of_returns, classification_flags;
+    std::vector<uint8_t> printed_return_number, printed_number_of_returns, scan_direction_flag, edge_of_flight_line;
+    std::vector<uint8_t> printed_classification, synthetic, key_point, withheld, overlap, scanner_channel;
+    std::vector<uint8_t> classification, return_number, number_of_returns, classification_flags;
     std::vector<int8_t> scan_angle_rank;
     std::vector<int16_t> scan_angle;
     std::vector<uint8_t> user_data;
     std::vector<uint16_t> point_source_id;
     std::vector<double> gps_time;
     std::vector<uint16_t> red, green, blue, nir;
-    std::vector<uint8_t> wave_packet_descriptor_index;
-    std::vector<uint64_t> byte_offset_to_waveform_data;
-    std::vector<uint32_t> waveform_packet_size;
-    std::vector<float> return_point_waveform_location, x_t, y_t, z_t;
+    std::vector<uint8_t> wavepacket_index;
+    std::vector<uint64_t> wavepacket_offset;
+    std::vector<uint32_t> wavepacket_size;
+    std::vector<float> return_point_wave_location, x_t, y_t, z_t;
     std::vector<uint8_t> extra_bytes;
     size_t extra_bytes_per_point = 0;
 
@@ -97,28 +97,28 @@ struct ColumnArrays {
     // Calls `visit(field, column)` for every column.
     template <typename Visit>
     void each(Visit&& visit) {
+        visit(Field::X, X); visit(Field::Y, Y); visit(Field::Z, Z);
         visit(Field::x, x); visit(Field::y, y); visit(Field::z, z);
-        visit(Field::x_world, x_world); visit(Field::y_world, y_world); visit(Field::z_world, z_world);
         visit(Field::intensity, intensity);
-        visit(Field::return_number, return_number); visit(Field::number_of_returns, number_of_returns);
+        visit(Field::printed_return_number, printed_return_number); visit(Field::printed_number_of_returns, printed_number_of_returns);
         visit(Field::scan_direction_flag, scan_direction_flag);
         visit(Field::edge_of_flight_line, edge_of_flight_line);
-        visit(Field::classification, classification); visit(Field::synthetic, synthetic);
+        visit(Field::printed_classification, printed_classification); visit(Field::synthetic, synthetic);
         visit(Field::key_point, key_point); visit(Field::withheld, withheld);
         visit(Field::overlap, overlap); visit(Field::scanner_channel, scanner_channel);
         visit(Field::scan_angle_rank, scan_angle_rank); visit(Field::scan_angle, scan_angle);
         visit(Field::user_data, user_data); visit(Field::point_source_id, point_source_id);
         visit(Field::gps_time, gps_time);
         visit(Field::red, red); visit(Field::green, green); visit(Field::blue, blue); visit(Field::nir, nir);
-        visit(Field::wave_packet_descriptor_index, wave_packet_descriptor_index);
-        visit(Field::byte_offset_to_waveform_data, byte_offset_to_waveform_data);
-        visit(Field::waveform_packet_size, waveform_packet_size);
-        visit(Field::return_point_waveform_location, return_point_waveform_location);
+        visit(Field::wavepacket_index, wavepacket_index);
+        visit(Field::wavepacket_offset, wavepacket_offset);
+        visit(Field::wavepacket_size, wavepacket_size);
+        visit(Field::return_point_wave_location, return_point_wave_location);
         visit(Field::x_t, x_t); visit(Field::y_t, y_t); visit(Field::z_t, z_t);
         visit(Field::extra_bytes, extra_bytes);
-        visit(Field::full_classification, full_classification);
-        visit(Field::full_return_number, full_return_number);
-        visit(Field::full_number_of_returns, full_number_of_returns);
+        visit(Field::classification, classification);
+        visit(Field::return_number, return_number);
+        visit(Field::number_of_returns, number_of_returns);
         visit(Field::classification_flags, classification_flags);
     }
 

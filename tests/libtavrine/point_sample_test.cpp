@@ -147,9 +147,9 @@ TEST_P(Sampling, IsBoundedSpreadAndReadAsTheReaderReadsIt) {
     for (const PointRange& run : sample.runs) {
         for (uint64_t p = run.first; p < run.first + run.count; ++p, ++i) {
             ASSERT_LT(p, whole.points_read);
-            ASSERT_EQ(sample.x[i], whole.arrays.x[p] * h.x_scale_factor + h.x_offset) << p;
-            ASSERT_EQ(sample.y[i], whole.arrays.y[p] * h.y_scale_factor + h.y_offset) << p;
-            ASSERT_EQ(sample.z[i], whole.arrays.z[p] * h.z_scale_factor + h.z_offset) << p;
+            ASSERT_EQ(sample.x[i], whole.arrays.X[p] * h.x_scale_factor + h.x_offset) << p;
+            ASSERT_EQ(sample.y[i], whole.arrays.Y[p] * h.y_scale_factor + h.y_offset) << p;
+            ASSERT_EQ(sample.z[i], whole.arrays.Z[p] * h.z_scale_factor + h.z_offset) << p;
             if (!sample.red.empty()) {
                 ASSERT_EQ(sample.red[i], whole.arrays.red[p]) << p;
                 ASSERT_EQ(sample.green[i], whole.arrays.green[p]) << p;

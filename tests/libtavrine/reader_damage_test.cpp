@@ -105,7 +105,7 @@ TEST(DamagedKvr, AFlippedByteEndsThePointsEarly) {
         Reader reader = Reader::open(path, {.threads = 8});
         std::vector<int32_t> x(reader.point_count());
         try {
-            reader.read(0, x.size(), {.x = x});
+            reader.read(0, x.size(), {.X = x});
             ADD_FAILURE() << "read to the end";
         } catch (const IncompleteFileError& error) {
             EXPECT_LT(error.points_read(), x.size());

@@ -30,6 +30,7 @@ const FullValueCase kFullValueCases[] = {
     {"class_40", 40, 1, 1, false, false, false, false, 0, 8, 1, 1},
     {"class_64", 64, 2, 3, false, false, false, true, 1, 0, 2, 3},
     {"class_200_withheld", 200, 1, 2, false, false, true, false, 3, 8 | 0x80, 1, 2},
+    {"ground_withheld", 2, 1, 1, false, false, true, false, 0, 2 | 0x80, 1, 1},
     {"class_255_every_flag", 255, 1, 1, true, true, true, true, 2, 0xFF, 1, 1},
     {"return_9_of_12", 2, 9, 12, false, false, false, false, 0, 2, 6, 7},
     {"return_12_of_12", 2, 12, 12, false, true, false, false, 0, 2 | 0x40, 7, 7},
@@ -75,16 +76,16 @@ TEST_P(FullValues, FormatsSixToTenGiveTheStoredValuesBesideThePrintedOnes) {
     for (size_t i = 0; i < std::size(kFullValueCases); ++i) {
         const FullValueCase& c = kFullValueCases[i];
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(a.full_classification[i], c.classification);
-        EXPECT_EQ(a.full_return_number[i], c.return_number);
-        EXPECT_EQ(a.full_number_of_returns[i], c.number_of_returns);
+        EXPECT_EQ(a.classification[i], c.classification);
+        EXPECT_EQ(a.return_number[i], c.return_number);
+        EXPECT_EQ(a.number_of_returns[i], c.number_of_returns);
         EXPECT_EQ(a.classification_flags[i], c.synthetic | c.key_point << 1 | c.withheld << 2 | c.overlap << 3);
         EXPECT_EQ(a.overlap[i], c.overlap);
         EXPECT_EQ(a.scanner_channel[i], c.scanner_channel);
         // The printed columns keep their meaning, and the text its bytes.
-        EXPECT_EQ(a.classification[i], c.printed_classification);
-        EXPECT_EQ(a.return_number[i], c.printed_return);
-        EXPECT_EQ(a.number_of_returns[i], c.printed_returns);
+        EXPECT_EQ(a.printed_classification[i], c.printed_classification);
+        EXPECT_EQ(a.printed_return_number[i], c.printed_return);
+        EXPECT_EQ(a.printed_number_of_returns[i], c.printed_returns);
         EXPECT_EQ(cli.lines[i], std::to_string(c.printed_classification) + " " + std::to_string(c.printed_return) +
                                     " " + std::to_string(c.printed_returns));
     }
@@ -100,6 +101,28 @@ INSTANTIATE_TEST_SUITE_P(Files, FullValues,
                          });
 
 std::vector<uint8_t> text_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The columns by the names a program writes: withheld ground of format 6 is
+// class 2 in `classification` (the 130 the text prints is the printed
+// column's), and `x` is the world coordinate, `X` the stored integer.
+TEST(ReaderColumns, NamedAsInPythonStoredClassAndWorldCoordinate) {
+    LasFileBuilder b(4, 6);
+    b.header.x_scale_factor = 0.5;
+    b.header.x_offset = 1000;
+    b.points = {{.x = 7, .classification = 2, .withheld = true}, {.x = -3, .classification = 2}};
+    TempDir dir;
+    const std::string path = dir.file("ground.las");
+    ASSERT_TRUE(test::write_bytes(path, b.build()));
+    Reader reader = Reader::open(path);
+    std::vector<int32_t> raw(2);
+    std::vector<double> x(2);
+    std::vector<uint8_t> klass(2), printed(2);
+    reader.read(0, 2, {.X = raw, .x = x, .classification = klass, .printed_classification = printed});
+    EXPECT_EQ(raw, (std::vector<int32_t>{7, -3}));
+    EXPECT_EQ(x, (std::vector<double>{1003.5, 998.5}));
+    EXPECT_EQ(klass, (std::vector<uint8_t>{2, 2}));
+    EXPECT_EQ(printed, (std::vector<uint8_t>{130, 2}));
+}
 
 TEST(ReaderRecords, TheVlrsThenTheEvlrsAsStored) {
     LasFileBuilder b(4, 6);
@@ -135,7 +158,7 @@ TEST(ReaderMessages, TheLinesOfOpeningThenThoseOfAReadThatEndsEarly) {
     Reader reader = Reader::open(dir.file("m.las"), {.threads = 1});
     EXPECT_EQ(reader.messages(), std::vector<std::string>{"WARNING: z scale factor is zero."});
     std::vector<int32_t> x(6);
-    EXPECT_THROW(reader.read(0, 6, {.x = x}), IncompleteFileError);
+    EXPECT_THROW(reader.read(0, 6, {.X = x}), IncompleteFileError);
     const std::vector<std::string> lines = reader.messages();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "WARNING: end-of-file after 4 of 6 points");

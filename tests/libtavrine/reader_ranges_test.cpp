@@ -158,12 +158,12 @@ TEST(ReaderRead, WritesOnlyTheColumnsAndPointsAskedFor) {
     Reader reader = Reader::open(path, {.threads = 4});
     std::vector<int32_t> z(302, -7);
     std::vector<uint16_t> green(302, 7);
-    reader.read(140, 300, {.z = std::span(z).subspan(1, 300), .green = std::span(green).subspan(1, 300)});
+    reader.read(140, 300, {.Z = std::span(z).subspan(1, 300), .green = std::span(green).subspan(1, 300)});
     EXPECT_EQ(z.front(), -7);
     EXPECT_EQ(z.back(), -7);
     EXPECT_EQ(green.front(), 7);
     EXPECT_EQ(green.back(), 7);
-    EXPECT_EQ(std::vector<int32_t>(z.begin() + 1, z.end() - 1), whole.arrays.slice(140, 300).z);
+    EXPECT_EQ(std::vector<int32_t>(z.begin() + 1, z.end() - 1), whole.arrays.slice(140, 300).Z);
     EXPECT_EQ(std::vector<uint16_t>(green.begin() + 1, green.end() - 1), whole.arrays.slice(140, 300).green);
 }
 
@@ -180,10 +180,10 @@ TEST(ReaderRead, FillsTheFieldsOfRecordsInPlace) {
         Reader reader = Reader::open(path, {.threads = threads});
         std::vector<unsigned char> records(kStride * 301, 0xAB);
         PointBuffers buffers{.record_stride = kStride};
-        buffers.bind(Field::x, records.data() + 1, 300);
+        buffers.bind(Field::X, records.data() + 1, 300);
         buffers.bind(Field::gps_time, records.data() + 5, 300);
         buffers.bind(Field::green, records.data() + 13, 300);
-        buffers.bind(Field::classification, records.data() + 15, 300);
+        buffers.bind(Field::printed_classification, records.data() + 15, 300);
         reader.read(140, 300, buffers);
         const auto expected = whole.arrays.slice(140, 300);
         for (size_t i = 0; i < 300; ++i) {
@@ -194,10 +194,10 @@ TEST(ReaderRead, FillsTheFieldsOfRecordsInPlace) {
             std::memcpy(&x, record + 1, 4);
             std::memcpy(&gps_time, record + 5, 8);
             std::memcpy(&green, record + 13, 2);
-            ASSERT_EQ(x, expected.x[i]) << i;
+            ASSERT_EQ(x, expected.X[i]) << i;
             ASSERT_EQ(std::memcmp(&gps_time, &expected.gps_time[i], 8), 0) << i;
             ASSERT_EQ(green, expected.green[i]) << i;
-            ASSERT_EQ(record[15], expected.classification[i]) << i;
+            ASSERT_EQ(record[15], expected.printed_classification[i]) << i;
             // Bytes of no field stay as they were.
             ASSERT_EQ(record[0], 0xAB);
             ASSERT_EQ(record[16], 0xAB);
@@ -222,10 +222,10 @@ TEST(ReaderRead, RefusesRangesAndColumnsThatDoNotFit) {
         bool out_of_range;
     };
     const Case cases[] = {
-        {"past the end", 990, 11, {.x = x}, true},
+        {"past the end", 990, 11, {.X = x}, true},
         {"first past the end", 1001, 0, {}, true},
-        {"a count that wraps around", 10, ~uint64_t{0}, {.x = x}, true},
-        {"a column too short", 0, 101, {.x = x}, false},
+        {"a count that wraps around", 10, ~uint64_t{0}, {.X = x}, true},
+        {"a column too short", 0, 101, {.X = x}, false},
         {"a column the format lacks", 0, 10, {.nir = nir}, false},
         {"extra bytes the points lack", 0, 10, {.extra_bytes = extra}, false},
     };
@@ -238,7 +238,7 @@ TEST(ReaderRead, RefusesRangesAndColumnsThatDoNotFit) {
         }
         EXPECT_EQ(x, std::vector<int32_t>(100, -1));
     }
-    reader.read(900, 100, {.x = x});
+    reader.read(900, 100, {.X = x});
     EXPECT_NE(x, std::vector<int32_t>(100, -1));
 }
 

@@ -118,9 +118,9 @@ TEST_P(EveryFormat, ColumnsHoldWhatTheCommandLinePrints) {
         ASSERT_EQ(t.size(), parse.size() + (wave ? 6 : 0));
         size_t c = 0;
         auto next = [&] { return t[c++]; };
-        EXPECT_EQ(next(), std::to_string(a.x[i]));
-        EXPECT_EQ(next(), std::to_string(a.y[i]));
-        EXPECT_EQ(next(), std::to_string(a.z[i]));
+        EXPECT_EQ(next(), std::to_string(a.X[i]));
+        EXPECT_EQ(next(), std::to_string(a.Y[i]));
+        EXPECT_EQ(next(), std::to_string(a.Z[i]));
         EXPECT_EQ(next(), std::to_string(a.intensity[i]));
         const std::string angle = next();
         if (extended) {
@@ -131,11 +131,11 @@ TEST_P(EveryFormat, ColumnsHoldWhatTheCommandLinePrints) {
         } else {
             EXPECT_EQ(angle, std::to_string(a.scan_angle_rank[i]));
         }
-        EXPECT_EQ(next(), std::to_string(a.return_number[i]));
-        EXPECT_EQ(next(), std::to_string(a.number_of_returns[i]));
+        EXPECT_EQ(next(), std::to_string(a.printed_return_number[i]));
+        EXPECT_EQ(next(), std::to_string(a.printed_number_of_returns[i]));
         EXPECT_EQ(next(), std::to_string(a.scan_direction_flag[i]));
         EXPECT_EQ(next(), std::to_string(a.edge_of_flight_line[i]));
-        EXPECT_EQ(next(), std::to_string(a.classification[i]));
+        EXPECT_EQ(next(), std::to_string(a.printed_classification[i]));
         EXPECT_EQ(next(), std::to_string(a.user_data[i]));
         EXPECT_EQ(next(), std::to_string(a.point_source_id[i]));
         if (gps) {
@@ -147,10 +147,10 @@ TEST_P(EveryFormat, ColumnsHoldWhatTheCommandLinePrints) {
             EXPECT_EQ(next(), std::to_string(a.blue[i]));
         }
         if (wave) {
-            EXPECT_EQ(next(), std::to_string(a.wave_packet_descriptor_index[i]));
-            EXPECT_EQ(next(), std::to_string(a.byte_offset_to_waveform_data[i]));
-            EXPECT_EQ(next(), std::to_string(a.waveform_packet_size[i]));
-            EXPECT_EQ(next(), printed("%g", a.return_point_waveform_location[i]));
+            EXPECT_EQ(next(), std::to_string(a.wavepacket_index[i]));
+            EXPECT_EQ(next(), std::to_string(a.wavepacket_offset[i]));
+            EXPECT_EQ(next(), std::to_string(a.wavepacket_size[i]));
+            EXPECT_EQ(next(), printed("%g", a.return_point_wave_location[i]));
             EXPECT_EQ(next(), printed("%.15g", a.x_t[i]));
             EXPECT_EQ(next(), printed("%.15g", a.y_t[i]));
             EXPECT_EQ(next(), printed("%.15g", a.z_t[i]));
@@ -161,7 +161,7 @@ TEST_P(EveryFormat, ColumnsHoldWhatTheCommandLinePrints) {
         EXPECT_EQ(a.synthetic[i], p.synthetic);
         EXPECT_EQ(a.key_point[i], p.key_point);
         EXPECT_EQ(a.withheld[i], p.withheld);
-        EXPECT_EQ(a.classification[i] & 0x1F, p.classification & 0x1F);
+        EXPECT_EQ(a.printed_classification[i] & 0x1F, p.classification & 0x1F);
         if (extended) {
             EXPECT_EQ(a.overlap[i], p.overlap);
             EXPECT_EQ(a.scanner_channel[i], p.scanner_channel);
@@ -169,9 +169,9 @@ TEST_P(EveryFormat, ColumnsHoldWhatTheCommandLinePrints) {
         }
         // The full columns: formats 6-10 store classes up to 255 and up to
         // 15 returns, which the text folds; formats 0-5 no more than 5 and 3 bits.
-        EXPECT_EQ(a.full_classification[i], extended ? p.classification : p.classification & 0x1F);
-        EXPECT_EQ(a.full_return_number[i], extended ? p.return_number : p.return_number & 0x7);
-        EXPECT_EQ(a.full_number_of_returns[i], extended ? p.number_of_returns : p.number_of_returns & 0x7);
+        EXPECT_EQ(a.classification[i], extended ? p.classification : p.classification & 0x1F);
+        EXPECT_EQ(a.return_number[i], extended ? p.return_number : p.return_number & 0x7);
+        EXPECT_EQ(a.number_of_returns[i], extended ? p.number_of_returns : p.number_of_returns & 0x7);
         EXPECT_EQ(a.classification_flags[i],
                   p.synthetic | p.key_point << 1 | p.withheld << 2 | (extended && p.overlap) << 3);
         if (nir) {
@@ -253,10 +253,10 @@ TEST(ReaderWorld, CoordinatesAreRawTimesScalePlusOffsetBitForBit) {
         const ColumnArrays& a = one.arrays;
         for (size_t i = 0; i < 700; ++i) {
             SCOPED_TRACE(testing::Message() << "point " << i);
-            const double want[3] = {static_cast<double>(a.x[i]) * c.scale[0] + c.offset[0],
-                                    static_cast<double>(a.y[i]) * c.scale[1] + c.offset[1],
-                                    static_cast<double>(a.z[i]) * c.scale[2] + c.offset[2]};
-            const double got[3] = {a.x_world[i], a.y_world[i], a.z_world[i]};
+            const double want[3] = {static_cast<double>(a.X[i]) * c.scale[0] + c.offset[0],
+                                    static_cast<double>(a.Y[i]) * c.scale[1] + c.offset[1],
+                                    static_cast<double>(a.Z[i]) * c.scale[2] + c.offset[2]};
+            const double got[3] = {a.x[i], a.y[i], a.z[i]};
             EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << got[0] << " " << got[1] << " " << got[2];
             EXPECT_EQ(printed(c.format, got[0]) + " " + printed(c.format, got[1]) + " " + printed(c.format, got[2]),
                       cli.lines[i]);
@@ -270,13 +270,13 @@ TEST(ReaderWorld, CoordinatesAreRawTimesScalePlusOffsetBitForBit) {
         Reader reader = Reader::open(path, {.threads = 8});
         std::vector<double> rows(3 * 700);
         PointBuffers buffers{.record_stride = 3 * sizeof(double)};
-        buffers.bind(Field::x_world, rows.data(), 700);
-        buffers.bind(Field::y_world, reinterpret_cast<unsigned char*>(rows.data()) + 8, 700);
-        buffers.bind(Field::z_world, reinterpret_cast<unsigned char*>(rows.data()) + 16, 700);
+        buffers.bind(Field::x, rows.data(), 700);
+        buffers.bind(Field::y, reinterpret_cast<unsigned char*>(rows.data()) + 8, 700);
+        buffers.bind(Field::z, reinterpret_cast<unsigned char*>(rows.data()) + 16, 700);
         reader.read(0, 700, buffers);
         for (size_t i = 0; i < 700; ++i) {
             const double got[3] = {rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]};
-            const double want[3] = {a.x_world[i], a.y_world[i], a.z_world[i]};
+            const double want[3] = {a.x[i], a.y[i], a.z[i]};
             EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << "point " << i;
         }
     }
@@ -297,13 +297,13 @@ TEST(ReaderFields, DescribeTheFormatsColumns) {
         EXPECT_TRUE(reader.has_field(info.field));
     }
     EXPECT_EQ(names,
-              "x:4x1 y:4x1 z:4x1 intensity:2x1 return_number:1x1 number_of_returns:1x1 scan_direction_flag:1x1 "
-              "edge_of_flight_line:1x1 classification:1x1 synthetic:1x1 key_point:1x1 withheld:1x1 overlap:1x1 "
-              "scanner_channel:1x1 scan_angle:2x1 user_data:1x1 point_source_id:2x1 gps_time:8x1 red:2x1 "
-              "green:2x1 blue:2x1 nir:2x1 wave_packet_descriptor_index:1x1 byte_offset_to_waveform_data:8x1 "
-              "waveform_packet_size:4x1 return_point_waveform_location:4x1 x_t:4x1 y_t:4x1 z_t:4x1 "
-              "extra_bytes:1x6 x_world:8x1 y_world:8x1 z_world:8x1 full_classification:1x1 full_return_number:1x1 "
-              "full_number_of_returns:1x1 classification_flags:1x1 ");
+              "X:4x1 Y:4x1 Z:4x1 intensity:2x1 printed_return_number:1x1 printed_number_of_returns:1x1 "
+              "scan_direction_flag:1x1 edge_of_flight_line:1x1 printed_classification:1x1 synthetic:1x1 "
+              "key_point:1x1 withheld:1x1 overlap:1x1 scanner_channel:1x1 scan_angle:2x1 user_data:1x1 "
+              "point_source_id:2x1 gps_time:8x1 red:2x1 green:2x1 blue:2x1 nir:2x1 wavepacket_index:1x1 "
+              "wavepacket_offset:8x1 wavepacket_size:4x1 return_point_wave_location:4x1 x_t:4x1 y_t:4x1 z_t:4x1 "
+              "extra_bytes:1x6 x:8x1 y:8x1 z:8x1 classification:1x1 return_number:1x1 number_of_returns:1x1 "
+              "classification_flags:1x1 ");
     EXPECT_FALSE(reader.has_field(Field::scan_angle_rank));
     EXPECT_EQ(reader.extra_bytes_per_point(), 6u);
     EXPECT_TRUE(reader.extra_attributes().empty());  // no record describes them

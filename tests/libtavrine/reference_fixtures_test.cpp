@@ -85,9 +85,9 @@ void expect_line(const std::string& parse, const test::ColumnArrays& a, const Re
     auto next = [&] { return at < c.size() ? c[at++] : std::string("<missing>"); };
     for (const char symbol : parse) {
         switch (symbol) {
-            case 'X': EXPECT_EQ(next(), std::to_string(a.x[i])); break;
-            case 'Y': EXPECT_EQ(next(), std::to_string(a.y[i])); break;
-            case 'Z': EXPECT_EQ(next(), std::to_string(a.z[i])); break;
+            case 'X': EXPECT_EQ(next(), std::to_string(a.X[i])); break;
+            case 'Y': EXPECT_EQ(next(), std::to_string(a.Y[i])); break;
+            case 'Z': EXPECT_EQ(next(), std::to_string(a.Z[i])); break;
             case 'i': EXPECT_EQ(next(), std::to_string(a.intensity[i])); break;
             case 'a': {
                 const std::string angle = next();
@@ -96,11 +96,11 @@ void expect_line(const std::string& parse, const test::ColumnArrays& a, const Re
                 }
                 break;
             }
-            case 'r': EXPECT_EQ(next(), std::to_string(a.return_number[i])); break;
-            case 'n': EXPECT_EQ(next(), std::to_string(a.number_of_returns[i])); break;
+            case 'r': EXPECT_EQ(next(), std::to_string(a.printed_return_number[i])); break;
+            case 'n': EXPECT_EQ(next(), std::to_string(a.printed_number_of_returns[i])); break;
             case 'd': EXPECT_EQ(next(), std::to_string(a.scan_direction_flag[i])); break;
             case 'e': EXPECT_EQ(next(), std::to_string(a.edge_of_flight_line[i])); break;
-            case 'c': EXPECT_EQ(next(), std::to_string(a.classification[i])); break;
+            case 'c': EXPECT_EQ(next(), std::to_string(a.printed_classification[i])); break;
             case 'u': EXPECT_EQ(next(), std::to_string(a.user_data[i])); break;
             case 'p': EXPECT_EQ(next(), std::to_string(a.point_source_id[i])); break;
             case 't': {
@@ -120,8 +120,8 @@ void expect_line(const std::string& parse, const test::ColumnArrays& a, const Re
             }
             case 'w': {
                 const std::string index = next();
-                if (!a.wave_packet_descriptor_index.empty()) {
-                    EXPECT_EQ(index, std::to_string(a.wave_packet_descriptor_index[i]));
+                if (!a.wavepacket_index.empty()) {
+                    EXPECT_EQ(index, std::to_string(a.wavepacket_index[i]));
                 }
                 break;
             }
@@ -129,10 +129,10 @@ void expect_line(const std::string& parse, const test::ColumnArrays& a, const Re
                 std::vector<std::string> packet;
                 for (int k = 0; k < 7; ++k) packet.push_back(next());
                 if (a.x_t.empty()) break;
-                EXPECT_EQ(packet[0], std::to_string(a.wave_packet_descriptor_index[i]));
-                EXPECT_EQ(packet[1], std::to_string(a.byte_offset_to_waveform_data[i]));
-                EXPECT_EQ(packet[2], std::to_string(a.waveform_packet_size[i]));
-                EXPECT_EQ(packet[3], printed("%g", a.return_point_waveform_location[i]));
+                EXPECT_EQ(packet[0], std::to_string(a.wavepacket_index[i]));
+                EXPECT_EQ(packet[1], std::to_string(a.wavepacket_offset[i]));
+                EXPECT_EQ(packet[2], std::to_string(a.wavepacket_size[i]));
+                EXPECT_EQ(packet[3], printed("%g", a.return_point_wave_location[i]));
                 EXPECT_EQ(packet[4], printed("%.15g", a.x_t[i]));
                 EXPECT_EQ(packet[5], printed("%.15g", a.y_t[i]));
                 EXPECT_EQ(packet[6], printed("%.15g", a.z_t[i]));

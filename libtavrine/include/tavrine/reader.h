@@ -57,7 +57,7 @@ struct ReadControl {
 // An open LAS or KVR file whose points are read into the caller's arrays.
 //
 //     tavrine::Reader reader = tavrine::Reader::open("tile.kvr");
-//     std::vector<int32_t> x(std::min<uint64_t>(reader.point_count(), 1'000'000));
+//     std::vector<double> x(std::min<uint64_t>(reader.point_count(), 1'000'000));  // world x
 //     reader.read(0, x.size(), {.x = x});
 //
 // A reader may be shared by threads: its reads take turns, each under the
