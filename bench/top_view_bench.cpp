@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tavrine/point_sample.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/survey_points.h"

@@ -6,7 +6,7 @@
 #include "tavrine/option_values.h"
 #include "tavrine/program.h"
 #include "tavrine/selection.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 namespace tavrine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 namespace tavrine {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tavrine/progress_rate.h"
+#include "tavrine/app/progress_rate.h"
 
 namespace tavrine {
 

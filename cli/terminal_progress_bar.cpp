@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tavrine/program.h"
+#include "tavrine/app/program.h"
 
 namespace tavrine {
 

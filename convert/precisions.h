@@ -8,7 +8,7 @@ namespace tavrine {
 // The values the conversion options take, each defined once: the precisions
 // here, the forms, separators and parse strings in the text-writing layer.
 // The faces read them through the public library, for their help texts,
-// controls and checks.
+// controls and checks; what a dialog says of each is the faces' own.
 
 // A grid x, y and z are re-quantized to, by the name the options give it.
 struct Precision {
@@ -16,7 +16,6 @@ struct Precision {
     std::string_view label;  // as a dialog shows it: "0.1 mm"
     double scale;            // the new scale factor; 0 keeps the file's own
     std::string_view description;  // a few words for a help text
-    std::string_view help;  // what a dialog says of it; its lines end in CR LF
 };
 
 // cm to 0.001mm, then "original".

@@ -34,9 +34,11 @@
 #include "gui/widget_progress_bar.h"
 #include "gui/widget_status_line.h"
 #include "tavrine/header_summary.h"
+#include "tavrine/app/line_names.h"
+#include "tavrine/app/option_help.h"
 #include "tavrine/option_values.h"
 #include "tavrine/printable_text.h"
-#include "tavrine/progress_rate.h"
+#include "tavrine/app/progress_rate.h"
 
 namespace tavrine {
 
@@ -452,7 +454,7 @@ void MainDialog::on_precision_clicked(int id) {
     for (const ValueChoice& choice : kPrecisionChoices) {
         if (choice.id != id) continue;
         options_.precision = choice.value;
-        show_info(value_named(precision_values(), choice.value).help);
+        show_info(option_help("precision", choice.value));
         return;
     }
 }
@@ -461,7 +463,7 @@ void MainDialog::on_parse_string_clicked(int id) {
     for (const ValueChoice& choice : kParseStringChoices) {
         if (choice.id != id) continue;
         options_.parse = choice.value;
-        show_info(value_named(parse_string_values(), choice.value).help);
+        show_info(option_help("parse", choice.value));
         return;
     }
 }
@@ -483,7 +485,7 @@ void MainDialog::on_forced_format_clicked(int id, bool checked) {
     } else {
         const char* form = id == kForcePts ? "pts" : id == kForceCsv ? "csv" : "txt";
         options_.force = form;
-        show_info(value_named(form_values(), form).help);
+        show_info(option_help("force", form));
     }
 }
 

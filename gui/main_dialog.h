@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "gui/elided_label.h"
-#include "tavrine/top_view_worker.h"
-#include "tavrine/background_conversion.h"
+#include "tavrine/app/top_view_worker.h"
+#include "tavrine/app/background_conversion.h"
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
 

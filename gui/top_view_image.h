@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 namespace tavrine {
 

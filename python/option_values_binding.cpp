@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tavrine/app/option_help.h"
 #include "tavrine/option_values.h"
 
 namespace py = pybind11;
@@ -37,7 +38,7 @@ py::list option_values(const std::string& option) {
     if (!values) throw py::value_error("no option named '" + option + "'");
     py::list list;
     for (const tavrine::OptionValue& v : *values)
-        list.append(py::make_tuple(text(v.name), text(v.label), text(v.description), text(v.help)));
+        list.append(py::make_tuple(text(v.name), text(v.label), text(v.description), text(tavrine::option_help(option, v.name))));
     return list;
 }
 

@@ -7,14 +7,13 @@ namespace tavrine {
 namespace {
 
 constexpr OutputForm kForms[] = {
-    {"pts", "pts", "PTS", "a first line with the point count, then one line per point", "Force unzipping to PTS.", 1,
+    {"pts", "pts", "PTS", "a first line with the point count, then one line per point", 1,
      true, true, [](TextPointWriter& writer) { writer.set_pts(true); }},
-    {"ptx", "ptx", "PTX", "ten lines of the scan's header from the file's PTX record, then one line per point", {},
+    {"ptx", "ptx", "PTX", "ten lines of the scan's header from the file's PTX record, then one line per point",
      10, false, true, [](TextPointWriter& writer) { writer.set_ptx(true); }},
-    {"txt", "txt", "TXT", "one line per point and nothing else", "Force unzipping to TXT.", 0, true, true,
+    {"txt", "txt", "TXT", "one line per point and nothing else", 0, true, true,
      [](TextPointWriter&) {}},
-    {"csv", "csv", "CSV", "a first line of column names, then one line per point, comma-separated",
-     "Force unzipping to CSV, with a\r\nfirst line of column names.", 1, true, true,
+    {"csv", "csv", "CSV", "a first line of column names, then one line per point, comma-separated", 1, true, true,
      [](TextPointWriter& writer) { writer.set_csv(true); }},
 };
 

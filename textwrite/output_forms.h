@@ -16,9 +16,6 @@ struct OutputForm {
     std::string_view extension;  // of the output's name, without the dot
     std::string_view label;      // as a dialog shows it: "PTS"
     std::string_view description;  // a few words for a help text
-    // What a dialog says when a conversion is forced to it; empty for a form
-    // that only a file's own records choose. Lines end in CR LF.
-    std::string_view forced_help;
     int header_lines;     // before the first point (PTX: without its record, PTS's one instead)
     bool forcible;        // an option may force every output to it
     // Units of points may be formatted apart, on other threads, and put

@@ -41,11 +41,11 @@ constexpr std::string_view kWavePacketColumns[] = {
 };
 
 constexpr ParseStringPreset kPresets[] = {
-    {"xyz", "Only the xyz coordinates are written.", true},
-    {"xyzi", "Only the xyz coordinates and the\r\nintensities are written.", true},
-    {"xyziRGB", "The xyz coordinates, the intensities, and\r\nthe RGB colors are written.", true},
-    {"xyzRGB", "The xyz coordinates and the RGB colors\r\nare written.", true},
-    {"original", "The xyziRGB information actually stored\r\nin the KVR/LAS file is written.", false},
+    {"xyz", true},
+    {"xyzi", true},
+    {"xyziRGB", true},
+    {"xyzRGB", true},
+    {"original", false},
 };
 
 }  // namespace

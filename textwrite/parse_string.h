@@ -41,8 +41,6 @@ void say_parse_symbol_help(MessageSink& messages);
 // and PTX expect, and "original", which takes the file's own.
 struct ParseStringPreset {
     std::string_view name;
-    // What a dialog says of it; its lines end in CR LF.
-    std::string_view help;
     bool pts_form;  // one of the column sets PTS and PTX are made of
 };
 

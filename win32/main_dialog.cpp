@@ -12,10 +12,12 @@
 #include <thread>
 
 #include "tavrine/header_summary.h"
+#include "tavrine/app/line_names.h"
+#include "tavrine/app/option_help.h"
 #include "tavrine/option_values.h"
 #include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
-#include "tavrine/progress_rate.h"
+#include "tavrine/app/progress_rate.h"
 #include "win32/about_box.h"
 #include "win32/file_chooser.h"
 #include "win32/folder_chooser.h"
@@ -380,7 +382,7 @@ void MainDialog::on_precision_clicked(int id) {
         CheckDlgButton(window_, choice.id, choice.id == id ? BST_CHECKED : BST_UNCHECKED);
         if (choice.id != id) continue;
         options_.precision = choice.value;
-        show_info(value_named(precision_values(), choice.value).help);
+        show_info(option_help("precision", choice.value));
     }
 }
 
@@ -389,7 +391,7 @@ void MainDialog::on_parse_string_clicked(int id) {
         CheckDlgButton(window_, choice.id, choice.id == id ? BST_CHECKED : BST_UNCHECKED);
         if (choice.id != id) continue;
         options_.parse = choice.value;
-        show_info(value_named(parse_string_values(), choice.value).help);
+        show_info(option_help("parse", choice.value));
     }
 }
 

@@ -15,8 +15,8 @@
 #include "tavrine/input_list.h"
 #include "win32/dialog_scroller.h"
 #include "win32/file_list_box.h"
-#include "tavrine/background_conversion.h"
-#include "tavrine/top_view_worker.h"
+#include "tavrine/app/background_conversion.h"
+#include "tavrine/app/top_view_worker.h"
 #include "win32/tool_tips.h"
 #include "win32/top_view_panel.h"
 

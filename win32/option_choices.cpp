@@ -1,5 +1,6 @@
 #include "win32/option_choices.h"
 
+#include "tavrine/app/option_help.h"
 #include "win32/resource_ids.h"
 
 namespace tavrine::win32 {
@@ -41,7 +42,7 @@ ForcedFormat forced_format_after_click(int id, bool checked) {
     if (id == TAVRINE_IDC_FORCE_XYZ) return {"txt", "Unzipping to XYZ."};
     if (!checked) return {std::nullopt, "Unzipping to original format."};
     const std::string_view form = id == TAVRINE_IDC_FORCE_PTS ? "pts" : id == TAVRINE_IDC_FORCE_CSV ? "csv" : "txt";
-    return {std::string(form), std::string(value_named(form_values(), form).help)};
+    return {std::string(form), std::string(option_help("force", form))};
 }
 
 LineEndChoice line_end_after_click(bool checked) {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 namespace tavrine::win32 {
 

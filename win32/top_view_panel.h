@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "tavrine/top_view.h"
-#include "tavrine/top_view_worker.h"
+#include "tavrine/app/top_view.h"
+#include "tavrine/app/top_view_worker.h"
 #include "win32/top_view_bitmap.h"
 
 namespace tavrine::win32 {

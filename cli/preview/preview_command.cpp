@@ -10,7 +10,7 @@
 #include "tavrine/error.h"
 #include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 #include "tavrine/whole_file.h"
 
 namespace tavrine {

@@ -29,7 +29,7 @@
 #include "tavrine/paths.h"
 #include "tavrine/point_index.h"
 #include "tavrine/printable_text.h"
-#include "tavrine/program.h"
+#include "tavrine/app/program.h"
 #include "tavrine/selection.h"
 #include "tavrine/version.h"
 

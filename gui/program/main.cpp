@@ -11,7 +11,7 @@
 #include "gui/converter_app.h"
 #include "gui/file_arguments.h"
 #include "gui/interruption_watcher.h"
-#include "tavrine/program.h"
+#include "tavrine/app/program.h"
 #include "tavrine/version.h"
 
 namespace {

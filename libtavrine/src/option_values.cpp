@@ -21,27 +21,27 @@ namespace {
 
 std::vector<OptionValue> precision_table() {
     std::vector<OptionValue> values;
-    for (const Precision& p : precisions()) values.push_back({p.name, p.label, p.description, p.help});
+    for (const Precision& p : precisions()) values.push_back({p.name, p.label, p.description});
     return values;
 }
 
 std::vector<OptionValue> form_table() {
     std::vector<OptionValue> values;
     for (const OutputForm& form : output_forms()) {
-        if (form.forcible) values.push_back({form.name, form.label, form.description, form.forced_help});
+        if (form.forcible) values.push_back({form.name, form.label, form.description});
     }
     return values;
 }
 
 std::vector<OptionValue> separator_table() {
     std::vector<OptionValue> values;
-    for (const Separator& separator : separators()) values.push_back({separator.name, separator.name, separator.description, {}});
+    for (const Separator& separator : separators()) values.push_back({separator.name, separator.name, separator.description});
     return values;
 }
 
 std::vector<OptionValue> line_end_table() {
     std::vector<OptionValue> values;
-    for (const LineEnd& line_end : line_ends()) values.push_back({line_end.name, line_end.name, line_end.description, {}});
+    for (const LineEnd& line_end : line_ends()) values.push_back({line_end.name, line_end.name, line_end.description});
     return values;
 }
 
@@ -57,7 +57,7 @@ std::string separator_character_refusal(char c) {
 std::vector<OptionValue> parse_string_table() {
     std::vector<OptionValue> values;
     for (const ParseStringPreset& preset : parse_string_presets()) {
-        values.push_back({preset.name, preset.name, {}, preset.help});
+        values.push_back({preset.name, preset.name, {}});
     }
     return values;
 }
@@ -70,7 +70,7 @@ std::vector<OptionValue> parse_symbol_table() {
     for (const ParseSymbol& symbol : parse_symbols()) {
         const size_t at = kLetters.find(symbol.symbol);
         const std::string_view letter = at == std::string_view::npos ? std::string_view() : kLetters.substr(at, 1);
-        values.push_back({letter, letter, symbol.description, {}});
+        values.push_back({letter, letter, symbol.description});
     }
     return values;
 }

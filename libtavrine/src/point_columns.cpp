@@ -117,12 +117,12 @@ void for_each_column(const PointBuffers& b, Visit&& visit) {
     visit(Field::y_t, b.y_t);
     visit(Field::z_t, b.z_t);
     visit(Field::extra_bytes, b.extra_bytes);
-    visit(Field::x, b.X);
-    visit(Field::y, b.Y);
-    visit(Field::z, b.Z);
-    visit(Field::classification, b.printed_classification);
-    visit(Field::return_number, b.printed_return_number);
-    visit(Field::number_of_returns, b.printed_number_of_returns);
+    visit(Field::x, b.x);
+    visit(Field::y, b.y);
+    visit(Field::z, b.z);
+    visit(Field::classification, b.classification);
+    visit(Field::return_number, b.return_number);
+    visit(Field::number_of_returns, b.number_of_returns);
     visit(Field::classification_flags, b.classification_flags);
 }
 

@@ -1,4 +1,4 @@
-#include "tavrine/program.h"
+#include "tavrine/app/program.h"
 
 #include "convert/atomic_output_file.h"
 #include "convert/run_signals.h"

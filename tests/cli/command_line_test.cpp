@@ -22,7 +22,7 @@
 #ifdef TAVRINE_HAVE_PREVIEW
 #include <png.h>
 
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 #endif
 
 namespace tavrine {

@@ -36,7 +36,7 @@
 #include "gui/main_dialog.h"
 #include "gui/top_view_image.h"
 #include "tavrine/convert.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 #include "tests/gui/dialog_session.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/survey_points.h"

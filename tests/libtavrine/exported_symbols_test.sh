@@ -12,7 +12,7 @@ else
   exported=$(nm -DC --defined-only "$library" | cut -c20- | sed 's/^[A-Za-z] //')
 fi
 [ -n "$exported" ] || { echo "no symbol exported"; exit 1; }
-public='^(typeinfo (name )?for |vtable for )?tavrine::(Reader|Selection|write_index|Error|OpenError|IncompleteFileError|Cancelled|PointBuffers|value_size|convert|output_name_clash|inputs_refusal|InputList|InputFinder|read_header_summary|summary_report|summarize|precision_values|form_values|separator_values|line_end_values|parse_string_values|parse_symbol_values|option_value_refusal|threads_refusal|printable_text|path_from_name|name_from_path|name_refusal|open_file|make_folders|version|program::|RunMailbox|BackgroundConversion|list_line_names|TopViewWorker|point_units|sample_points|write_whole_file|WholeFileResult|draw_top_view|top_view|progress_rate|percent_of|count_text|duration_text)\b'
+public='^(typeinfo (name )?for |vtable for )?tavrine::(Reader|Selection|write_index|Error|OpenError|IncompleteFileError|Cancelled|PointBuffers|value_size|convert|output_name_clash|inputs_refusal|InputList|InputFinder|read_header_summary|summary_report|summarize|precision_values|form_values|separator_values|line_end_values|parse_string_values|parse_symbol_values|option_value_refusal|threads_refusal|printable_text|path_from_name|name_from_path|name_refusal|open_file|make_folders|version|program::|point_units|sample_points|write_whole_file|WholeFileResult)\b'
 # Instances of the standard library's templates that the compiler emits as
 # unique symbols stay visible whatever the visibility; a function template's
 # instance is shown after its return type ("void std::__detail::...").

@@ -1,6 +1,6 @@
 // What the list's lines show for files of one name in several folders.
 
-#include "tavrine/input_list.h"
+#include "tavrine/app/line_names.h"
 
 #include <gtest/gtest.h>
 

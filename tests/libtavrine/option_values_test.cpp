@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tavrine/app/option_help.h"
 #include "tavrine/convert.h"
 #include "tavrine/option_values.h"
 #include "tests/support/las_file_builder.h"
@@ -32,19 +33,19 @@ TEST(OptionValues, EveryValueListedIsTakenByTheConversion) {
     for (const OptionValue& value : precision_values()) {
         EXPECT_TRUE(converts({.precision = std::string(value.name), .overwrite = true})) << value.name;
         EXPECT_FALSE(value.label.empty());
-        EXPECT_FALSE(value.help.empty());
+        EXPECT_FALSE(option_help("precision", value.name).empty());
         EXPECT_FALSE(option_value_refusal("precision", value.name));
     }
     for (const OptionValue& value : form_values()) {
         EXPECT_TRUE(converts({.force = std::string(value.name), .overwrite = true})) << value.name;
-        EXPECT_FALSE(value.help.empty());
+        EXPECT_FALSE(option_help("force", value.name).empty());
     }
     for (const OptionValue& value : separator_values()) {
         EXPECT_TRUE(converts({.force = "txt", .overwrite = true, .separator = std::string(value.name)})) << value.name;
     }
     for (const OptionValue& value : parse_string_values()) {
         EXPECT_TRUE(converts({.parse = std::string(value.name), .overwrite = true})) << value.name;
-        EXPECT_FALSE(value.help.empty());
+        EXPECT_FALSE(option_help("parse", value.name).empty());
     }
     std::string letters;
     for (const OptionValue& value : parse_symbol_values()) {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tavrine/point_sample.h"
-#include "tavrine/top_view_worker.h"
+#include "tavrine/app/top_view_worker.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrine/progress_rate.h"
+#include "tavrine/app/progress_rate.h"
 
 namespace tavrine {
 namespace {

@@ -242,5 +242,22 @@ TEST(ReaderRead, RefusesRangesAndColumnsThatDoNotFit) {
     EXPECT_NE(x, std::vector<int32_t>(100, -1));
 }
 
+// Each column the file holds is checked under its own name: one a point
+// short is refused before any point is stored, whichever field it is.
+TEST(ReaderRead, RefusesEachColumnTooShortForTheRead) {
+    TempDir dir;
+    const std::string path = dir.file("f.kvr");
+    ASSERT_TRUE(test::write_bytes(path, kvr_in_chunks_of_50()));
+    Reader reader = Reader::open(path);
+    for (const FieldInfo& info : reader.fields()) {
+        SCOPED_TRACE(std::string(info.name));
+        std::vector<unsigned char> storage(100 * value_size(info.type) * info.values_per_point, 0xAB);
+        PointBuffers buffers;
+        buffers.bind(info.field, storage.data(), 100 * info.values_per_point);
+        EXPECT_THROW(reader.read(0, 101, buffers), std::invalid_argument);
+        EXPECT_EQ(storage, std::vector<unsigned char>(storage.size(), 0xAB));
+    }
+}
+
 }  // namespace
 }  // namespace tavrine

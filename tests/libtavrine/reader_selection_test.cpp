@@ -58,9 +58,9 @@ struct Raw {
     explicit Raw(size_t count) : x(count), y(count), z(count) {}
     PointBuffers buffers(size_t from) {
         PointBuffers b;
-        b.bind(Field::x, x.data() + from, x.size() - from);
-        b.bind(Field::y, y.data() + from, y.size() - from);
-        b.bind(Field::z, z.data() + from, z.size() - from);
+        b.bind(Field::X, x.data() + from, x.size() - from);
+        b.bind(Field::Y, y.data() + from, y.size() - from);
+        b.bind(Field::Z, z.data() + from, z.size() - from);
         return b;
     }
     std::string lines(uint64_t count) const {

@@ -1,6 +1,6 @@
 // What a conversion on one thread hands to a window's thread.
 
-#include "tavrine/run_mailbox.h"
+#include "tavrine/app/run_mailbox.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "library_fixtures.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 namespace tavrine {
 namespace {

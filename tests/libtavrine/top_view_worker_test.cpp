@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrine/top_view_worker.h"
+#include "tavrine/app/top_view_worker.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/las_file_builder.h"
 #include "tests/support/stoppable_wait.h"

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tavrine/app/option_help.h"
 #include "tavrine/option_values.h"
 #include "win32/resource_ids.h"
 
@@ -19,13 +20,15 @@ TEST(OptionChoices, EveryRadioIsAValueOfTheLibrary) {
     const struct {
         std::span<const ValueChoice> choices;
         std::span<const OptionValue> values;
-    } groups[] = {{parse_string_choices(), parse_string_values()}, {precision_choices(), precision_values()}};
+        std::string_view option;
+    } groups[] = {{parse_string_choices(), parse_string_values(), "parse"},
+                  {precision_choices(), precision_values(), "precision"}};
     for (const auto& group : groups) {
         for (const ValueChoice& choice : group.choices) {
             const OptionValue& value = value_named(group.values, choice.value);
             EXPECT_EQ(value.name, choice.value);
             EXPECT_FALSE(value.label.empty()) << choice.value;
-            EXPECT_FALSE(value.help.empty()) << choice.value;
+            EXPECT_FALSE(option_help(group.option, choice.value).empty()) << choice.value;
         }
     }
     EXPECT_EQ(parse_string_choices().size(), 5u);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tavrine/paths.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/survey_points.h"
 #include "tests/support/temp_dir.h"

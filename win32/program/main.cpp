@@ -11,7 +11,7 @@
 
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
-#include "tavrine/program.h"
+#include "tavrine/app/program.h"
 #include "win32/caller_output.h"
 #include "win32/command_line.h"
 #include "win32/main_dialog.h"

@@ -49,13 +49,6 @@ private:
     std::unique_ptr<State> state_;  // never null
 };
 
-// What each line of a dialog's list shows for the list's entries: the file
-// name, and for names that more than one entry has, the end of each one's
-// folder as far as it tells them apart, after a dash: "a.las — survey/north"
-// beside "a.las — survey/south". The texts are the list's bytes with control
-// characters escaped, as printable_text gives them.
-TAVRINE_API std::vector<std::string> list_line_names(const InputList& list);
-
 // Adds to a list the files that paths and lists of paths name, as the
 // command line takes them: a folder stands for its .las and .kvr files (any
 // letter case) in byte order of their names, with `recursive` also for those

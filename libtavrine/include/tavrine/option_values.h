@@ -16,7 +16,6 @@ struct OptionValue {
     std::string_view name;         // as ConvertOptions and the command line take it: "0.1mm"
     std::string_view label;        // as a dialog shows it: "0.1 mm"
     std::string_view description;  // a few words for a help text
-    std::string_view help;         // what a dialog says when it is chosen, lines ending in CR LF; may be empty
 };
 
 // ConvertOptions::precision: "cm" to "0.001mm", then "original" (the default).

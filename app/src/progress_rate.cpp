@@ -1,4 +1,4 @@
-#include "tavrine/progress_rate.h"
+#include "tavrine/app/progress_rate.h"
 
 #include <algorithm>
 #include <array>

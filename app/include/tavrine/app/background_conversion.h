@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "tavrine/convert.h"
-#include "tavrine/export.h"
 #include "tavrine/input_list.h"
-#include "tavrine/run_mailbox.h"
+#include "tavrine/app/run_mailbox.h"
 
 namespace tavrine {
 
 // A conversion on a thread of its own, for a program whose own thread must
 // keep answering (a window): convert() runs over copies of the list and the
 // options, and what it says waits in a RunMailbox until that thread takes it.
-class TAVRINE_API BackgroundConversion {
+class BackgroundConversion {
 public:
     using FileEnd = RunMailbox::FileEnd;
     using Report = RunMailbox::Report;

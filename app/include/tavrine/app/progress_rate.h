@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "tavrine/export.h"
-
 namespace tavrine {
 
 // How fast a count of points goes and how long it has left, as the command
@@ -18,16 +16,16 @@ struct ProgressRate {
 // The rate of `done` of `total` points after `seconds` of work: the average
 // so far. None before a second of work or before the first point: the first
 // points come in a burst, and a guess made then was seen to be four times off.
-TAVRINE_API std::optional<ProgressRate> progress_rate(int64_t done, int64_t total, double seconds);
+std::optional<ProgressRate> progress_rate(int64_t done, int64_t total, double seconds);
 
 // Whole percent of `done` out of `total`, clamped to 0..100; 0 for no total.
-TAVRINE_API int percent_of(int64_t done, int64_t total);
+int percent_of(int64_t done, int64_t total);
 
 // A count in three significant digits with a k, M, G or T suffix: 950,
 // 1.23k, 45.6M ("1.50M points/s").
-TAVRINE_API std::string count_text(double value);
+std::string count_text(double value);
 
 // A time left: "0:04", "12:34", "1:02:03", and ">99h" beyond 99:59:59.
-TAVRINE_API std::string duration_text(int64_t seconds);
+std::string duration_text(int64_t seconds);
 
 }  // namespace tavrine

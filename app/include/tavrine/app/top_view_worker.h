@@ -9,8 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tavrine/export.h"
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 namespace tavrine {
 
@@ -19,7 +18,7 @@ namespace tavrine {
 // request wins: asking for another file stops the one being drawn at its
 // next few thousand points, and a picture no longer wanted is never handed
 // over. Everything passes under one std::mutex.
-class TAVRINE_API TopViewWorker {
+class TopViewWorker {
 public:
     struct Picture {
         uint64_t request = 0;  // the number request() gave

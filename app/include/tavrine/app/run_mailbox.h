@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tavrine/convert.h"
-#include "tavrine/export.h"
 
 namespace tavrine {
 
@@ -23,7 +22,7 @@ namespace tavrine {
 // holding something, so that at most one notice is on its way at a time;
 // of the progress only the latest state is kept. Everything passes under
 // one mutex.
-class TAVRINE_API RunMailbox final : public ConvertObserver {
+class RunMailbox final : public ConvertObserver {
 public:
     // What became of one file, as the run reported it.
     struct FileEnd {

@@ -1,4 +1,4 @@
-#include "tavrine/top_view_worker.h"
+#include "tavrine/app/top_view_worker.h"
 
 #include <exception>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "tavrine/input_list.h"
+#include "tavrine/app/line_names.h"
 
 #include <map>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tavrine/top_view.h"
+#include "tavrine/app/top_view.h"
 
 #include <algorithm>
 #include <cmath>

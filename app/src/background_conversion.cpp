@@ -1,4 +1,4 @@
-#include "tavrine/background_conversion.h"
+#include "tavrine/app/background_conversion.h"
 
 #include <exception>
 #include <thread>

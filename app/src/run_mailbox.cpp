@@ -1,4 +1,4 @@
-#include "tavrine/run_mailbox.h"
+#include "tavrine/app/run_mailbox.h"
 
 #include <algorithm>
 #include <limits>

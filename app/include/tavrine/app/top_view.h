@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "tavrine/export.h"
 #include "tavrine/point_sample.h"
 #include "tavrine/reader.h"
 
@@ -38,12 +37,12 @@ struct TopView {
 
 // Draws the sample. Throws std::invalid_argument for a size outside 1 to
 // kLargestTopView. An empty sample draws a transparent picture.
-[[nodiscard]] TAVRINE_API TopView draw_top_view(const PointSample& sample, const TopViewOptions& options = {});
+[[nodiscard]] TopView draw_top_view(const PointSample& sample, const TopViewOptions& options = {});
 
 // sample_points(path, {options.max_points}, control), then draw_top_view:
 // what the dialog shows beside a file's summary and `tavrine --preview`
 // writes. Throws as sample_points does.
-[[nodiscard]] TAVRINE_API TopView top_view(const std::filesystem::path& path, const TopViewOptions& options = {},
+[[nodiscard]] TopView top_view(const std::filesystem::path& path, const TopViewOptions& options = {},
                                            const ReadControl& control = {});
 
 }  // namespace tavrine
