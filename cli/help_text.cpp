@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tavrine/option_values.h"
-#include "tavrine/program.h"
+#include "tavrine/app/program.h"
 #include "tavrine/selection.h"
 #include "tavrine/app/top_view.h"
 
