@@ -20,6 +20,7 @@
 #include "lasread/las_file_reader.h"
 #include "lasread/rescaling_las_file_reader.h"
 #include "lasread/spatial_index.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/name_rules.h"
 #include "platform/text_encoding.h"
@@ -69,6 +70,29 @@ constexpr const char* kNoSecondRead =
     "ERROR: a PTS file of selected points states their count first, which needs a second read of the input.";
 // A few milliseconds of points at most: a cancelled run stops at once.
 constexpr uint32_t kPointsBetweenStopChecks = 4096;
+
+// Writes the PTS text held in `held` to `output` with the count line made
+// to state `kept` points, in the padded form and line end of the one held.
+// Answers 0, or the error number of the read or write that failed.
+int put_held_text(std::FILE* held, int64_t kept, std::FILE* output) {
+    std::rewind(held);
+    std::string line = std::to_string(kept) + "       ";
+    int c = 0;
+    bool carriage_return = false;
+    while ((c = std::fgetc(held)) != EOF && c != '\n') carriage_return = c == '\r';
+    line += carriage_return ? "\r\n" : "\n";
+    errno = 0;
+    if (platform::write_to_stream(output, line.data(), line.size()) != line.size()) return errno != 0 ? errno : EIO;
+    std::vector<char> block(size_t{64} << 10);
+    for (;;) {
+        const size_t got = std::fread(block.data(), 1, block.size(), held);
+        if (got > 0 && platform::write_to_stream(output, block.data(), got) != got) return errno != 0 ? errno : EIO;
+        if (got < block.size()) break;
+    }
+    if (std::ferror(held)) return EIO;
+    errno = 0;
+    return platform::flush_stream(output) ? 0 : (errno != 0 ? errno : EIO);
+}
 
 // The points of the input the filter keeps, counted by a reader of their
 // own that says nothing: the conversion that follows says it all once.
@@ -160,7 +184,17 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     std::optional<AtomicOutputFile> file;
     auto writer = std::make_unique<TextPointWriter>(messages_of(options));
     form.set_up(*writer);
-    if (filter && form.name == "pts") {
+    // Points from a pipe are read once: their text waits in a file of its
+    // own until the count is known.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> held_text(nullptr, &std::fclose);
+    const ByteStreamIn* input_stream = reader->get_stream();
+    if (filter && form.name == "pts" && input_stream != nullptr && !input_stream->can_seek()) {
+        held_text.reset(std::tmpfile());
+        if (!held_text) {
+            status.set_text(kNoSecondRead);
+            return FileOutcome::failed;
+        }
+    } else if (filter && form.name == "pts") {
         ParallelWorkspace own_counting_workspace;
         std::optional<int64_t> kept = count_kept_in_parallel(
             *reader, *filter, options.worker_threads(),
@@ -227,7 +261,8 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
         }
     }
     const std::string& output_name_shown = to_file ? file->final_name() : kStandardOutputName;
-    if (!writer->open(to_file ? file->stream() : options.output_stream, &reader->header, parse_string, separator)) {
+    std::FILE* const output_stream = to_file ? file->stream() : options.output_stream;
+    if (!writer->open(held_text ? held_text.get() : output_stream, &reader->header, parse_string, separator)) {
         // The header lines written before the rejection are this case's
         // known result; they never take the place of an earlier output.
         if (writer->close() < 0) {
@@ -296,6 +331,12 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     if (writer->close() < 0) {
         status.set_text(cannot_write_message(output_name_shown, writer->write_error()));
         return FileOutcome::failed;
+    }
+    if (held_text) {
+        if (const int error = put_held_text(held_text.get(), count.kept, output_stream); error != 0) {
+            status.set_text(cannot_write_message(output_name_shown, error));
+            return FileOutcome::failed;
+        }
     }
     if (file && !file->commit(options.overwrite ? AtomicOutputFile::Existing::replace
                                                  : AtomicOutputFile::Existing::keep)) {

@@ -296,6 +296,13 @@ TEST(CommandLine, SelectionKeepsPointsAndSaysHowMany) {
               "WARNING: the parse string for PTS should be 'xyz', 'xyzi', 'xyziRGB', or 'xyzRGB'\n"
               "2 of 10 points kept - took T secs.\n");
 
+    // From a pipe, read once: the text waits for its count.
+    const std::vector<uint8_t> bytes = builder.build();
+    const Result piped = run_tavrine(dir, {"--stdout", "--parse", "xc", "--class", "2", "--area", "rect:0,0,5,1", "-"},
+                                     std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(piped.exit_status, 0);
+    EXPECT_EQ(piped.out, r.out);
+
     r = run_tavrine(dir, {"--force", "txt", "--parse", "M", "--every", "4", "--threads", "2", "in.las"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(read_file(dir.path() / "in.txt"), "1\r\n5\r\n9\r\n");
