@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/name_rules.h"
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace tavrine {
@@ -22,7 +23,7 @@ std::unique_ptr<ByteStreamInFile> ByteStreamInFile::open(const char* path, size_
 std::string InputOpening::reason() const {
     switch (refusal) {
         case Refusal::none: return {};
-        case Refusal::system: return std::strerror(error_number);
+        case Refusal::system: return platform::error_text(error_number);
         case Refusal::not_a_regular_file: return "not a regular file";
         case Refusal::name_holds_nul: return "the name holds a NUL byte";
         case Refusal::name_refused: return name_refusal;

@@ -3,8 +3,14 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tavrine::platform {
+
+std::string error_text(int error_number) {
+    if (error_number == EBUSY) return "File in use by another program";
+    return std::strerror(error_number);
+}
 
 int errno_from_windows(unsigned long windows_error) {
     switch (windows_error) {
@@ -15,8 +21,10 @@ int errno_from_windows(unsigned long windows_error) {
         case ERROR_BAD_NETPATH:
         case ERROR_BAD_NET_NAME:
         case ERROR_BAD_PATHNAME: return ENOENT;
-        case ERROR_ACCESS_DENIED:
+        // Another program has the file open and shares it with nobody.
         case ERROR_SHARING_VIOLATION:
+        case ERROR_PIPE_BUSY: return EBUSY;
+        case ERROR_ACCESS_DENIED:
         case ERROR_LOCK_VIOLATION:
         case ERROR_WRITE_PROTECT: return EACCES;
         case ERROR_FILE_EXISTS:

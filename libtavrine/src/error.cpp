@@ -1,6 +1,6 @@
 #include "tavrine/error.h"
 
-#include <cstring>
+#include "platform/system_error.h"
 
 namespace tavrine {
 
@@ -13,7 +13,7 @@ OpenError::OpenError(const std::string& message, int error_number)
     : Error(message), error_number_(error_number) {}
 OpenError::~OpenError() = default;
 
-std::string OpenError::reason() const { return std::strerror(error_number_); }
+std::string OpenError::reason() const { return platform::error_text(error_number_); }
 
 IncompleteFileError::IncompleteFileError(const std::string& message, uint64_t points_read)
     : Error(message), points_read_(points_read) {}

@@ -377,6 +377,41 @@ TEST(WindowsCommandLine, AReaderOfStandardOutputThatGoesAwayEndsTheRunQuietly) {
     EXPECT_EQ(read_file(dir.path() / "err"), "unzipping 'a.las' ...\n");
 }
 
+// Where the command line gives the system's reason for an input it cannot
+// open (--info --json), it is Windows' own failure, not the nearest POSIX
+// one: a file another program holds unshared is in use, not forbidden. The
+// conversion's lines keep their words.
+TEST(WindowsCommandLine, AnInputThatCannotBeOpenedSaysWhy) {
+    TempDir dir;
+    test::write_file(dir.path() / "held.las", sample());
+    // As an editor holds the file it has open.
+    const HANDLE held = CreateFileW((dir.path() / "held.las").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    struct Case {
+        std::string name;
+        std::string shown;  // in the conversion's first line
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing.las", "missing.las", "No such file or directory"},
+        {"no folder/a.las", "a.las", "No such file or directory"},
+        {"held.las", "held.las", "File in use by another program"},
+    };
+    for (const Case& c : cases) {
+        const Result info = run_tavrine(dir.path(), {"--info", "--json", c.name});
+        EXPECT_EQ(info.exit_status, 1) << c.name;
+        EXPECT_EQ(info.out, "{\"path\":\"" + c.name + "\",\"error\":\"cannot open file: " + c.reason + "\"}\n");
+        EXPECT_EQ(info.err, "ERROR: cannot open file '" + c.name + "'\n");
+        const Result converted = run_tavrine(dir.path(), {c.name});
+        EXPECT_EQ(converted.exit_status, 1) << c.name;
+        EXPECT_EQ(converted.err.substr(0, converted.err.rfind("took")),
+                  "unzipping '" + c.shown + "' ...\nERROR: cannot open file '" + c.name +
+                      "'\nERROR: cannot open file.\n0 of 1 file converted, 1 failed - ");
+    }
+    CloseHandle(held);
+}
+
 // The help tells what Windows does, not what POSIX would.
 TEST(WindowsCommandLine, HelpSaysWhatAReaderThatGoesAwayDoesHere) {
     TempDir dir;

@@ -11,6 +11,10 @@
 
 #include "platform_test_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tavrine {
 namespace {
 
@@ -131,6 +135,13 @@ TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {
     test::PlatformTestFolder folder;
     std::filesystem::create_directory(folder.path("sub"));
     folder.write("a.las", "x");  // what "a.las." would open
+#ifdef _WIN32
+    // As an editor holds the file it has open.
+    folder.write("held.las", "LASF");
+    const HANDLE held = CreateFileW(folder.path("held.las").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#endif
     struct Case {
         const char* name;
         std::filesystem::path path;
@@ -150,6 +161,7 @@ TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {
         {"the console", "CON", false, EINVAL},
         {"a name Windows would change", folder.path("a.las."), false, EINVAL},
         {"the null device, spelled as it is", "\\\\?\\NUL", false, ENODEV},
+        {"a file held without sharing", folder.path("held.las"), false, EBUSY},
 #else
         {"the null device", "/dev/null", true, ENXIO},
 #endif
@@ -160,6 +172,9 @@ TEST(InputFile, RefusalsGiveTheErrorNumberOfPosix) {
         EXPECT_EQ(InputFile::open(c.path, c.regular_only, error), nullptr);
         EXPECT_EQ(error, c.error) << std::strerror(error);
     }
+#ifdef _WIN32
+    CloseHandle(held);
+#endif
 }
 
 }  // namespace

@@ -25,9 +25,11 @@ public:
     OpenError(const std::string& message, int error_number);
     ~OpenError() override;
 
-    // The system's errno for the failure: ENOENT, EACCES, EISDIR ...
+    // The system's errno for the failure: ENOENT, EACCES, EISDIR ... (EBUSY
+    // on Windows for a file another program holds without sharing it).
     int error_number() const noexcept { return error_number_; }
-    // The system's text for error_number(): "No such file or directory".
+    // The system's text for error_number(): "No such file or directory",
+    // on Windows "File in use by another program" for EBUSY.
     std::string reason() const;
 
 private:
