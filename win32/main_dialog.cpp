@@ -296,7 +296,7 @@ void MainDialog::initialise() {
     };
     file_list_ = std::make_unique<FileListBox>(control(TAVRINE_IDC_FILE_LIST), std::move(list_events));
     tips_->add(control(TAVRINE_IDC_FILE_LIST), [this] { return file_list_->tip_under_mouse(); });
-    // The status line is narrower than a closing line with its counts: its
+    // A long file name can take more lines than the status line has: its
     // tip shows the whole text.
     tips_->add(control(TAVRINE_IDC_STATUS_LINE), [this] {
         const HWND status = control(TAVRINE_IDC_STATUS_LINE);
@@ -316,11 +316,6 @@ void MainDialog::initialise() {
     if (preview_hook_) top_view_->set_hook(preview_hook_);
     tips_->add(control(TAVRINE_IDC_PREVIEW), [this] { return top_view_->tip(); });
 
-    // The texts carry their own line breaks, measured for a narrower face
-    // than some systems give: a slightly smaller size keeps each of their
-    // lines on one line.
-    info_font_.reset(font_to_fit(control(TAVRINE_IDC_INFO_BOX), wide_from_utf8(kDescription)));
-    if (info_font_) SendMessageW(control(TAVRINE_IDC_INFO_BOX), WM_SETFONT, reinterpret_cast<WPARAM>(info_font_.get()), FALSE);
     show_info(kDescription);
     show_status("");
     // Matches the defaults of the options: the file's own parse string and
@@ -559,7 +554,8 @@ void MainDialog::start_run() {
     EnableWindow(control(TAVRINE_IDC_OPEN_FOLDER), FALSE);
     status_text_.clear();
     rate_text_.clear();
-    run_started_ = std::chrono::steady_clock::now();
+    cancelled_ = false;
+    run_started_ = clock_();
     // The run's thread only posts; the window's thread takes the report.
     run_ = std::make_unique<BackgroundConversion>(
         list_, options_, [window = window_] { PostMessageW(window, kRunReportMessage, 0, 0); }, progress_hook_);
@@ -567,7 +563,9 @@ void MainDialog::start_run() {
 }
 
 void MainDialog::cancel_run() {
-    if (run_) run_->cancel();
+    if (!run_) return;
+    cancelled_ = true;
+    run_->cancel();
 }
 
 void MainDialog::take_run_report() {
@@ -598,7 +596,7 @@ void MainDialog::show_progress(int64_t done, int64_t total) {
     SendMessageW(bar, PBM_SETRANGE32, 0, steps.range);
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(steps.position), 0);
     SetWindowTextW(window_, (std::to_wstring(percent_of(done, total)) + L"% - Tavrine").c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started_).count();
+    const double seconds = std::chrono::duration<double>(clock_() - run_started_).count();
     if (const std::optional<ProgressRate> rate = progress_rate(done, total, seconds)) {
         rate_text_ = " - " + count_text(rate->points_per_second) + " points/s, " + duration_text(rate->seconds_left) +
                      " left";
@@ -616,6 +614,13 @@ void MainDialog::end_run() {
     // The closing line alone: the run's rate is over.
     rate_text_.clear();
     show_status(status_text_);
+    // A file that failed or ended early never wrote all the points the bar
+    // counted on: the run that went through its list ends full, and the
+    // one stopped midway empty.
+    const HWND bar = control(TAVRINE_IDC_PROGRESS_BAR);
+    const int range = std::max<int>(static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)), 1);
+    SendMessageW(bar, PBM_SETRANGE32, 0, range);
+    SendMessageW(bar, PBM_SETPOS, cancelled_ ? 0 : range, 0);
     // With an output folder, that one, whatever became of the files.
     if (options_.output_dir) folder_to_open_ = whole_folder_path(*options_.output_dir);
     EnableWindow(control(TAVRINE_IDC_OPEN_FOLDER), !folder_to_open_.empty());

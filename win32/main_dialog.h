@@ -54,6 +54,7 @@ public:
     // afterwards (the file's place in the run, its points written, the run's
     // stop token): the tests' seam to hold a run midway.
     using ProgressHook = BackgroundConversion::ProgressHook;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     MainDialog(ConvertOptions& options, InputList& list);
     ~MainDialog();  // stops a run in progress, waits for it, and destroys the window
@@ -73,6 +74,8 @@ public:
     // For "Open folder".
     void set_folder_opener(FolderOpener opener) { open_folder_ = std::move(opener); }
     void set_progress_hook(ProgressHook hook) { progress_hook_ = std::move(hook); }
+    // Replaces the steady clock that times a run for its rate and time left.
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
     // Called on the top view's thread as each picture starts, with its stop
     // token: the tests' seam to hold the picture while the window answers.
     void set_preview_hook(TopViewWorker::Hook hook);
@@ -134,21 +137,19 @@ private:
     FolderOpener open_folder_;
     ProgressHook progress_hook_;
     TopViewWorker::Hook preview_hook_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 
     HWND window_ = nullptr;
     // Of the run in progress, or of the last one.
     std::chrono::steady_clock::time_point run_started_{};
     std::string status_text_;  // the run's last status line
     std::string rate_text_;    // " - 1.50M points/s, 0:04 left", once a second of the run has gone
+    bool cancelled_ = false;   // the run in progress, or the last one, was asked to stop
     std::string folder_to_open_;
     struct IconDeleter {
         void operator()(HICON icon) const { DestroyIcon(icon); }
     };
     std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter> large_icon_, small_icon_;
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> info_font_;  // none: the dialog's own
     std::unique_ptr<ToolTips> tips_;
     std::unique_ptr<FileListBox> file_list_;
     std::unique_ptr<DialogScroller> scroller_;

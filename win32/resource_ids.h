@@ -9,9 +9,9 @@
 #define TAVRINE_IDS_ABOUT_COMMAND 101  // the system menu entry's text
 #define TAVRINE_IDD_MAIN 102
 // The main dialog's size in dialog units: the original table's 320 by 200
-// and the strip beside it.
+// and the strip beside it, and a row more for a status line of two lines.
 #define TAVRINE_MAIN_LAYOUT_WIDTH 430
-#define TAVRINE_MAIN_LAYOUT_HEIGHT 200
+#define TAVRINE_MAIN_LAYOUT_HEIGHT 207
 #define TAVRINE_IDI_DIALOG 128         // the window's large and small icon
 #define TAVRINE_IDI_ABOUT 131          // the about box's picture
 

@@ -60,6 +60,55 @@ std::vector<std::string> marks(const FileListBox& box) {
     return result;
 }
 
+// Whether the status line shows all its text: every line it takes is within
+// the line's width and above its bottom edge.
+testing::AssertionResult status_shown_whole(const Session& s) {
+    const HWND line = s.control(TAVRINE_IDC_STATUS_LINE);
+    RECT area{};
+    SendMessageW(line, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const HDC dc = GetDC(line);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(line, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const auto count = static_cast<int>(SendMessageW(line, EM_GETLINECOUNT, 0, 0));
+    std::string cut;
+    for (int i = 0; i < count; ++i) {
+        const auto start = SendMessageW(line, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
+        const auto length = static_cast<int>(SendMessageW(line, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+        std::wstring text(static_cast<size_t>(std::max(length, 1)) + 1, L'\0');
+        *reinterpret_cast<WORD*>(text.data()) = static_cast<WORD>(text.size());
+        text.resize(static_cast<size_t>(
+            SendMessageW(line, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()))));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        // Appended piece by piece: GCC 12 at -O3 takes " '" + text for an
+        // overlapping copy (-Wrestrict).
+        if (extent.cx > area.right - area.left) {
+            cut += " '";
+            cut += utf8_from_wide(text);
+            cut += "' is wider than the line;";
+        }
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(line, dc);
+    if (count * metrics.tmHeight > area.bottom - area.top) {
+        cut += ' ';
+        cut += std::to_string(count);
+        cut += " lines of ";
+        cut += std::to_string(metrics.tmHeight);
+        cut += " pixels in ";
+        cut += std::to_string(area.bottom - area.top);
+    }
+    if (cut.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the status line cuts '" << s.status() << "':" << cut;
+}
+
+// The bar's position and the top of its range.
+std::pair<LRESULT, LRESULT> bar_of(const Session& s) {
+    const HWND bar = s.control(TAVRINE_IDC_PROGRESS_BAR);
+    return {SendMessageW(bar, PBM_GETPOS, 0, 0), SendMessageW(bar, PBM_GETRANGE, FALSE, 0)};
+}
+
 // Holds a run at the progress report of one file, the first time it comes,
 // until the test lets it go or the run is asked to stop.
 class RunGate : public tavrine::test::ThreadGate {
@@ -197,7 +246,12 @@ TEST_P(BatchTest, SaysWhatBecameOfItsFiles) {
     s.browse(paths);
     s.unzip_and_wait();
     EXPECT_EQ(without_time(s.status()), GetParam().status);
+    EXPECT_TRUE(status_shown_whole(s));
     EXPECT_EQ(marks(s.dialog.file_list()), expected);
+    // The run went through its list, whatever became of the files' points.
+    const auto [position, top] = bar_of(s);
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(position, top);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,6 +371,36 @@ TEST_F(RunTest, ARunHeldMidwayLeavesTheWindowAnswering) {
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"big.las", "big.pts"}));
 }
 
+// Two files of 5,000 points, the run held as the second starts, two seconds
+// into the run by the dialog's clock: the file's line, the rate and the time
+// left are shown whole.
+TEST_F(RunTest, TheRateAndTimeLeftAreShownWhole) {
+    ASSERT_TRUE(write_las(dir.file("north_pier_2024.las"), 5000));
+    ASSERT_TRUE(write_las(dir.file("south_pier_2024.las"), 5000));
+    s.browse({dir.file("north_pier_2024.las"), dir.file("south_pier_2024.las")});
+    RunGate gate;
+    s.dialog.set_progress_hook(gate.hook(1));
+    // The run starts at the first reading and every later one is two seconds
+    // on, so that the rate does not depend on which report the window took
+    // while the click was handled: the last one before the hold is shown.
+    bool started = false;
+    s.dialog.set_clock([&] {
+        const auto at = s.now + (started ? std::chrono::seconds(2) : std::chrono::seconds(0));
+        started = true;
+        return at;
+    });
+    s.click(TAVRINE_IDC_UNZIP);
+    gate.wait_for_arrivals();
+    pump(s.window());
+    EXPECT_EQ(s.status(), "unzipping 'south_pier_2024.las' ... (2 of 2) - 2.50k points/s, 0:02 left");
+    EXPECT_TRUE(status_shown_whole(s));
+    EXPECT_EQ(window_text(s.window()), "50% - Tavrine");
+
+    gate.release();
+    ASSERT_TRUE(s.wait_for_run_end());
+    EXPECT_EQ(without_time(s.status()), "took T secs.");
+}
+
 struct StopCase {
     const char* name;
     const char* how;  // "cancel" (Enter on the default button), "escape", "close"
@@ -370,6 +454,8 @@ TEST_P(StopTest, KeepsOnlyFinishedOutputs) {
     EXPECT_TRUE(s.dialog.is_open());
     EXPECT_EQ(s.status(), "run cancelled after " + std::to_string(c.held_file) + " of " +
                               std::to_string(inputs.size()) + " files.");
+    // Not the share of the files finished before, as if the run had got on.
+    EXPECT_EQ(bar_of(s).first, 0);
     EXPECT_EQ(s.text(TAVRINE_IDC_UNZIP), L"UNZIP");
     EXPECT_TRUE(s.enabled(TAVRINE_IDC_BROWSE));
 }

@@ -63,6 +63,7 @@ Session::Session(bool shown) {
         opened.push_back(shown);
         return opens;
     });
+    dialog.set_clock([this] { return now; });
     if (dialog.create()) {
         if (shown) ShowWindow(dialog.window(), SW_SHOW);
         pump(dialog.window());

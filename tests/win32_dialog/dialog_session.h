@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct Session {
     std::vector<std::wstring> folder_captions;  // what it was asked, in turn
     std::vector<std::string> opened;            // the folders the stand-in Explorer was asked to show
     bool opens = true;                          // whether it can
+    // The dialog's clock, which stands still unless a test moves it.
+    std::chrono::steady_clock::time_point now{};
 
     // Shown or not: the dialog manager needs no visible window, and Wine
     // without a window manager spends two seconds on each one it shows.

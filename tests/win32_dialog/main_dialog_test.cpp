@@ -46,11 +46,11 @@ struct Placement {
 };
 
 constexpr Placement kLayout[] = {
-    {TAVRINE_IDC_UNZIP, 263, 179, 50, 14, L"UNZIP", false},
+    {TAVRINE_IDC_UNZIP, 263, 186, 50, 14, L"UNZIP", false},
     {TAVRINE_IDC_BROWSE, 7, 7, 40, 15, L"&Browse ...", false},
     {TAVRINE_IDC_DELETE, 75, 7, 28, 15, L"Delete", false},
     {TAVRINE_IDC_CLEAR, 106, 7, 23, 15, L"Clear", false},
-    {TAVRINE_IDC_FILE_LIST, 7, 25, 122, 168, nullptr, false},
+    {TAVRINE_IDC_FILE_LIST, 7, 25, 122, 175, nullptr, false},
     {TAVRINE_IDC_PARSE_LABEL, 135, 6, 40, 10, L"parse string", true},
     {TAVRINE_IDC_PARSE_XYZ, 136, 16, 29, 10, L"xyz", true},
     {TAVRINE_IDC_PARSE_XYZI, 136, 27, 30, 10, L"xyzi", true},
@@ -72,8 +72,10 @@ constexpr Placement kLayout[] = {
     {TAVRINE_IDC_FORCE_TXT, 248, 155, 30, 10, L"TXT", true},
     {TAVRINE_IDC_FORCE_CSV, 280, 144, 30, 10, L"CSV", true},
     {TAVRINE_IDC_FORCE_XYZ, 280, 155, 29, 10, L"XYZ", true},
-    {TAVRINE_IDC_STATUS_LINE, 135, 168, 134, 10, L"", false},
-    {TAVRINE_IDC_PROGRESS_BAR, 134, 179, 124, 14, nullptr, false},
+    // Two lines across the table, so that nothing it says is cut, and the
+    // bar's row below it.
+    {TAVRINE_IDC_STATUS_LINE, 135, 166, 178, 18, L"", false},
+    {TAVRINE_IDC_PROGRESS_BAR, 134, 186, 124, 14, nullptr, false},
     {TAVRINE_IDC_ABOUT, 286, 7, 27, 15, L"&About", false},
 };
 
@@ -84,11 +86,11 @@ constexpr Placement kStripLayout[] = {
     {TAVRINE_IDC_OUTPUT_BESIDE, 321, 144, 66, 10, L"beside the input", true},
     {TAVRINE_IDC_OUTPUT_FOLDER, 321, 155, 45, 10, L"folder ...", true},
     {TAVRINE_IDC_OUTPUT_FOLDER_PATH, 321, 166, 102, 10, L"", false},
-    {TAVRINE_IDC_OPEN_FOLDER, 320, 179, 50, 14, L"Open folder", false},
+    {TAVRINE_IDC_OPEN_FOLDER, 320, 186, 50, 14, L"Open folder", false},
 };
 
 constexpr int kOriginalWidth = 320;
-constexpr int kLayoutWidth = 430, kLayoutHeight = 200;
+constexpr int kLayoutWidth = 430, kLayoutHeight = 207;
 
 // A rectangle of dialog units in the window's pixels.
 RECT pixels_of(HWND dialog, RECT units) {
@@ -154,6 +156,19 @@ TEST_F(DialogTest, StartsWithTheDefaultsAndTheDescription) {
     EXPECT_EQ(SendMessageW(s.window(), DM_GETDEFID, 0, 0), MAKELRESULT(TAVRINE_IDC_UNZIP, DC_HASDEFID));
     EXPECT_NE(SendMessageW(s.window(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_NE(SendMessageW(s.window(), WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+// The information box, where a file's summary shows, speaks in the face and
+// size of every other control.
+TEST_F(DialogTest, EveryTextIsInTheDialogsFont) {
+    const auto dialog_font = SendMessageW(s.window(), WM_GETFONT, 0, 0);
+    ASSERT_NE(dialog_font, 0);
+    std::vector<Placement> every(std::begin(kLayout), std::end(kLayout));
+    every.insert(every.end(), std::begin(kStripLayout), std::end(kStripLayout));
+    for (const Placement& at : every) {
+        if (at.id == TAVRINE_IDC_PROGRESS_BAR) continue;  // it draws no text
+        EXPECT_EQ(SendMessageW(s.control(at.id), WM_GETFONT, 0, 0), dialog_font) << at.id;
+    }
 }
 
 TEST_F(DialogTest, ControlsSitWhereTheLayoutPutsThem) {
@@ -260,8 +275,8 @@ TEST_P(ScrollTest, KeepsEveryControlWithinReach) {
     SendMessageW(dialog, WM_HSCROLL, SB_TOP, 0);
     SendMessageW(dialog, WM_VSCROLL, SB_TOP, 0);
     pump(dialog);
-    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).left, pixels_of(dialog, {263, 179, 0, 0}).left);
-    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).top, pixels_of(dialog, {263, 179, 0, 0}).top);
+    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).left, pixels_of(dialog, {263, 186, 0, 0}).left);
+    EXPECT_EQ(place_of(dialog, s.control(TAVRINE_IDC_UNZIP)).top, pixels_of(dialog, {263, 186, 0, 0}).top);
 
     // The keyboard's focus brings its control into sight: the strip's
     // corner, the original area's, and back to the first.
