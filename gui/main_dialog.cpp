@@ -658,6 +658,7 @@ void MainDialog::start_run() {
     open_folder_.setEnabled(false);
     status_text_.clear();
     rate_text_.clear();
+    cancelled_ = false;
     run_started_ = clock_();
     // The run's thread only posts: the report is taken on this thread.
     run_ = std::make_unique<BackgroundConversion>(
@@ -667,7 +668,9 @@ void MainDialog::start_run() {
 }
 
 void MainDialog::cancel_run() {
-    if (run_) run_->cancel();
+    if (!run_) return;
+    cancelled_ = true;
+    run_->cancel();
 }
 
 void MainDialog::take_run_report() {
@@ -719,6 +722,13 @@ void MainDialog::end_run() {
     // The closing line alone: the run's rate is over.
     rate_text_.clear();
     show_status(status_text_);
+    // A file that failed or ended early never wrote all the points the bar
+    // counted on: the run that went through its list ends full, and the
+    // one stopped midway empty. An empty range would show a busy bar.
+    WidgetProgressBar bar(progress_bar_);
+    const int top = std::max(progress_bar_.maximum(), 1);
+    bar.set_range(0, top);
+    bar.set_position(cancelled_ ? 0 : top);
     // With an output folder, that one, whatever became of the files.
     if (options_.output_dir) folder_to_open_ = absolute_path(options_.output_dir->string());
     open_folder_.setEnabled(!folder_to_open_.empty());

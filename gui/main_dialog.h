@@ -233,6 +233,7 @@ private:
     std::string status_text_;      // the run's last status line, before its rate
     std::string rate_text_;        // " - 1.50M points/s, 0:04 left" during a run, from a second on
     std::chrono::steady_clock::time_point run_started_;
+    bool cancelled_ = false;       // the run in progress, or the last one, was asked to stop
     uint64_t preview_request_ = 0; // the picture the window waits for; 0: none
     // The picture's thread; before the run, after the widgets it reports to.
     TopViewWorker preview_;

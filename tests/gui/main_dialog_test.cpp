@@ -701,6 +701,11 @@ void MainDialogTest::a_run_says_what_became_of_its_files() {
     QCOMPARE(without_time(status_line.text()), status);
     QCOMPARE(status_line.toolTip(), status_line.text());
     QCOMPARE(marks(s.control<QListWidget>("file_list")), expected);
+    // The run went through its list, whatever became of the files' points.
+    auto& bar = s.control<QProgressBar>("progress_bar");
+    QVERIFY(bar.maximum() > bar.minimum());
+    QCOMPARE(bar.value(), bar.maximum());
+    QCOMPARE(bar.text(), QStringLiteral("100%"));
 }
 
 void MainDialogTest::marks_go_when_a_run_starts_or_the_list_changes() {
@@ -1082,6 +1087,9 @@ void MainDialogTest::stopping_a_run_keeps_only_finished_outputs() {
     if (how != "close") {
         QCOMPARE(s.control<QLabel>("status_line").text(),
                  QStringLiteral("run cancelled after %1 of %2 files.").arg(held_file).arg(inputs.size()));
+        // Not the share of the files finished before, as if the run had got on.
+        auto& bar = s.control<QProgressBar>("progress_bar");
+        QCOMPARE(bar.value(), bar.minimum());
         QCOMPARE(s.control<QPushButton>("unzip").text(), QStringLiteral("UNZIP"));
         QVERIFY(s.control<QPushButton>("browse").isEnabled());
     }
