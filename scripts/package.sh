@@ -11,8 +11,9 @@ exec 3>&1 1>&2
 bash scripts/setup.sh
 dir=build-package
 # Installed under /usr, so that the library goes where Debian's multiarch
-# libraries go (/usr/lib/<triplet>).
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+# libraries go (/usr/lib/<triplet>), where the loader finds it without a
+# run path of the programs' own.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_RPATH=ON \
   -DTAVRINE_BUILD_TESTS=OFF -DTAVRINE_BUILD_BENCH=OFF -DTAVRINE_BUILD_GUI=ON >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 rm -f "$dir"/*.deb
