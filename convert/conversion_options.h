@@ -14,6 +14,8 @@
 
 namespace tavrine {
 
+class AbandonedOutputs;
+
 // What the user chose; one instance lives as long as the program.
 struct ConversionOptions {
     double precision = 0.0;               // 0: keep the file's scale factors
@@ -53,6 +55,9 @@ struct ConversionOptions {
     // is chosen, for a caller that reports it. Choosing it again would read
     // the input's header again, which a pipe gives only once.
     std::string* chosen_output = nullptr;
+    // Borrowed, for the whole run, when set: clears each output folder of the
+    // temporary files that killed runs left, before the first output there.
+    AbandonedOutputs* abandoned_outputs = nullptr;
 
     // Set: x and y (and z, where both systems have a vertical part) are
     // written in this coordinate system, from the file's own or from_crs.

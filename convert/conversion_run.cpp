@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/abandoned_outputs.h"
 #include "convert/atomic_output_file.h"
 #include "convert/path_identity.h"
 #include "convert/output_choice.h"
@@ -253,6 +254,9 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     std::optional<std::string_view> separator;
     if (options.separator) separator = *options.separator;
     if (to_file && options.output_dir) make_parent_folders(output.file_name);
+    if (to_file && options.abandoned_outputs != nullptr) {
+        options.abandoned_outputs->clear_folder_of(output.file_name, messages_of(options));
+    }
     if (to_file) {
         file.emplace(output.file_name);
         if (!file->create()) {
@@ -423,6 +427,8 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
     FilterCount file_count;
     file_options.point_counts = &file_count;
     ParallelWorkspace workspace;
+    AbandonedOutputs abandoned;
+    file_options.abandoned_outputs = &abandoned;
     for (int32_t index = 0; list.current_path(); list.advance(), ++index) {
         if (stop.stop_requested()) {
             summary.cancelled = true;

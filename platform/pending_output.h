@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace tavrine::platform {
 
@@ -19,7 +22,11 @@ namespace tavrine::platform {
 // renamed there.
 //
 // From create() until commit() or discard(), the temporary file is among
-// those remove_pending_outputs() removes.
+// those remove_pending_outputs() removes, and it is held: on POSIX by an
+// exclusive flock() on it, on Windows by its open handle, which lets no
+// other program open it without sharing. A process ended outright (SIGKILL,
+// TerminateProcess) holds nothing any more, and its temporary file is left
+// for remove_abandoned_outputs() to find.
 class PendingOutput {
 public:
     // Null with `error` set when the folder takes no new file; on Windows
@@ -60,5 +67,15 @@ private:
 // and on the thread of a Windows console's control handler, also while an
 // output is being created or committed.
 void remove_pending_outputs() noexcept;
+
+// Removes from `folder` the temporary files that runs ended outright left:
+// names ".NAME.RANDOM" as create() makes them, whose NAME `is_output_name`
+// takes, that are regular files last written before `started` and that no
+// process holds (see PendingOutput). A file being written by a live run is
+// held, however long it has been still; one that appeared after `started`
+// is left as well, whatever holds it. The number of files removed; a folder
+// that cannot be listed has none.
+size_t remove_abandoned_outputs(const std::filesystem::path& folder, std::chrono::system_clock::time_point started,
+                                const std::function<bool(std::string_view)>& is_output_name);
 
 }  // namespace tavrine::platform

@@ -1,16 +1,22 @@
 #include "platform/pending_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "platform/pending_table.h"
+#include "platform/temporary_name.h"
 #include "platform/written_stream.h"
 
 namespace tavrine::platform {
@@ -18,7 +24,7 @@ namespace tavrine::platform {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr int kRandomCharacters = 8;  // 62^8 names: collisions are practically impossible
+constexpr size_t kRandomCharacters = kTemporaryRandomCharacters;  // 62^8 names: collisions are practically impossible
 // Room left in a folder entry's 255 bytes for the dot, the dot before the
 // random part and the random part itself.
 constexpr size_t kMaxBaseInTemporaryName = 200;
@@ -40,7 +46,7 @@ std::string temporary_name_for(std::string_view base, std::random_device& random
     name.append(base.substr(0, kMaxBaseInTemporaryName));
     name += '.';
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kCharacters) - 2);
-    for (int i = 0; i < kRandomCharacters; ++i) name += kCharacters[pick(random)];
+    for (size_t i = 0; i < kRandomCharacters; ++i) name += kCharacters[pick(random)];
     return name;
 }
 
@@ -119,6 +125,10 @@ std::unique_ptr<PendingOutput> PendingOutput::create(const std::filesystem::path
             if (error == EEXIST) continue;
             return nullptr;
         }
+        // Held until the stream closes, so that no later run takes the file
+        // for one a killed run left. A file system without such locks holds
+        // nothing, and a later run then removes nothing either.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         std::FILE* stream = ::fdopen(fd, "wb");
         if (stream == nullptr) {
             error = errno;
@@ -163,6 +173,59 @@ void PendingOutput::discard() {
         temporary_path_.clear();
     }
     g_unfinished.forget(native_->slot);
+}
+
+namespace {
+
+bool written_before(const struct stat& status, std::chrono::system_clock::time_point started) {
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return written < started;
+}
+
+// Removes the file when it is abandoned; true when it was.
+bool remove_if_abandoned(int folder, const char* name, std::chrono::system_clock::time_point started) {
+    // O_NONBLOCK: a FIFO of that name must not stall the run; O_NOFOLLOW: a
+    // link is nobody's temporary file.
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool removed = false;
+    // The lock is taken only when no live run holds it, and kept until the
+    // name is gone: no run can take the file back meanwhile.
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && written_before(status, started) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removed = ::unlinkat(folder, name, 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+}  // namespace
+
+size_t remove_abandoned_outputs(const std::filesystem::path& folder, std::chrono::system_clock::time_point started,
+                                const std::function<bool(std::string_view)>& is_output_name) {
+    const int folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) return 0;
+    // The listing reads its own descriptor; the removals go through this one.
+    const int listed_fd = ::dup(folder_fd);
+    DIR* listing = listed_fd >= 0 ? ::fdopendir(listed_fd) : nullptr;
+    if (listing == nullptr) {
+        if (listed_fd >= 0) ::close(listed_fd);
+        ::close(folder_fd);
+        return 0;
+    }
+    size_t removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::optional<std::string_view> output = output_name_of_temporary(entry->d_name);
+        if (!output || !is_output_name(*output)) continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        if (remove_if_abandoned(folder_fd, entry->d_name, started)) ++removed;
+    }
+    ::closedir(listing);
+    ::close(folder_fd);
+    return removed;
 }
 
 void remove_pending_outputs() noexcept {

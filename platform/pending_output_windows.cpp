@@ -5,7 +5,10 @@
 #include <io.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cwchar>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -14,7 +17,9 @@
 #include "platform/name_rules.h"
 #include "platform/pending_table.h"
 #include "platform/system_error.h"
+#include "platform/temporary_name.h"
 #include "platform/text_encoding.h"
+#include "platform/wide_text.h"
 #include "platform/written_stream.h"
 
 namespace tavrine::platform {
@@ -22,7 +27,7 @@ namespace tavrine::platform {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr int kRandomCharacters = 8;
+constexpr size_t kRandomCharacters = kTemporaryRandomCharacters;
 // A name of 255 UTF-16 units at most: room for the dots and the random part.
 constexpr size_t kMaxBaseInTemporaryName = 200;
 // The longest path the system takes ("\\?\" and all), with its
@@ -42,7 +47,7 @@ std::wstring temporary_name_for(std::wstring_view base, std::random_device& rand
     name.append(base.substr(0, kMaxBaseInTemporaryName));
     name += L'.';
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kCharacters / sizeof kCharacters[0]) - 2);
-    for (int i = 0; i < kRandomCharacters; ++i) name += kCharacters[pick(random)];
+    for (size_t i = 0; i < kRandomCharacters; ++i) name += kCharacters[pick(random)];
     return name;
 }
 
@@ -170,6 +175,60 @@ void PendingOutput::discard() {
         temporary_path_.clear();
     }
     g_unfinished.forget(native_->slot);
+}
+
+namespace {
+
+// 100-nanosecond ticks from 1601 to 1970.
+constexpr int64_t kTicksBefore1970 = 116'444'736'000'000'000;
+
+bool written_before(const FILETIME& written, std::chrono::system_clock::time_point started) {
+    const int64_t ticks = static_cast<int64_t>((uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+    const auto time = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(ticks - kTicksBefore1970)));
+    return time < started;
+}
+
+// Removes the file when it is abandoned; true when it was.
+bool remove_if_abandoned(const std::wstring& path, std::chrono::system_clock::time_point started) {
+    // Sharing nothing: a live run's handle makes this fail with a sharing
+    // violation. Once open, the file is this run's alone until it is gone.
+    const HANDLE handle = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    bool removed = false;
+    if (GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        written_before(information.ftLastWriteTime, started)) {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        removed = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    }
+    CloseHandle(handle);
+    return removed;
+}
+
+}  // namespace
+
+size_t remove_abandoned_outputs(const std::filesystem::path& folder, std::chrono::system_clock::time_point started,
+                                const std::function<bool(std::string_view)>& is_output_name) {
+    std::wstring prefix = whole_path(folder.empty() ? std::wstring(L".") : folder.native());
+    if (!prefix.ends_with(L'\\')) prefix += L'\\';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW((prefix + L'*').c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    size_t removed = 0;
+    do {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+        const std::string name = utf8_from_wide(found.cFileName);
+        const std::optional<std::string_view> output = output_name_of_temporary(name);
+        if (!output || !is_output_name(*output)) continue;
+        if (remove_if_abandoned(system_path(prefix + found.cFileName), started)) ++removed;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return removed;
 }
 
 void remove_pending_outputs() noexcept {

@@ -350,6 +350,57 @@ TEST(EndingSignals, AGoneReaderOfStandardErrorLeavesNoTemporaryFile) {
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.las"}));
 }
 
+// The hidden names in `folder`: temporary files.
+std::vector<std::string> hidden_in(const fs::path& folder) {
+    std::vector<std::string> names = files_in(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with("."); });
+    return names;
+}
+
+// A run killed outright (SIGKILL: no handler runs) leaves its temporary
+// file. The next run into the folder removes it before its own output and
+// says so once; a run held midway there meanwhile keeps its temporary file
+// from a third run, which removes nothing, and finishes its output.
+TEST(KilledRun, ItsTemporaryFileGoesWithTheNextRunIntoTheFolderAndALiveRunsStays) {
+    TempDir dir;
+    TempDir streams;
+    fs::create_directory(dir.path() / "od");
+    ASSERT_TRUE(points(3).write(dir.file("a.las")));
+    const std::vector<uint8_t> bytes = held_input();
+    std::vector<std::string> left;
+    {
+        test::Spawn spawn{dir.path(), {"--force", "txt", "-o", "od", "killed.las"}, streams.file("killed.out"),
+                          streams.file("killed.err"), std::nullopt, true};
+        test::HeldConversion killed(spawn, dir.path() / "killed.las", bytes, held_part(bytes), dir.path() / "od");
+        ASSERT_TRUE(killed.ok()) << read_file(streams.file("killed.err"));
+        ASSERT_EQ(::kill(killed.child(), SIGKILL), 0);
+        EXPECT_EQ(killed.wait().signal, SIGKILL);
+        left = hidden_in(dir.path() / "od");
+        ASSERT_EQ(left.size(), 1u);
+    }
+    test::Spawn spawn{dir.path(), {"--force", "txt", "-o", "od", "live.las"}, streams.file("live.out"),
+                      streams.file("live.err"), std::nullopt, true};
+    test::HeldConversion live(spawn, dir.path() / "live.las", bytes, held_part(bytes), dir.path() / "od");
+    ASSERT_TRUE(live.ok()) << read_file(streams.file("live.err"));
+    const std::vector<std::string> held = hidden_in(dir.path() / "od");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_NE(held, left);
+
+    const Finished third = run_tavrine(dir, {"--force", "txt", "-o", "od", "a.las"});
+    EXPECT_EQ(third.exit_status, 0) << third.err;
+    EXPECT_FALSE(contains(third.err, "removed")) << third.err;
+    EXPECT_EQ(hidden_in(dir.path() / "od"), held);
+
+    live.finish_input();
+    EXPECT_EQ(live.wait().exit_status, 0) << read_file(streams.file("live.err"));
+    const std::string said = read_file(streams.file("live.err"));
+    const std::string line = "WARNING: removed 1 temporary file left in folder 'od' by a run that ended early\n";
+    ASSERT_TRUE(contains(said, line)) << said;
+    EXPECT_FALSE(contains(said.substr(said.find(line) + line.size()), "removed")) << said;
+    EXPECT_EQ(files_in(dir.path() / "od"), (std::vector<std::string>{"a.txt", "live.txt"}));
+    EXPECT_EQ(read_file(dir.path() / "od/live.txt"), converted(30000));
+}
+
 // The output folder renamed while a file is converted into it: the
 // temporary file stays in the folder under its new name, and is removed or
 // becomes the output there, never left behind.

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,10 +29,13 @@ class HeldConversion {
 public:
     // Makes the named pipe `pipe` and starts `spawn` (which names it among
     // its arguments), feeds it `fed` bytes of `bytes` and waits until a
-    // hidden file in `watched` holds text. ok() tells whether all of it went.
+    // hidden file in `watched` holds text, one that was not there before it
+    // started (another run's). ok() tells whether all of it went.
     HeldConversion(Spawn spawn, const std::filesystem::path& pipe, std::vector<uint8_t> bytes, size_t fed,
                    const std::filesystem::path& watched)
         : bytes_(std::move(bytes)), fed_(fed) {
+        std::set<std::filesystem::path> earlier;
+        for (const auto& entry : std::filesystem::directory_iterator(watched)) earlier.insert(entry.path());
         if (::mkfifo(pipe.c_str(), 0600) != 0) return;
         // Open for writing before the child starts: the child opens the pipe
         // without waiting, and one nobody writes to would read as empty. Not
@@ -46,7 +51,10 @@ public:
                 return;
             }
             for (const auto& entry : std::filesystem::directory_iterator(watched)) {
-                if (entry.path().filename().string()[0] == '.' && std::filesystem::file_size(entry.path()) > 0) {
+                std::error_code gone;  // another run may remove a file meanwhile
+                const std::uintmax_t size = std::filesystem::file_size(entry.path(), gone);
+                if (entry.path().filename().string()[0] == '.' && !earlier.contains(entry.path()) && !gone &&
+                    size > 0) {
                     midway_ = true;
                 }
             }
