@@ -1,6 +1,7 @@
 #include "convert/abandoned_outputs.h"
 
 #include <algorithm>
+#include <string>
 
 #include "las/printable.h"
 #include "platform/pending_output.h"
@@ -37,8 +38,11 @@ void AbandonedOutputs::clear_folder_of(std::string_view output_name, MessageSink
     if (shown.size() > 1 && platform::is_separator(shown.back()) && shown[shown.size() - 2] != ':') {
         shown.remove_suffix(1);
     }
-    messages.format_line("WARNING: removed %zu temporary file%s left in folder '%s' by %s that ended early", removed,
-                         removed == 1 ? "" : "s", printable(shown).c_str(), removed == 1 ? "a run" : "runs");
+    std::string line = "WARNING: removed " + std::to_string(removed);
+    line += removed == 1 ? " temporary file" : " temporary files";
+    line += " left in folder '" + printable(shown) + "' by ";
+    line += removed == 1 ? "a run that ended early" : "runs that ended early";
+    messages.line(line);
 }
 
 }  // namespace tavrine

@@ -6,12 +6,14 @@
 // speed. The closing of a console cannot be asked of Windows by a program;
 // its event goes to the same handler, as SIGHUP's status. An output folder
 // deeper than 2,047 characters (past what the C run-time's calls take) is
-// cleaned up all the same.
+// cleaned up all the same. TerminateProcess runs no handler: the next run
+// into the folder removes what it left.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +204,67 @@ INSTANTIATE_TEST_SUITE_P(Events, WindowsInterruption,
                          testing::Values(EventCase{"ctrl_c", CTRL_C_EVENT}, EventCase{"ctrl_break", CTRL_BREAK_EVENT},
                                          EventCase{"ctrl_c_in_a_deep_folder", CTRL_C_EVENT, true}),
                          [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+// The hidden names in `dir` that `earlier` does not hold.
+std::vector<std::string> new_temporary_files(const fs::path& dir, const std::vector<std::string>& earlier) {
+    std::vector<std::string> names = names_in(dir);
+    std::erase_if(names, [&](const std::string& name) {
+        return !name.starts_with(".") || std::find(earlier.begin(), earlier.end(), name) != earlier.end();
+    });
+    return names;
+}
+
+// A run ended by TerminateProcess (taskkill /F: no handler runs) leaves its
+// temporary file. The next run into the folder removes it before its own
+// output and says so once; a run held midway there meanwhile keeps its
+// temporary file from a third run, which removes nothing.
+TEST(WindowsTerminatedRun, ItsTemporaryFileGoesWithTheNextRunIntoTheFolderAndALiveRunsStays) {
+    const std::string bytes = points(100'000);
+    const std::wstring pipes = L"\\\\.\\pipe\\tavrine_terminated_" + std::to_wstring(GetCurrentProcessId());
+    TempDir dir;
+    const fs::path text = dir.path() / "text";
+    ASSERT_EQ(platform::make_folders(text), 0);
+    test::write_file(dir.path() / "done.las", points(10));
+    std::vector<std::string> left;
+    {
+        StalledInput input(pipes + L"_killed.las", bytes, bytes.size() / 2);
+        ASSERT_TRUE(input.ok());
+        ConsoleChild killed(dir.path(), L"-o text " + pipes + L"_killed.las");
+        ASSERT_TRUE(killed.started());
+        while (killed.running() && new_temporary_files(text, {}).empty()) Sleep(10);
+        ASSERT_TRUE(killed.running()) << read_file(dir.path() / "err");
+        // Leaving the scope ends it with TerminateProcess.
+    }
+    left = new_temporary_files(text, {});
+    ASSERT_EQ(left.size(), 1u);
+
+    std::optional<StalledInput> input;
+    input.emplace(pipes + L"_live.las", bytes, bytes.size() / 2);
+    ASSERT_TRUE(input->ok());
+    ConsoleChild live(dir.path(), L"-o text " + pipes + L"_live.las");
+    ASSERT_TRUE(live.started());
+    while (live.running() && new_temporary_files(text, left).empty()) Sleep(10);
+    ASSERT_TRUE(live.running()) << read_file(dir.path() / "err");
+    const std::vector<std::string> held = new_temporary_files(text, {});
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_NE(held, left);
+
+    TempDir streams;
+    test::ChildRun third{.args = {"-o", "text", "done.las"}, .dir = dir.path(), .out_path = streams.path() / "out",
+                         .err_path = streams.path() / "err"};
+    EXPECT_EQ(test::run_child(third), 0) << read_file(streams.path() / "err");
+    EXPECT_EQ(read_file(streams.path() / "err").find("removed"), std::string::npos) << read_file(streams.path() / "err");
+    EXPECT_EQ(new_temporary_files(text, {}), held);
+
+    // Its points end early: it keeps what it read and tells all it said.
+    input.reset();
+    EXPECT_EQ(live.wait(), 1);
+    const std::string said = read_file(dir.path() / "err");
+    const std::string line = "WARNING: removed 1 temporary file left in folder 'text' by a run that ended early\n";
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("removed", said.find(line) + line.size()), std::string::npos) << said;
+    EXPECT_EQ(new_temporary_files(text, {}), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace tavrine
