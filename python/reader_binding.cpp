@@ -99,8 +99,11 @@ class PyReader {
 public:
     // `path` is the name's bytes; `shown` the path as the caller gave it,
     // which an OSError names.
-    PyReader(const py::bytes& path, const py::object& shown, unsigned threads)
-        : reader_(open_reader(std::string(path), shown, threads)) {}
+    PyReader(const py::bytes& path, const py::object& shown, unsigned threads, std::optional<std::string> to_crs,
+             std::optional<std::string> from_crs)
+        : reader_(open_reader(std::string(path), shown,
+                              tavrine::ReadOptions{.threads = threads, .to_crs = std::move(to_crs),
+                                                   .from_crs = std::move(from_crs)})) {}
 
     py::dict header() const { return header_dict(reader_.header()); }
     uint64_t point_count() const { return reader_.point_count(); }
@@ -246,12 +249,13 @@ private:
 
     // A file that cannot be opened raises OSError(errno, reason, path), which
     // Python makes FileNotFoundError, IsADirectoryError ... as its open() does.
-    static tavrine::Reader open_reader(const std::string& path, const py::object& shown, unsigned threads) {
+    static tavrine::Reader open_reader(const std::string& path, const py::object& shown,
+                                       const tavrine::ReadOptions& options) {
         try {
             // Opening reads the header and the records: the file may be a
             // pipe that another Python thread fills.
             py::gil_scoped_release unlocked;
-            return tavrine::Reader::open(path, tavrine::ReadOptions{threads});
+            return tavrine::Reader::open(path, options);
         } catch (const tavrine::OpenError& e) {
             const py::object raised =
                 py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.reason(), shown);
@@ -270,8 +274,10 @@ PYBIND11_MODULE(_tavrine, m) {
     py::register_exception<tavrine::Error>(m, "Error", PyExc_RuntimeError);
 
     py::class_<PyReader>(m, "Reader")
-        .def(py::init<const py::bytes&, const py::object&, unsigned>(), py::arg("path"), py::arg("shown"),
-             py::arg("threads") = 0)
+        .def(py::init<const py::bytes&, const py::object&, unsigned, std::optional<std::string>,
+                      std::optional<std::string>>(),
+             py::arg("path"), py::arg("shown"), py::arg("threads") = 0, py::arg("to_crs") = py::none(),
+             py::arg("from_crs") = py::none())
         .def_property_readonly("header", &PyReader::header)
         .def_property_readonly("point_count", &PyReader::point_count)
         .def_property_readonly("compressed", &PyReader::compressed)

@@ -15,6 +15,7 @@
 #include "file_opening.h"
 #include "header_records_of.h"
 #include "header_summary_of.h"
+#include "reader_reprojection.h"
 #include "las/message_sink.h"
 #include "lasread/las_file_reader.h"
 #include "lasread/point_filter.h"
@@ -59,6 +60,7 @@ struct Reader::State {
     // The file's spatial index, looked for at the first read of areas.
     bool index_looked_for = false;
     std::optional<SpatialIndex> index;
+    std::unique_ptr<ReaderReprojection> reprojection;  // none: the file's own coordinates
 };
 
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -75,6 +77,7 @@ Reader Reader::open(const std::filesystem::path& path, ReadOptions options) {
     state->records = header_records_of(state->one_reader.header);
     state->columns.emplace(state->one_reader.point, state->one_reader.header);
     state->units = plan_point_units(state->one_reader, kRunPoints, kMaxUnitPoints);
+    state->reprojection = ReaderReprojection::make(state->one_reader.header, options, state->messages);
     return Reader(std::move(state));
 }
 
@@ -178,17 +181,43 @@ struct Reader::Reading {
     static FilterCount run(Reader& reader, uint64_t first, uint64_t count, const PointBuffers& buffers,
                            const ReadControl& control, const PointFilter* filter, int64_t passed_before,
                            std::span<const SelectionArea> areas = {});
+    static FilterCount run_and_reproject(Reader& self, uint64_t first, uint64_t count, const PointBuffers& buffers,
+                                         const ReadControl& control, const PointFilter* filter,
+                                         int64_t passed_before, std::span<const SelectionArea> areas = {});
 };
 
 void Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers, const ReadControl& control) {
-    Reading::run(*this, first, count, buffers, control, nullptr, 0);
+    Reading::run_and_reproject(*this, first, count, buffers, control, nullptr, 0);
+}
+
+// The points stored, in another system where one was asked for; also those
+// of a read that ended early.
+FilterCount Reader::Reading::run_and_reproject(Reader& self, uint64_t first, uint64_t count,
+                                               const PointBuffers& buffers, const ReadControl& control,
+                                               const PointFilter* filter, int64_t passed_before,
+                                               std::span<const SelectionArea> areas) {
+    expect_open(self.state_.get());
+    State& s = *self.state_;
+    if (!s.reprojection) return run(self, first, count, buffers, control, filter, passed_before, areas);
+    s.reprojection->apply(buffers, 0, s.threads, s.messages);  // refuses x without y before any read
+    FilterCount counted;
+    try {
+        counted = run(self, first, count, buffers, control, filter, passed_before, areas);
+    } catch (const IncompleteFileError& error) {
+        const std::lock_guard lock(s.reading);
+        s.reprojection->apply(buffers, static_cast<size_t>(error.points_read()), s.threads, s.messages);
+        throw;
+    }
+    const std::lock_guard lock(s.reading);
+    s.reprojection->apply(buffers, static_cast<size_t>(counted.kept), s.threads, s.messages);
+    return counted;
 }
 
 Reader::Selected Reader::read(uint64_t first, uint64_t count, const PointBuffers& buffers,
                               const Selection& selection, uint64_t passed_before, const ReadControl& control) {
     expect_open(state_.get());
     if (selection.empty()) {
-        Reading::run(*this, first, count, buffers, control, nullptr, 0);
+        Reading::run_and_reproject(*this, first, count, buffers, control, nullptr, 0);
         return {count, count};
     }
     const LasFileReader& one = state_->one_reader;
@@ -197,7 +226,7 @@ Reader::Selected Reader::read(uint64_t first, uint64_t count, const PointBuffers
     // Only the phase of the every Nth point matters: any count beyond a
     // file's points is the same as its remainder.
     const auto before = static_cast<int64_t>(passed_before % static_cast<uint64_t>(filter.every()));
-    const FilterCount done = Reading::run(*this, first, count, buffers, control, &filter, before,
+    const FilterCount done = Reading::run_and_reproject(*this, first, count, buffers, control, &filter, before,
                                           selection.tests().areas);
     return {static_cast<uint64_t>(done.kept), static_cast<uint64_t>(done.passed - before)};
 }

@@ -9,6 +9,8 @@ import numpy as np
 import numpy.typing as npt
 
 _Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
+# A coordinate system: "EPSG:4326", WKT, PROJJSON, or a pyproj.CRS.
+_Crs = Any
 
 __version__: str
 
@@ -94,14 +96,23 @@ class Reader:
         count: int | None = ...,
         fields: Sequence[str] | None = ...,
         selection: Selection | None = ...,
+        to_crs: _Crs | None = ...,
+        from_crs: _Crs | None = ...,
     ) -> np.ndarray: ...
     def iter(
-        self, block_size: int = ..., fields: Sequence[str] | None = ..., selection: Selection | None = ...
+        self,
+        block_size: int = ...,
+        fields: Sequence[str] | None = ...,
+        selection: Selection | None = ...,
+        to_crs: _Crs | None = ...,
+        from_crs: _Crs | None = ...,
     ) -> Iterator[np.ndarray]: ...
     def xyz(self, start: int = ..., count: int | None = ...) -> npt.NDArray[np.float64]: ...
     def chunk_starts(self) -> list[int]: ...
 
-def open(path: _Path, threads: int | None = ...) -> Reader: ...  # noqa: A001
+def open(  # noqa: A001
+    path: _Path, threads: int | None = ..., to_crs: _Crs | None = ..., from_crs: _Crs | None = ...
+) -> Reader: ...
 
 _Numbers = int | str | Sequence[int | range]
 _Area = str | tuple[str, float, float, float] | tuple[str, float, float, float, float]
@@ -159,4 +170,6 @@ def convert(
     stored_values: bool = ...,
     output: _Path | None = ...,
     selection: Selection | None = ...,
+    to_crs: _Crs | None = ...,
+    from_crs: _Crs | None = ...,
 ) -> list[ConvertResult]: ...

@@ -35,9 +35,12 @@ class Reader:
 
     __module__ = "tavrine"
 
-    def __init__(self, path, threads=None):
+    def __init__(self, path, threads=None, to_crs=None, from_crs=None):
         self._path = os.fspath(path)
-        self._reader = _Reader(_system_path(path), self._path, 0 if threads is None else int(threads))
+        self._threads = threads
+        self._crs = (_crs_text(to_crs), _crs_text(from_crs))
+        self._in_other_systems = {}  # (to_crs, from_crs) -> a Reader of the same file in that system
+        self._reader = _Reader(_system_path(path), self._path, 0 if threads is None else int(threads), *self._crs)
         self._said = 0
         self._warned = set()
         self._lock = threading.Lock()
@@ -58,6 +61,22 @@ class Reader:
     def close(self):
         """Lets go of the file; reading afterwards raises ValueError."""
         self._reader = None
+        for other in self._in_other_systems.values():
+            other.close()
+        self._in_other_systems.clear()
+
+    def _in_system(self, to_crs, from_crs):
+        """This reader, or one of the same file whose x, y and z are in `to_crs`."""
+        key = (_crs_text(to_crs), _crs_text(from_crs))
+        if key == (None, None) or key == self._crs:
+            return self
+        self._open()
+        with self._lock:
+            other = self._in_other_systems.get(key)
+            if other is None:
+                other = Reader(self._path, self._threads, *key)
+                self._in_other_systems[key] = other
+        return other
 
     def __len__(self):
         return self._open().point_count
@@ -98,7 +117,7 @@ class Reader:
         """The path as it was given to open (str or bytes)."""
         return self._path
 
-    def read(self, start=0, count=None, fields=None, selection=None):
+    def read(self, start=0, count=None, fields=None, selection=None, to_crs=None, from_crs=None):
         """Reads points [start, start + count) into a structured array.
 
         Args:
@@ -111,6 +130,13 @@ class Reader:
             selection: a tavrine.Selection: only the points of the range it
                 keeps, in file order, as the command line writes them (its
                 every Nth point counted from `start`); None for every point.
+            to_crs: x, y (and z, where both systems have a vertical part)
+                in this coordinate system ("EPSG:4326", WKT, PROJJSON or a
+                pyproj.CRS), easting or longitude first, as the command
+                line's --to-crs computes them; x needs y, and heights not
+                read count as 0. X, Y and Z stay the stored integers.
+            from_crs: the system the points are in, for a file that states
+                none; it overrides the file's own with a warning.
 
         Returns:
             A numpy structured array, one record per point: `X` `Y` `Z` the
@@ -130,6 +156,10 @@ class Reader:
             Error: a pipe asked for points before those it stands at.
             KeyboardInterrupt: Ctrl-C while the points decode.
         """
+        if to_crs is not None or from_crs is not None:
+            other = self._in_system(to_crs, from_crs)
+            if other is not self:
+                return other.read(start, count, fields, selection)
         first, count = self._range(start, count)
         layout = self._fields.layout(fields)
         options = options_of(selection)
@@ -143,7 +173,7 @@ class Reader:
             raise IncompleteFileError(message, done)
         return done if options else records
 
-    def iter(self, block_size=1_000_000, fields=None, selection=None):
+    def iter(self, block_size=1_000_000, fields=None, selection=None, to_crs=None, from_crs=None):
         """Yields the points from the first on, `block_size` at a time.
 
         Args:
@@ -154,6 +184,7 @@ class Reader:
                 keeps of `block_size` points of the file (blocks that keep
                 none are left out), its every Nth point counted per file, as
                 the command line counts it.
+            to_crs, from_crs: as for `read`.
 
         Yields:
             Structured arrays as `read` returns them.
@@ -164,6 +195,11 @@ class Reader:
         """
         if block_size < 1:
             raise ValueError("block_size must be at least 1")
+        if to_crs is not None or from_crs is not None:
+            other = self._in_system(to_crs, from_crs)
+            if other is not self:
+                yield from other.iter(block_size, fields, selection)
+                return
         layout = self._fields.layout(fields)  # an unknown field fails before the first block
         options = options_of(selection)
         if not options:
@@ -314,6 +350,15 @@ class Reader:
         return start, count
 
 
+def _crs_text(crs):
+    """A coordinate system as the library takes it: text, or a pyproj.CRS as its WKT."""
+    if crs is None or isinstance(crs, str):
+        return crs
+    if hasattr(crs, "to_wkt"):
+        return crs.to_wkt()
+    return str(crs)
+
+
 def _system_path(path):
     """The bytes the system takes for a path (str, bytes or os.PathLike), as
     os.fsencode gives them: any name os.listdir answers comes back whole. A
@@ -342,13 +387,15 @@ def _points_backed(path, header, compressed):
     return status.st_size // (1 if compressed else max(header["point_data_record_length"], 1))
 
 
-def open(path, threads=None):  # noqa: A001 - the module's entry point, as Python's own open
+def open(path, threads=None, to_crs=None, from_crs=None):  # noqa: A001 - the module's entry point, as Python's own open
     """Opens a LAS or KVR file for reading.
 
     Args:
         path: a str, bytes or os.PathLike, as for Python's own open (names
             that are no UTF-8 open under their bytes).
         threads: threads decoding each read; None for every core.
+        to_crs, from_crs: every read's x, y and z in another coordinate
+            system, as for Reader.read.
 
     Returns:
         A tavrine.Reader. What the reader says about the file (a point size
@@ -358,7 +405,9 @@ def open(path, threads=None):  # noqa: A001 - the module's entry point, as Pytho
     Raises:
         OSError: the file cannot be opened (FileNotFoundError,
             IsADirectoryError ...).
-        Error: it is no LAS or KVR file this module reads.
+        Error: it is no LAS or KVR file this module reads, or its points
+            cannot be given in `to_crs` (no system stated, none that can
+            be read, no transform between the two).
         ValueError: a NUL byte in the path.
     """
-    return Reader(path, threads)
+    return Reader(path, threads, to_crs, from_crs)

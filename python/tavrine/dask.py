@@ -19,6 +19,7 @@ import os
 
 import numpy as np
 
+from ._reader import _crs_text
 from ._reader import open as _open
 from ._selection import area_boxes, every_of, options_of
 
@@ -164,17 +165,17 @@ def _frame(points, path_column, path, categories):
     return frame
 
 
-def _read_part(part, fields, threads, path_column, categories, selection=None):
+def _read_part(part, fields, threads, path_column, categories, selection=None, to_crs=None):
     """A partition's points as a pandas DataFrame (what the workers run)."""
-    with _open(part.path, threads=threads) as reader:
+    with _open(part.path, threads=threads, to_crs=to_crs) as reader:
         points = reader.read(part.start, part.count, fields=fields, selection=selection)
     return _frame(points, path_column, part.path, categories)
 
 
-def _read_rows(part, threads, selection=None):
+def _read_rows(part, threads, selection=None, to_crs=None):
     """A partition's coordinates as (N, 3) float64 rows."""
-    with _open(part.path, threads=threads) as reader:
-        if selection is None:
+    with _open(part.path, threads=threads, to_crs=to_crs) as reader:
+        if selection is None and to_crs is None:
             return reader.xyz(part.start, part.count)
         points = reader.read(part.start, part.count, fields=["x", "y", "z"], selection=selection)
         return np.stack([points["x"], points["y"], points["z"]], axis=1)
@@ -194,7 +195,7 @@ def _common_fields(files, fields):
 
 
 def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_column=None, recursive=False,
-         selection=None):
+         selection=None, to_crs=None):
     """Reads the points of many tiles as one dask dataframe.
 
     Args:
@@ -212,6 +213,10 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
         selection: a tavrine.Selection: only the points it keeps, as the
             command line writes them; tiles whose header bounds miss all of
             its areas have no partition (see `partitions`).
+        to_crs: x, y (and z, where both systems have a vertical part) in
+            this coordinate system, as tavrine.Reader.read gives them (a
+            pyproj.CRS is taken as its WKT); the areas of a selection stay
+            in each file's own system.
 
     Returns:
         A dask.dataframe.DataFrame with one partition per tavrine.dask.Part;
@@ -225,6 +230,7 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
     """
     import dask.dataframe as dd
 
+    to_crs = _crs_text(to_crs)
     files = _files(paths_or_glob, recursive)
     parts = partitions(files, chunk_points, selection=selection)
     fields = _common_fields(files, fields)
@@ -233,16 +239,16 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
     if not parts:
         return dd.from_pandas(meta, npartitions=1)
     return dd.from_map(_read_part, parts, fields=fields, threads=threads, path_column=path_column,
-                       categories=files, selection=selection, meta=meta, enforce_metadata=False,
+                       categories=files, selection=selection, to_crs=to_crs, meta=meta, enforce_metadata=False,
                        label="tavrine-read")
 
 
-def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False, selection=None):
+def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False, selection=None, to_crs=None):
     """Reads the coordinates of many tiles as one dask array.
 
     Args:
-        paths_or_glob, chunk_points, threads, recursive, selection: as for
-            `read`.
+        paths_or_glob, chunk_points, threads, recursive, selection, to_crs:
+            as for `read`.
 
     Returns:
         An (N, 3) float64 dask.array.Array of x, y and z rows, scaled and
@@ -257,8 +263,9 @@ def read_array(paths_or_glob, chunk_points=2_000_000, threads=1, recursive=False
     import dask
     import dask.array as da
 
+    to_crs = _crs_text(to_crs)
     parts = partitions(paths_or_glob, chunk_points, recursive, selection=selection)
-    blocks = [da.from_delayed(dask.delayed(_read_rows, pure=True)(part, threads, selection),
+    blocks = [da.from_delayed(dask.delayed(_read_rows, pure=True)(part, threads, selection, to_crs),
                               shape=(part.count if selection is None else np.nan, 3), dtype=np.float64)
               for part in parts]
     if not blocks:

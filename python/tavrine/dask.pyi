@@ -25,6 +25,7 @@ def read(
     path_column: str | None = ...,
     recursive: bool = ...,
     selection: Selection | None = ...,
+    to_crs: Any = ...,
 ) -> Any: ...  # a dask.dataframe.DataFrame
 def read_array(
     paths_or_glob: _Paths,
@@ -32,4 +33,5 @@ def read_array(
     threads: int | None = ...,
     recursive: bool = ...,
     selection: Selection | None = ...,
+    to_crs: Any = ...,
 ) -> Any: ...  # a dask.array.Array of shape (N, 3)

@@ -118,3 +118,46 @@ def test_the_module_refuses_what_the_command_line_refuses(tmp_path, kwargs, mess
     path = _utm_survey(tmp_path, 10)
     with pytest.raises(ValueError, match=re.escape(message)):
         tavrine.convert(path, output_dir=tmp_path / "out", **kwargs)
+
+
+@pytest.mark.parametrize("threads", [1, 2, 8])
+def test_a_read_in_another_system_is_pyprojs_within_1e9(tmp_path, threads):
+    path = _utm_survey(tmp_path, 100_000)
+    with tavrine.open(path, threads=threads) as reader:
+        own = reader.read(fields=["x", "y", "z"])
+        moved = reader.read(fields=["X", "x", "y", "z"], to_crs="EPSG:4326")
+        blocks = np.concatenate(list(reader.iter(30_000, fields=["x", "y"], to_crs=pyproj.CRS.from_epsg(4326))))
+    lon, lat, height = pyproj.Transformer.from_crs("EPSG:32633", "EPSG:4326", always_xy=True).transform(
+        own["x"], own["y"], own["z"])
+    np.testing.assert_allclose(moved["x"], lon, rtol=1e-9)
+    np.testing.assert_allclose(moved["y"], lat, rtol=1e-9)
+    assert np.array_equal(moved["z"], own["z"]) and np.array_equal(moved["z"], height)
+    with tavrine.open(path) as reader:
+        assert np.array_equal(moved["X"], reader.read(fields=["X"])["X"])
+    np.testing.assert_allclose(blocks["x"], lon, rtol=1e-9)
+    np.testing.assert_allclose(blocks["y"], lat, rtol=1e-9)
+
+
+def test_a_read_in_another_system_refuses_what_it_cannot_do(tmp_path):
+    path = tmp_path / "none.las"
+    path.write_bytes(las_file_with_records(10, []))
+    with pytest.raises(tavrine.Error, match="the file states no coordinate system"):
+        tavrine.open(path, to_crs="EPSG:4326")
+    with tavrine.open(path) as reader:
+        with pytest.raises(ValueError, match="needs x and y together"):
+            reader.read(fields=["x"], to_crs="EPSG:4326", from_crs="EPSG:32633")
+        with pytest.warns(tavrine.TavrineWarning, match="written as inf"):
+            points = reader.read(fields=["x", "y"], to_crs="EPSG:32633", from_crs="EPSG:4326")
+    assert np.isinf(points["x"]).all()
+
+
+def test_dask_reads_many_tiles_in_another_system(tmp_path):
+    pytest.importorskip("dask.dataframe")
+    import tavrine.dask
+
+    path = _utm_survey(tmp_path, 5000)
+    frame = tavrine.dask.read(path, fields=["x", "y", "z"], chunk_points=1000, to_crs="EPSG:4326").compute()
+    rows = tavrine.dask.read_array(path, chunk_points=1000, to_crs=pyproj.CRS.from_epsg(4326)).compute()
+    with tavrine.open(path) as reader:
+        expected = reader.read(fields=["x", "y", "z"], to_crs="EPSG:4326")
+    assert np.array_equal(frame["x"].to_numpy(), expected["x"]) and np.array_equal(rows[:, 1], expected["y"])

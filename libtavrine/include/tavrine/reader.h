@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -36,6 +37,16 @@ struct ReadOptions {
     // end whatever is behind the name. OpenError with ENXIO, its what()
     // "ERROR: cannot open file 'NAME': not a regular file".
     bool regular_file_only = false;
+    // Set: every read gives x, y (and z, where both systems have a vertical
+    // part) in this coordinate system (EPSG:4326, WKT, PROJJSON ...), easting
+    // or longitude first, as the command line's --to-crs writes them; a read
+    // of x needs y too, and heights not read count as 0. Open throws Error
+    // when the file states no system (and from_crs names none) or no
+    // transform can be made. X, Y and Z stay the stored integers.
+    std::optional<std::string> to_crs{};
+    // The system the points are in, for a file that states none; it
+    // overrides the file's own with a warning among messages().
+    std::optional<std::string> from_crs{};
 };
 
 // Follows one read and may stop it. Either may be left empty.
