@@ -237,10 +237,10 @@ std::optional<SpatialIndex> load_spatial_index(std::string_view input_path, cons
     if (!std::filesystem::exists(path, error)) return std::nullopt;
     const std::string unusable = "WARNING: the index '" + printable(name) + "' ";
     const uintmax_t size = std::filesystem::file_size(path, error);
-    // A run holds one point at the least: more runs than points is no index of this file.
-    const uint64_t most_runs = static_cast<uint64_t>(std::max<int64_t>(reader.point_count, 1));
-    if (error || size < kHeaderBytes + kChecksumBytes || (size - kHeaderBytes - kChecksumBytes) % kRunBytes != 0 ||
-        (size - kHeaderBytes - kChecksumBytes) / kRunBytes > most_runs) {
+    // The runs are those of the file as it is cut now: any other size is no
+    // index of it, and is not read into memory.
+    const std::vector<IndexRun> expected = runs_of(reader);
+    if (error || size != kHeaderBytes + kChecksumBytes + expected.size() * kRunBytes) {
         warning = unusable + "cannot be read: not used";
         return std::nullopt;
     }
@@ -271,7 +271,7 @@ std::optional<SpatialIndex> load_spatial_index(std::string_view input_path, cons
         const unsigned char* r = at + kHeaderBytes + i * kRunBytes;
         IndexRun run{get<int64_t>(r), get<int64_t>(r + 8), get<int32_t>(r + 16), get<int32_t>(r + 20),
                      get<int32_t>(r + 24), get<int32_t>(r + 28)};
-        if (run.first_point != covered || run.point_count <= 0 || run.point_count > reader.point_count - covered) {
+        if (run.first_point != expected[i].first_point || run.point_count != expected[i].point_count) {
             warning = unusable + "is damaged: not used";
             return std::nullopt;
         }

@@ -535,5 +535,31 @@ TEST(SpatialIndexUse, RunsOutsideEveryAreaAreLeftOut) {
     }
 }
 
+// Every prefix of an index, and every byte of it changed, is refused with
+// a warning: never trusted, never a crash.
+TEST(SpatialIndexUse, EveryCutOrChangedIndexIsRefused) {
+    TempDir dir;
+    ASSERT_TRUE(write_input(dir, {"format1.kvr", 1, true}));
+    write_index_of(dir, "format1.kvr");
+    const std::string index = dir.file("format1.kvr") + ".tvx";
+    const std::string bytes = test::read_file(index);
+    LasFileReader reader;
+    ASSERT_TRUE(reader.open_input(dir.file("format1.kvr"), true));
+    std::string warning;
+    ASSERT_TRUE(load_spatial_index(dir.file("format1.kvr"), reader, warning));
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        test::write_file(index, bytes.substr(0, cut));
+        EXPECT_FALSE(load_spatial_index(dir.file("format1.kvr"), reader, warning)) << cut;
+        EXPECT_NE(warning, "") << cut;
+    }
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        test::write_file(index, changed);
+        EXPECT_FALSE(load_spatial_index(dir.file("format1.kvr"), reader, warning)) << at;
+        EXPECT_NE(warning, "") << at;
+    }
+}
+
 }  // namespace
 }  // namespace tavrine
