@@ -37,6 +37,10 @@ constexpr UINT kRunReportMessage = WM_APP + 1;
 // Posted when the window moved to a monitor of another scale, so that the
 // lines are sized after the system has given the list its new font.
 constexpr UINT kRefitMessage = WM_APP + 2;
+// While a cancelled run has not ended: its input may hold the run in a read
+// begun after the cancel, which is ended again on each tick.
+constexpr UINT_PTR kCancelTimer = 1;
+constexpr UINT kCancelTicks = 100;  // milliseconds
 // Posted by the top view's thread when a picture is ready.
 constexpr UINT kTopViewMessage = WM_APP + 3;
 // Posted when the dialog manager moves the focus (Tab, the arrows), so that
@@ -221,6 +225,14 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return FALSE;
         case kRefitMessage:
             refit();
+            return TRUE;
+        case WM_TIMER:
+            if (wparam != kCancelTimer) return FALSE;
+            if (run_) {
+                run_->cancel();
+            } else {
+                KillTimer(window_, kCancelTimer);
+            }
             return TRUE;
         case WM_CLOSE:
             close();
@@ -566,6 +578,7 @@ void MainDialog::cancel_run() {
     if (!run_) return;
     cancelled_ = true;
     run_->cancel();
+    SetTimer(window_, kCancelTimer, kCancelTicks, nullptr);
 }
 
 void MainDialog::take_run_report() {
@@ -606,6 +619,7 @@ void MainDialog::show_progress(int64_t done, int64_t total) {
 
 void MainDialog::end_run() {
     run_->wait();
+    KillTimer(window_, kCancelTimer);
     // What the run reported after the last message was taken.
     show_report(run_->take());
     run_.reset();

@@ -1,9 +1,13 @@
 #include "tavrine/app/background_conversion.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
+#include "tavrine/app/program.h"
 #include "tavrine/printable_text.h"
 
 namespace tavrine {
@@ -27,6 +31,9 @@ struct BackgroundConversion::State {
     ConvertOptions options;
     std::stop_source stop;
     RunMailbox mailbox;
+    std::mutex end_mutex;
+    std::condition_variable ended;
+    bool thread_ended = false;  // under end_mutex: the conversion's thread has nothing left to do
     std::jthread thread;  // last: joined before the rest goes
 };
 
@@ -42,6 +49,9 @@ BackgroundConversion::BackgroundConversion(const InputList& inputs, const Conver
             s.mailbox.status("ERROR: " + printable_text(error.what()));
         }
         s.mailbox.finish();
+        const std::lock_guard lock(s.end_mutex);
+        s.thread_ended = true;
+        s.ended.notify_all();
     });
 }
 
@@ -50,12 +60,27 @@ BackgroundConversion::~BackgroundConversion() {
     wait();
 }
 
-void BackgroundConversion::cancel() { state_->stop.request_stop(); }
+// An input that holds its data back (a pipe's writer that waits) would
+// keep the run in its read, where no stop is seen: the read is ended too.
+void BackgroundConversion::cancel() {
+    state_->stop.request_stop();
+    if (state_->thread.joinable()) program::end_blocked_reads(state_->thread.native_handle());
+}
 
 BackgroundConversion::Report BackgroundConversion::take() { return state_->mailbox.take(); }
 
 void BackgroundConversion::wait() {
-    if (state_->thread.joinable()) state_->thread.join();
+    State& s = *state_;
+    if (!s.thread.joinable()) return;
+    // After a cancel, a read begun after its stop was asked waits as the
+    // first one did: it is ended in turn, until the thread is done.
+    if (s.stop.stop_requested()) {
+        std::unique_lock lock(s.end_mutex);
+        while (!s.ended.wait_for(lock, std::chrono::milliseconds(50), [&s] { return s.thread_ended; })) {
+            program::end_blocked_reads(s.thread.native_handle());
+        }
+    }
+    s.thread.join();
 }
 
 }  // namespace tavrine

@@ -2,6 +2,7 @@
 
 #include "convert/atomic_output_file.h"
 #include "convert/run_signals.h"
+#include "platform/blocked_reads.h"
 #include "platform/console.h"
 #include "platform/interruption.h"
 #include "platform/standard_streams.h"
@@ -16,6 +17,8 @@ ClosedStandardStreams open_closed_standard_streams() {
 }
 
 void keep_threads_small() { platform::keep_threads_small(); }
+
+void end_blocked_reads(std::thread::native_handle_type thread) { platform::end_blocked_reads(thread); }
 
 void remove_outputs_on_interruption(bool after_progress_bar) { set_up_run_signals(after_progress_bar); }
 

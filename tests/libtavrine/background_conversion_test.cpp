@@ -1,14 +1,20 @@
 // A conversion on a thread of its own, as the dialogs run one: what arrives
 // in its mailbox, and a cancel asked for while the run is held.
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/text_encoding.h"
 #include "tavrine/app/background_conversion.h"
 #include "tests/libtavrine/library_fixtures.h"
 #include "tests/support/las_file_builder.h"
@@ -116,6 +122,80 @@ TEST(BackgroundConversion, ACancelEndsTheFileInProgressWithoutItsOutput) {
     EXPECT_EQ(report.texts.back(), "run cancelled after 0 of 2 files.");
     EXPECT_EQ(test::files_in(dir.path() / "out"), std::vector<std::string>{});
 }
+
+#ifdef _WIN32
+// A named pipe whose server serves the first `served` bytes of `bytes` to
+// the reader that opens it and then holds the rest back until it goes.
+class StalledPipe {
+public:
+    StalledPipe(std::wstring name, std::string bytes, size_t served)
+        : name_(std::move(name)), bytes_(std::move(bytes)), served_(served) {
+        pipe_ = CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64 << 10, 0, 0,
+                                 nullptr);
+        release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (pipe_ == INVALID_HANDLE_VALUE) return;
+        server_ = std::thread([this] {
+            if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+            DWORD written = 0;
+            WriteFile(pipe_, bytes_.data(), static_cast<DWORD>(served_), &written, nullptr);
+            WaitForSingleObject(release_, INFINITE);
+        });
+    }
+    ~StalledPipe() {
+        SetEvent(release_);
+        // A server still waiting for its reader gets one that goes at once.
+        const HANDLE client = CreateFileW(name_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (server_.joinable()) server_.join();
+        if (client != INVALID_HANDLE_VALUE) CloseHandle(client);
+        if (pipe_ != INVALID_HANDLE_VALUE) CloseHandle(pipe_);
+        CloseHandle(release_);
+    }
+    StalledPipe(const StalledPipe&) = delete;
+    StalledPipe& operator=(const StalledPipe&) = delete;
+
+    bool ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
+
+private:
+    std::wstring name_;
+    std::string bytes_;
+    size_t served_;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+    HANDLE release_ = nullptr;
+    std::thread server_;
+};
+
+// The dialog's Cancel and close box end a run whose input holds its data
+// back: the pipe serves the header and fewer points than a batch, so the
+// run waits in its read, where no stop is seen, before or after the cancel
+// is asked for; it ends all the same, without the file's output.
+TEST(BackgroundConversion, ACancelEndsARunWaitingForItsInput) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string bytes = test::read_file(write_las(dir.path() / "big.las", 100'000));
+    const uint32_t point_offset = static_cast<uint8_t>(bytes[96]) | static_cast<uint8_t>(bytes[97]) << 8 |
+                                  static_cast<uint8_t>(bytes[98]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[99])) << 24;
+    const uint32_t record_length = static_cast<uint8_t>(bytes[105]) | static_cast<uint8_t>(bytes[106]) << 8;
+    const std::wstring pipe_name = L"\\\\.\\pipe\\tavrine_background_" + std::to_wstring(GetCurrentProcessId());
+    StalledPipe pipe(pipe_name, bytes, point_offset + 100 * record_length);
+    ASSERT_TRUE(pipe.ok());
+    InputList list;
+    list.add(platform::utf8_from_path(fs::path(pipe_name)));
+
+    Window window;
+    BackgroundConversion run(list, {.output_dir = dir.path() / "out", .threads = 1}, [&] { window.notify(); });
+    {
+        std::unique_lock lock(window.mutex);
+        window.noticed.wait(lock, [&] { return window.notices > 0; });  // the file is under way
+    }
+    run.cancel();
+    run.wait();
+    const BackgroundConversion::Report report = window.until_finished(run);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files[0].outcome, ConvertOutcome::cancelled);
+    EXPECT_EQ(report.texts.back(), "run cancelled after 0 of 1 files.");
+    EXPECT_EQ(test::files_in(dir.path() / "out"), std::vector<std::string>{});
+}
+#endif
 
 }  // namespace
 }  // namespace tavrine

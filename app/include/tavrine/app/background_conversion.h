@@ -37,9 +37,10 @@ public:
     // Stops the conversion and waits for its thread.
     ~BackgroundConversion();
 
-    // Stops the file in progress at its next batch of points; its unfinished
-    // output is removed, the run reports "run cancelled after N of M files."
-    // and finishes.
+    // Stops the file in progress at its next batch of points, also one
+    // whose input holds its data back (on Windows the read waiting for it
+    // is ended); its unfinished output is removed, the run reports "run
+    // cancelled after N of M files." and finishes.
     void cancel();
     Report take();
     // Waits for the conversion's thread to end: at once after a finished

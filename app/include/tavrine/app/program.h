@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tavrine/export.h"
@@ -76,5 +77,12 @@ TAVRINE_API void end_quietly_on_broken_pipe();
 // True where that end is the signal SIGPIPE (POSIX), false on Windows: what
 // a program's help says of it.
 TAVRINE_API bool broken_pipe_is_a_signal();
+
+// Ends the wait of `thread` in a read that may never return (a pipe whose
+// writer holds its data back): the read fails, and its reader takes that
+// for the end of the data. On Windows only a read waiting at that moment
+// (one begun afterwards waits, so a caller asks again until the thread
+// ends); nothing on POSIX, where the inputs of a batch never wait to open.
+TAVRINE_API void end_blocked_reads(std::thread::native_handle_type thread);
 
 }  // namespace tavrine::program
