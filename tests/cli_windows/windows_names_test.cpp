@@ -258,12 +258,15 @@ std::vector<std::string> outputs_below(const fs::path& dir) {
     return found;
 }
 
-// The short name Windows gives `path`'s last component ("LONGSU~1.LAS").
+// The short name Windows gives `path`'s last component ("LONGSU~1.LAS"),
+// from its folder's entry: asked of the whole path, Wine now and then
+// answers nothing while other tests make and remove folders beside it.
 std::string short_name_of(const fs::path& path) {
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    return platform::utf8_from_path(fs::path(std::wstring(buffer, length)).filename());
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return {};
+    FindClose(search);
+    return platform::utf8_from_path(fs::path(found.cAlternateFileName));
 }
 
 // What cmd leaves to the program: wildcards to expand (unless quoted), the
