@@ -1,6 +1,9 @@
 #include "file_opening.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <span>
 #include <utility>
 
 #include "las/byte_stream_in_file.h"
@@ -21,6 +24,28 @@ int open_error(const std::string& path) {
     int error = 0;
     platform::InputFile::open(platform::path_from_utf8(path), false, error);
     return error;
+}
+
+// The reader's line for a file it could not open, unless the file does not
+// start as every LAS and KVR file does: then a program's user learns that it
+// is no such file at all, rather than which field the reader stopped at.
+// Only a regular file is looked into (what is behind a pipe is gone), and
+// only once the reader failed. The command line keeps the reader's line.
+std::string open_failure_text(const CollectingSink& messages, const std::string& path) {
+    int error = 0;
+    if (const std::unique_ptr<platform::InputFile> file = platform::InputFile::open(platform::path_from_utf8(path), true, error)) {
+        uint8_t start[4] = {};
+        size_t got = 0;
+        while (got < sizeof start) {
+            const int64_t read = file->read(std::span<uint8_t>(start + got, sizeof start - got), error);
+            if (read <= 0) break;
+            got += static_cast<size_t>(read);
+        }
+        if (error == 0 && (got < sizeof start || std::memcmp(start, "LASF", 4) != 0))
+            return "ERROR: '" + printable(path) + "' is not a LAS or KVR file: it does not start with \"LASF\"";
+    }
+    const std::string text = joined_lines(messages);
+    return text.empty() ? "ERROR: cannot open file." : text;
 }
 
 }  // namespace
@@ -51,8 +76,7 @@ void open_regular_or_throw(LasFileReader& reader, const CollectingSink& messages
         case InputOpening::Refusal::name_refused: throw OpenError(name + ": " + printable(opening.reason()), EINVAL);
     }
     if (reader.open(std::move(opening.stream))) return;
-    const std::string text = joined_lines(messages);
-    throw Error(text.empty() ? "ERROR: cannot open file." : text);
+    throw Error(open_failure_text(messages, path));
 }
 
 }  // namespace
@@ -71,8 +95,7 @@ void open_or_throw(LasFileReader& reader, const CollectingSink& messages, const 
     }
     if (const int error = open_error(path); error != 0)
         throw OpenError("ERROR: cannot open file '" + printable(path) + "'", error);
-    const std::string text = joined_lines(messages);
-    throw Error(text.empty() ? "ERROR: cannot open file." : text);
+    throw Error(open_failure_text(messages, path));
 }
 
 }  // namespace tavrine

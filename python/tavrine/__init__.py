@@ -7,6 +7,8 @@
         xyz = reader.read(fields=["x", "y", "z"])   # only those fields, only their memory
         for block in reader.iter(1_000_000, fields=["z", "classification"]):
             ...
+    points = tavrine.read("tile.las", fields=["x", "y", "classification"])  # open, read, close
+    ground = points[points.classification == 2]     # fields are attributes too
     for result in tavrine.convert(["a.las", "b.kvr"], precision="mm"):
         print(result.input, result.output, result.ok, result.messages)
 
@@ -25,11 +27,11 @@ from ._convert import ConvertResult, OptionValue, convert, option_values
 from ._errors import Error, IncompleteFileError, TavrineWarning
 from ._fields import ExtraAttribute
 from ._header import Header, Record
-from ._reader import Reader, open
+from ._reader import Reader, open, read
 from ._selection import Selection
 
 __version__ = _tavrine.version()
 """The library's version ("1.0"), which the module is part of."""
 
 __all__ = ["ConvertResult", "Error", "ExtraAttribute", "Header", "IncompleteFileError", "OptionValue", "Reader",
-           "Record", "Selection", "TavrineWarning", "__version__", "convert", "open", "option_values"]
+           "Record", "Selection", "TavrineWarning", "__version__", "convert", "open", "option_values", "read"]

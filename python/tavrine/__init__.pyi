@@ -98,7 +98,7 @@ class Reader:
         selection: Selection | None = ...,
         to_crs: _Crs | None = ...,
         from_crs: _Crs | None = ...,
-    ) -> np.ndarray: ...
+    ) -> np.recarray: ...
     def iter(
         self,
         block_size: int = ...,
@@ -106,13 +106,24 @@ class Reader:
         selection: Selection | None = ...,
         to_crs: _Crs | None = ...,
         from_crs: _Crs | None = ...,
-    ) -> Iterator[np.ndarray]: ...
+    ) -> Iterator[np.recarray]: ...
     def xyz(self, start: int = ..., count: int | None = ...) -> npt.NDArray[np.float64]: ...
     def chunk_starts(self) -> list[int]: ...
 
 def open(  # noqa: A001
     path: _Path, threads: int | None = ..., to_crs: _Crs | None = ..., from_crs: _Crs | None = ...
 ) -> Reader: ...
+def read(
+    path: _Path,
+    threads: int | None = ...,
+    *,
+    start: int = ...,
+    count: int | None = ...,
+    fields: Sequence[str] | None = ...,
+    selection: Selection | None = ...,
+    to_crs: _Crs | None = ...,
+    from_crs: _Crs | None = ...,
+) -> np.recarray: ...
 
 _Numbers = int | str | Sequence[int | range]
 _Area = str | tuple[str, float, float, float] | tuple[str, float, float, float, float]

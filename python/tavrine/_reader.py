@@ -139,7 +139,8 @@ class Reader:
                 none; it overrides the file's own with a warning.
 
         Returns:
-            A numpy structured array, one record per point: `X` `Y` `Z` the
+            A numpy record array (a structured array whose fields are also
+            attributes: `points.x` as `points["x"]`), one per point: `X` `Y` `Z` the
             raw integers, `x` `y` `z` the coordinates scaled and offset (as
             the command line prints them), `classification`,
             `return_number` and `number_of_returns` as the point stores them
@@ -167,11 +168,11 @@ class Reader:
             records, read, message, _ = self._read_selected(first, count, layout.dtype, layout.offsets, options, 0)
         else:
             records, read, message = self._read_records(first, count, layout.dtype, layout.offsets)
-        done = records[:read]
+        done = _points(records[:read])
         apply_scales(done, layout)
         if message is not None:
             raise IncompleteFileError(message, done)
-        return done if options else records
+        return done if options else _points(records)
 
     def iter(self, block_size=1_000_000, fields=None, selection=None, to_crs=None, from_crs=None):
         """Yields the points from the first on, `block_size` at a time.
@@ -212,7 +213,7 @@ class Reader:
             records, read, message, passed_now = self._read_selected(first, count, layout.dtype, layout.offsets,
                                                                      options, passed)
             passed += passed_now
-            done = records[:read]
+            done = _points(records[:read])
             apply_scales(done, layout)
             if message is not None:
                 raise IncompleteFileError(message, done)
@@ -350,6 +351,12 @@ class Reader:
         return start, count
 
 
+def _points(records):
+    """The records as the module hands them out: each field also an
+    attribute (points.x as well as points["x"]), a view of the same memory."""
+    return records.view(np.recarray)
+
+
 def _crs_text(crs):
     """A coordinate system as the library takes it: text, or a pyproj.CRS as its WKT."""
     if crs is None or isinstance(crs, str):
@@ -411,3 +418,21 @@ def open(path, threads=None, to_crs=None, from_crs=None):  # noqa: A001 - the mo
         ValueError: a NUL byte in the path.
     """
     return Reader(path, threads, to_crs, from_crs)
+
+
+def read(path, threads=None, **kwargs):
+    """Reads a file's points in one call: `tavrine.open(path, threads).read(**kwargs)`.
+
+    Args:
+        path, threads: as for `open`.
+        kwargs: as for `Reader.read` (start, count, fields, selection, to_crs,
+            from_crs).
+
+    Returns:
+        The points as `Reader.read` returns them; the file is closed again.
+
+    Raises:
+        What `open` and `Reader.read` raise.
+    """
+    with open(path, threads) as reader:
+        return reader.read(**kwargs)

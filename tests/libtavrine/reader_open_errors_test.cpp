@@ -22,6 +22,7 @@ struct OpenFailure {
     std::string path;
     std::string what;  // what() must say; empty: whatever the command line says
     int error_number;  // 0: not an OpenError
+    bool as_command_line = true;  // what() is the command line's line
 };
 
 TEST(ReaderOpen, FailsWithTheCommandLinesText) {
@@ -30,6 +31,8 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
     wrong_signature[3] = 0x1b;
     ASSERT_TRUE(test::write_bytes(dir.file("escape.las"), wrong_signature));
     ASSERT_TRUE(test::write_bytes(dir.file("short.las"), {'L', 'A', 'S', 'F', 0, 0}));
+    ASSERT_TRUE(test::write_bytes(dir.file("notes.las"), {'n', 'o', 't', 'e', 's', '\n'}));
+    ASSERT_TRUE(test::write_bytes(dir.file("las.las"), {'L', 'A', 'S'}));
     std::filesystem::create_directory(dir.file("folder.las"));
 
     const OpenFailure failures[] = {
@@ -38,7 +41,14 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
          // Windows takes no control character in a name: its refusal is EINVAL.
          "ERROR: cannot open file '" + dir.file("a") + "\\x1b.las'", test::kNamesAreBytes ? ENOENT : EINVAL},
         {"folder", dir.file("folder.las"), "ERROR: cannot open file '" + dir.file("folder.las") + "'", EISDIR},
-        {"wrong signature", dir.file("escape.las"), "ERROR: wrong file signature 'LAS\\x1b'", 0},
+        // A file that does not start as LAS files do is said to be none;
+        // the command line names the field instead.
+        {"wrong signature", dir.file("escape.las"),
+         "ERROR: '" + dir.file("escape.las") + "' is not a LAS or KVR file: it does not start with \"LASF\"", 0, false},
+        {"a text", dir.file("notes.las"),
+         "ERROR: '" + dir.file("notes.las") + "' is not a LAS or KVR file: it does not start with \"LASF\"", 0, false},
+        {"shorter than the signature", dir.file("las.las"),
+         "ERROR: '" + dir.file("las.las") + "' is not a LAS or KVR file: it does not start with \"LASF\"", 0, false},
         {"too short", dir.file("short.las"), "", 0},
 #ifdef _WIN32
         // Never opened: the null device would read as an empty file, and
@@ -69,7 +79,11 @@ TEST(ReaderOpen, FailsWithTheCommandLinesText) {
             EXPECT_EQ(error.what(), failure.what);
         } catch (const Error& error) {
             EXPECT_EQ(failure.error_number, 0) << "not an OpenError: " << error.what();
-            EXPECT_EQ(error.what(), cli.says());
+            if (failure.as_command_line) {
+                EXPECT_EQ(error.what(), cli.says());
+            } else {
+                EXPECT_NE(error.what(), cli.says());
+            }
             if (!failure.what.empty()) {
                 EXPECT_EQ(error.what(), failure.what);
             }

@@ -78,7 +78,9 @@ def test_every_reference_file_reads_as_the_command_line_prints_it(cli, path):
     except (tavrine.Error, OSError) as error:
         status, _, stderr = cli("--threads", 1, "--force", "txt", "--stdout", path)
         assert status != 0
-        if isinstance(error, tavrine.Error):
+        # The module says when a file is no LAS file at all; the command
+        # line names the field it stopped at.
+        if isinstance(error, tavrine.Error) and "is not a LAS or KVR file" not in str(error):
             assert str(error).split("\n")[0] in stderr
         return
     with reader:
@@ -163,8 +165,9 @@ def test_files_that_cannot_be_read_raise_what_failed(cli, tmp_path):
     not_las.write_bytes(b"LASX" + bytes(400))
     with pytest.raises(tavrine.Error) as wrong:
         tavrine.open(not_las)
+    assert str(wrong.value) == f"ERROR: '{not_las}' is not a LAS or KVR file: it does not start with \"LASF\""
     _, _, stderr = cli("--stdout", not_las)
-    assert str(wrong.value).split("\n")[0] in stderr.splitlines()
+    assert "ERROR: wrong file signature 'LASX'" in stderr.splitlines()
 
 
 def test_the_header_carries_the_info_json_names(cli):
@@ -257,3 +260,20 @@ def test_cut_and_flipped_files_raise_with_the_points_before_the_end(cli, kind):
         assert_equal_to_cli(incomplete.value.points, columns, "XYZ")
         return
     pytest.skip(f"no {kind} file among the damaged fixtures")
+
+
+def test_one_call_reads_a_file_and_its_fields_are_attributes_too():
+    with tavrine.open(SAMPLE) as reader:
+        whole = reader.read()
+        some = reader.read(3, 5, fields=["x", "classification"])
+    points = tavrine.read(SAMPLE)
+    assert np.array_equal(points, whole)
+    part = tavrine.read(SAMPLE, threads=1, start=3, count=5, fields=["x", "classification"])
+    assert np.array_equal(part, some)
+    for name in ("X", "x", "classification", "return_number"):
+        assert np.array_equal(getattr(points, name), points[name]), name
+    assert np.array_equal(part.x, whole["x"][3:8])
+    for block in tavrine.open(SAMPLE).iter(10, fields=["z"]):
+        assert np.array_equal(block.z, block["z"])
+    with pytest.raises(TypeError):
+        tavrine.read(SAMPLE, sizes=3)
