@@ -136,7 +136,7 @@ FileOutcome convert_file(const ConversionOptions& options, std::string_view inpu
     const OutputForm& form = *output.form;
     std::optional<PointFilter> filter;
     if (!options.selection.empty()) {
-        filter.emplace(options.selection, reader->header, reader->point);
+        filter.emplace(options.selection, reader->header, reader->point, reader->requantizer());
         if (const std::optional<std::string> refusal = filter->refusal()) {
             status.set_text(*refusal);
             return FileOutcome::failed;

@@ -35,6 +35,10 @@ struct PointItemArea {
     // of which classification_byte keeps only the low 5 bits, as the text
     // prints them. After the items, so that no item's bytes land on it.
     uint8_t extended_classification = 0;
+    // x, y and z as the file stores them, where a re-quantization to another
+    // scale changed x, y and z (set only then): a selection tests the
+    // coordinates the file gives.
+    int32_t stored_x = 0, stored_y = 0, stored_z = 0;
 
     uint8_t return_number() const { return return_flags & 0x7; }
     uint8_t number_of_returns() const { return (return_flags >> 3) & 0x7; }

@@ -6,7 +6,8 @@
 
 namespace tavrine {
 
-PointFilter::PointFilter(const PointSelection& selection, const LasHeader& header, const LasPoint& point)
+PointFilter::PointFilter(const PointSelection& selection, const LasHeader& header, const LasPoint& point,
+                         const Requantizer* requantizer)
     : extended_(std::any_of(point.items.begin(), point.items.end(),
                             [](const CompressionItem& item) { return item.type == CompressionItem::POINT14; })),
       has_gps_time_(point.has_gps_time),
@@ -26,6 +27,12 @@ PointFilter::PointFilter(const PointSelection& selection, const LasHeader& heade
       y_offset_(header.y_offset),
       z_offset_(header.z_offset) {
     if (!extended_) drop_flags_ &= static_cast<uint8_t>(~PointSelection::overlap);
+    if (requantizer != nullptr && requantizer->changes_anything()) {
+        stored_ = true;
+        x_scale_ = requantizer->stored_scale(0);
+        y_scale_ = requantizer->stored_scale(1);
+        z_scale_ = requantizer->stored_scale(2);
+    }
 }
 
 std::optional<std::string> PointFilter::refusal() const {
@@ -49,8 +56,8 @@ bool PointFilter::returns_pass(const PointItemArea& point) const {
 }
 
 bool PointFilter::in_an_area(const PointItemArea& point) const {
-    const double x = static_cast<double>(point.x) * x_scale_ + x_offset_;
-    const double y = static_cast<double>(point.y) * y_scale_ + y_offset_;
+    const double x = static_cast<double>(stored_ ? point.stored_x : point.x) * x_scale_ + x_offset_;
+    const double y = static_cast<double>(stored_ ? point.stored_y : point.y) * y_scale_ + y_offset_;
     for (const SelectionArea& area : areas_) {
         if (area.holds(x, y)) return true;
     }

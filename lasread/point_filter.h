@@ -9,6 +9,7 @@
 #include "las/las_header.h"
 #include "las/las_point.h"
 #include "lasread/point_selection.h"
+#include "lasread/requantizer.h"
 
 namespace tavrine {
 
@@ -20,8 +21,11 @@ namespace tavrine {
 class PointFilter {
 public:
     // For points bound like `point` to the items of the file `header`
-    // describes. The header's scale factors and offsets are copied.
-    PointFilter(const PointSelection& selection, const LasHeader& header, const LasPoint& point);
+    // describes. The header's scale factors and offsets are copied. With a
+    // `requantizer` that changes anything, the coordinates tested are those
+    // the file stores, at its own scale factors, not the re-quantized ones.
+    PointFilter(const PointSelection& selection, const LasHeader& header, const LasPoint& point,
+                const Requantizer* requantizer = nullptr);
 
     // Why the file cannot be read with this selection, as the file's error
     // line ("ERROR: ..."); none when it can.
@@ -36,7 +40,7 @@ public:
         if (drop_flags_ != 0 && (flags_of(point) & drop_flags_) != 0) return false;
         if (!areas_.empty() && !in_an_area(point)) return false;
         if (z_range_) {
-            const double z = static_cast<double>(point.z) * z_scale_ + z_offset_;
+            const double z = static_cast<double>(stored_ ? point.stored_z : point.z) * z_scale_ + z_offset_;
             if (!(z >= z_range_->min && z <= z_range_->max)) return false;
         }
         if (time_range_ && !(point.gps_time >= time_range_->min && point.gps_time <= time_range_->max)) return false;
@@ -57,6 +61,7 @@ private:
 
     bool extended_ = false;
     bool has_gps_time_ = false;
+    bool stored_ = false;  // test stored_x, stored_y, stored_z
     std::optional<std::bitset<256>> classes_;
     std::optional<std::bitset<256>> drop_classes_;
     PointSelection::Returns returns_ = PointSelection::Returns::any;

@@ -24,6 +24,9 @@ void Requantizer::set_axis(int axis, double stored, double target) {
 }
 
 const char* Requantizer::apply(PointItemArea& point) const {
+    point.stored_x = point.x;
+    point.stored_y = point.y;
+    point.stored_z = point.z;
     if (rescale_[0] && !requantize(point.x, stored_[0], target_[0])) return "x";
     if (rescale_[1] && !requantize(point.y, stored_[1], target_[1])) return "y";
     if (rescale_[2] && !requantize(point.z, stored_[2], target_[2])) return "z";

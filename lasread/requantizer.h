@@ -14,9 +14,12 @@ public:
     // one equal to the stored factor, leaves that axis alone.
     void set_axis(int axis, double stored, double target);
     bool changes_anything() const { return rescale_[0] || rescale_[1] || rescale_[2]; }
+    // The scale factor the file stores for the axis (0 x, 1 y, 2 z).
+    double stored_scale(int axis) const { return stored_[axis]; }
 
     // Null when every coordinate of the point fits at the new scale (the
-    // point is then re-quantized); otherwise the name of the first axis that
+    // point is then re-quantized, its stored coordinates kept in stored_x,
+    // stored_y and stored_z); otherwise the name of the first axis that
     // does not, with the point left partly re-quantized.
     const char* apply(PointItemArea& point) const;
 

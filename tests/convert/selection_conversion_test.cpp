@@ -413,6 +413,32 @@ TEST(SelectionOutputs, TruncatedFileKeepsFromThePointsRead) {
     }
 }
 
+// Areas and heights test the coordinates the file gives, before --precision
+// re-quantizes them: 2.504 is outside a rectangle that ends at 2.502, though
+// it prints as 2.50 in centimetres, and 2.501 inside.
+TEST(SelectionOutputs, AreasTestTheStoredCoordinatesAtAnotherPrecision) {
+    TempDir dir;
+    KvrFileBuilder b(1, 2);
+    b.las.header.x_scale_factor = b.las.header.y_scale_factor = b.las.header.z_scale_factor = 0.001;
+    for (int i = 0; i < 40; ++i) b.las.points.push_back({.x = i % 2 == 0 ? 2504 : 2501, .y = 0, .z = i % 2 == 0 ? 1004 : 1001});
+    b.descriptor.chunk_size = 5;
+    ASSERT_TRUE(test::write_bytes(dir.file("fine.kvr"), b.build().bytes));
+    for (const auto& options : {std::vector<std::pair<std::string, std::string>>{{"area", "rect:2.5,-1,2.502,1"}},
+                                std::vector<std::pair<std::string, std::string>>{{"z-range", "0,1.002"}}}) {
+        ConversionOptions conversion;
+        conversion.set_forced_format("txt");
+        conversion.set_parse_string("xzM");
+        conversion.set_precision(0.01);
+        conversion.selection = selection_of(options);
+        std::string expected;
+        for (int i = 1; i < 40; i += 2) expected += "2.50 1.00 " + std::to_string(i + 1) + "\r\n";
+        for (unsigned threads : {1u, 2u, 8u}) {
+            SCOPED_TRACE(testing::Message() << options.front().first << ", " << threads << " threads");
+            EXPECT_EQ(convert(dir, "fine.kvr", "fine.txt", conversion, threads).output, expected);
+        }
+    }
+}
+
 // Without a selection nothing of the closing line changes.
 TEST(SelectionOutputs, ClosingLineWithoutSelectionIsTheTimeAlone) {
     RunSummary summary;
