@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "tests/support/child_process.h"
 #include "tests/support/las_file_builder.h"
@@ -213,6 +216,53 @@ TEST(WindowsCommandLine, ListsOfNamesBeyondAsciiFromAFileOrStandardInput) {
             }
         }
     }
+}
+
+// A file's bytes through the platform layer, which reaches any depth.
+std::string read_anywhere(const std::string& path) {
+    std::FILE* file = platform::open_file(path_from_utf8(path), "rb");
+    if (file == nullptr) return "(cannot open)";
+    std::string text;
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+// Paths past 260 characters, relative or whole: a folder FILE is listed
+// (neither the current folder nor an empty one), --recursive reaches the
+// deepest file, each output goes beside its input, and -o makes a folder
+// deeper still and fills it.
+TEST(WindowsCommandLine, PathsPastTwoHundredSixtyCharactersConvert) {
+    const std::string expected = sample_text();
+    TempDir dir;
+    const std::string level(100, 'p');
+    const std::string middle = "deep\\" + level + "\\" + level;
+    const std::string bottom = middle + "\\" + level + "\\" + level;  // 408 characters below the test's folder
+    const std::string here = platform::utf8_from_path(dir.path()) + "\\";
+    ASSERT_EQ(platform::make_folders(path_from_utf8(here + bottom)), 0);
+    for (const std::string& input : {middle + "\\m.las", bottom + "\\b.las", std::string("here.las")}) {
+        std::FILE* file = platform::open_file(path_from_utf8(here + input), "wb");
+        ASSERT_NE(file, nullptr) << input;
+        const std::string bytes = sample();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    const Result folder = run_tavrine(dir.path(), {bottom});
+    EXPECT_EQ(folder.exit_status, 0) << folder.err;
+    EXPECT_EQ(read_anywhere(here + bottom + "\\b.pts"), expected);
+    EXPECT_FALSE(platform::name_taken(path_from_utf8(here + "here.pts")));
+
+    const Result walk = run_tavrine(dir.path(), {"--recursive", "--overwrite", here + "deep"});
+    EXPECT_EQ(walk.exit_status, 0) << walk.err;
+    EXPECT_NE(walk.err.find("unzipping 'b.las'"), std::string::npos) << walk.err;
+    EXPECT_NE(walk.err.find("unzipping 'm.las'"), std::string::npos) << walk.err;
+    EXPECT_EQ(read_anywhere(here + middle + "\\m.pts"), expected);
+
+    const std::string out = bottom + "\\out\\" + level;
+    const Result into = run_tavrine(dir.path(), {"-o", out, middle + "\\m.las"});
+    EXPECT_EQ(into.exit_status, 0) << into.err;
+    EXPECT_EQ(read_anywhere(here + out + "\\m.pts"), expected);
 }
 
 // Backslashes, a drive's whole path and one that begins with '/' (which a
