@@ -34,6 +34,7 @@
 #include "gui/widget_progress_bar.h"
 #include "gui/widget_status_line.h"
 #include "tavrine/header_summary.h"
+#include "tavrine/app/coordinate_system_line.h"
 #include "tavrine/app/line_names.h"
 #include "tavrine/app/option_help.h"
 #include "tavrine/option_values.h"
@@ -517,7 +518,9 @@ void MainDialog::on_selection_changed() {
         text.append(printable_text(list_.path(static_cast<size_t>(index))));
         text.append("\r\n");
     }
-    summarize(list_, static_cast<size_t>(index), text);  // -1: none, out of range
+    // -1: none, out of range
+    if (summarize(list_, static_cast<size_t>(index), text))
+        text += coordinate_system_line(list_, static_cast<size_t>(index));
     show_info(text);
     request_preview(index);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tavrine/header_summary.h"
+#include "tavrine/app/coordinate_system_line.h"
 #include "tavrine/app/line_names.h"
 #include "tavrine/app/option_help.h"
 #include "tavrine/option_values.h"
@@ -437,7 +438,7 @@ void MainDialog::on_selection_changed() {
         text.append(printable_text(list_.path(index)));
         text.append("\r\n");
     }
-    summarize(list_, index, text);
+    if (summarize(list_, index, text)) text += coordinate_system_line(list_, index);
     show_info(text);
     request_top_view();
 }

@@ -574,6 +574,8 @@ void MainDialogTest::summary_of_focus_line() {
         QVERIFY2(s.info().contains(count_line), qPrintable(s.info()));
         std::string full;
         summarize(s.list, static_cast<size_t>(focus), full);
+        // Under the report, the file's coordinate system: these state none.
+        full += "coordinate system: none\r\n";
         QCOMPARE(s.info(), paths[focus] + "\n" + shown(q(full)));
     }
 }

@@ -568,7 +568,8 @@ TEST_P(SummaryTest, ShowsTheFocusLine) {
         << s.info();
     std::string full;
     summarize(s.list, static_cast<size_t>(c.focus), full);
-    EXPECT_EQ(s.info(), paths[c.focus] + "\r\n" + full);
+    // Under the report, the file's coordinate system: these state none.
+    EXPECT_EQ(s.info(), paths[c.focus] + "\r\n" + full + "coordinate system: none\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
