@@ -79,6 +79,10 @@ py::dict header_dict(const tavrine::HeaderSummary& h) {
     d["max_x"] = h.max_x;
     d["max_y"] = h.max_y;
     d["max_z"] = h.max_z;
+    d["file_source_id"] = h.file_source_id;
+    d["guid"] = h.guid;
+    d["offset_to_point_data"] = h.offset_to_point_data;
+    d["number_of_points_by_return"] = py::tuple(py::cast(h.number_of_points_by_return));
     // As --info --json gives it: None, or what could be said of the system.
     if (h.crs) {
         py::dict crs;

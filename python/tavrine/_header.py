@@ -3,6 +3,7 @@ and the attributes Python users of lidar files look for first."""
 
 import collections.abc
 import dataclasses
+import datetime
 
 import numpy as np
 
@@ -34,18 +35,29 @@ class Record:
         return f"<{kind} {self.user_id!r} {self.record_id} {self.description!r}, {len(self.payload)} bytes>"
 
 
+# What the header offers beyond the --info --json names, as attribute and
+# as key alike.
+_DERIVED = ("point_count", "point_format", "version", "scales", "offsets", "mins", "maxs", "creation_date")
+
+
 class Header(collections.abc.Mapping):
     """The header of an open file.
 
     A read-only mapping under the names of `tavrine --info --json`
-    (`header["point_data_format"]`, `header["x_scale_factor"]` ...), and
-    these attributes:
+    (`header["point_data_format"]`, `header["x_scale_factor"]` ...) and of
+    the header's other fields (`file_source_id`, `guid` as text,
+    `offset_to_point_data`, `number_of_points_by_return`: 15 counts from
+    LAS 1.4 on, 5 before); every key is also an attribute
+    (`header.x_scale_factor`), and these attributes are also keys
+    (`header["scales"]`):
 
         point_count: the points the header claims (the 64-bit count from
             LAS 1.4 on); a damaged file may hold fewer.
         point_format: the point data format, 0 to 10.
         version: "1.2", "1.4" ...
         scales, offsets, mins, maxs: float64 arrays of x, y and z.
+        creation_date: a datetime.date from the creation day and year,
+            None where the file gives none (or one no calendar has).
         compressed: True for a KVR file (arithmetic-coded points).
         vlrs, evlrs: tuples of Record.
         crs_records: the records that describe the coordinate reference
@@ -71,13 +83,32 @@ class Header(collections.abc.Mapping):
     __module__ = "tavrine"
 
     def __getitem__(self, name):
+        if name in _DERIVED:
+            return getattr(self, name)
         return self._values[name]
 
     def __iter__(self):
-        return iter(self._values)
+        yield from self._values
+        yield from _DERIVED
 
     def __len__(self):
-        return len(self._values)
+        return len(self._values) + len(_DERIVED)
+
+    def __getattr__(self, name):
+        # Only for names no attribute has: the header's values.
+        values = self.__dict__.get("_values", {})
+        if name in values:
+            return values[name]
+        raise AttributeError(f"'Header' object has no attribute {name!r}")
+
+    @property
+    def creation_date(self):
+        """The day the file was made (datetime.date), or None."""
+        year, day = self._values["file_creation_year"], self._values["file_creation_day"]
+        if year < 1 or day < 1:
+            return None
+        date = datetime.date(year, 1, 1) + datetime.timedelta(days=day - 1)
+        return date if date.year == year else None
 
     @property
     def point_count(self):

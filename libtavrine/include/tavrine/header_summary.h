@@ -42,6 +42,13 @@ struct HeaderSummary {
     double min_x = 0, min_y = 0, min_z = 0;
     double max_x = 0, max_y = 0, max_z = 0;
     bool compressed = false;  // a KVR file: the points are arithmetic-coded
+    // Beyond what --info --json prints:
+    int file_source_id = 0;
+    std::string guid;  // the project id: "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx", lower-case hex
+    uint64_t offset_to_point_data = 0;
+    // Points of each return number from the 1st: 15 counts from LAS 1.4 on
+    // (the 64-bit ones), 5 before.
+    std::vector<uint64_t> number_of_points_by_return;
     // None for a file that states no system (from read_header_summary, also
     // when it was not asked for).
     std::optional<CoordinateSystemSummary> crs;
