@@ -161,3 +161,45 @@ def test_dask_reads_many_tiles_in_another_system(tmp_path):
     with tavrine.open(path) as reader:
         expected = reader.read(fields=["x", "y", "z"], to_crs="EPSG:4326")
     assert np.array_equal(frame["x"].to_numpy(), expected["x"]) and np.array_equal(rows[:, 1], expected["y"])
+
+
+def _file_in(tmp_path, name, records, encoding, offsets, scale=0.01):
+    """A file of 2,000 points at these offsets (raw values from las_bytes.records), with these records."""
+    path = tmp_path / f"{name}.las"
+    data = bytearray(las_file_with_records(2000, records, encoding))
+    data[131:155] = np.array([scale, scale, 0.01]).tobytes()
+    data[155:179] = np.array(offsets).tobytes()
+    path.write_bytes(bytes(data))
+    return path
+
+
+# name: (records, WKT flag, offsets, target, the file's system for pyproj,
+# decimals of x and y written)
+TRANSFORMS = {
+    "utm_wkt_to_geographic": ([wkt_record(UTM33_WKT)], WKT_FLAG, [500000.0, 5000000.0, 0.0], "EPSG:4326",
+                              "EPSG:32633", 7),
+    "utm_keys_to_national_grid": ([keys_record([(1024, 1), (3072, 32633)])], 0, [500000.0, 5000000.0, 0.0],
+                                  "EPSG:3035", "EPSG:32633", 2),
+    "disagreeing_records_follow_the_flag": ([wkt_record(UTM33_WKT), keys_record([(3072, 32632)])], 0,
+                                            [500000.0, 5000000.0, 0.0], "EPSG:4326", "EPSG:32632", 7),
+    "compound_keys_to_geographic_3d": ([keys_record([(3072, 25832), (4096, 5783)])], 0,
+                                       [500000.0, 5500000.0, 100.0], "EPSG:4979", "EPSG:25832+5783", 7),
+    "geographic_to_utm": ([keys_record([(1024, 2), (2048, 4326)])], 0, [15.0, 45.0, 0.0], "EPSG:32633",
+                          "EPSG:4326", 2),
+}
+
+
+@pytest.mark.parametrize("name", TRANSFORMS)
+def test_each_kind_of_file_is_transformed_as_pyproj_transforms_it(tmp_path, cli, name):
+    records, encoding, offsets, target, source, decimals = TRANSFORMS[name]
+    # Degrees at 1e-7 (7 decimals) become metres with 2.
+    path = _file_in(tmp_path, name, records, encoding, offsets, 1e-7 if source == "EPSG:4326" else 0.01)
+    status, text, err = cli("--to-crs", target, "--parse", "xyz", "--stdout", "--force", "txt", "--threads", 2, path)
+    assert status == 0, err
+    with tavrine.open(path) as reader:
+        own = reader.read(fields=["x", "y", "z"])
+    x, y, z = pyproj.Transformer.from_crs(source, target, always_xy=True).transform(own["x"], own["y"], own["z"])
+    # z is the library's where both systems have a vertical part, else the file's.
+    heights = z if name.startswith("compound") else own["z"]
+    expected = [f"{a:.{decimals}f} {b:.{decimals}f} {c:.2f}" for a, b, c in zip(x, y, heights)]
+    assert text.split("\r\n")[:-1] == expected
