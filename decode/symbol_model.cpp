@@ -10,18 +10,21 @@ bool SymbolModel::reset(std::span<const uint32_t> initial_counts) {
         if (num_symbols < kMinSymbols || num_symbols > kMaxSymbols) return false;
         last_symbol = num_symbols - 1;
         if (!for_encoding && num_symbols > 4) {
-            // Two entries per symbol or more: a likely symbol then owns
+            // Four entries per symbol or more: a likely symbol then owns
             // whole entries and is found without a search step. Against one
             // entry per four symbols, point items decode 7 % faster and
-            // colours 20 %, at one thread and at two alike; the tables stay
-            // a few kilobytes per model.
+            // colours 20 %, at one thread and at two alike, with two entries
+            // a symbol; four take a fifth of the search's mispredicted loop
+            // ends away and decode the survey 4 % faster on one thread,
+            // eight lose it again to the rebuilds. The tables stay a few
+            // kilobytes per model.
             // From 5 symbols on, the division and a table beat the
             // bisection, whose steps of a load, a multiplication and a
             // select each follow one another (6 M points at one thread:
             // 1.96 to 1.86 s against tables from 17 symbols on).
             // Any table gives the same symbols; only the speed differs.
             uint32_t table_bits = 3;
-            while (2 * num_symbols > (1u << table_bits)) ++table_bits;
+            while (4 * num_symbols > (1u << table_bits)) ++table_bits;
             lookup_size = 1u << table_bits;
             lookup_shift = 15 - table_bits;
             lookup_table.assign(lookup_size + 2, 0);
