@@ -19,6 +19,7 @@
 
 #include "signal_watch.h"
 #include "tavrine/convert.h"
+#include "tavrine/input_list.h"
 
 namespace py = pybind11;
 
@@ -116,9 +117,28 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
     return list;
 }
 
+// The files a folder stands for, as the command line lists them (its .las
+// and .kvr files, any letter case, in byte order, with `recursive` those of
+// its sub-folders); a path that is no folder as it is. None when a folder
+// could not be read whole: what went wrong is said on standard error.
+std::optional<std::vector<py::bytes>> input_files(const std::string& path, bool recursive) {
+    tavrine::InputList list;
+    bool whole = false;
+    {
+        py::gil_scoped_release unlocked;
+        tavrine::InputFinder finder(list, recursive);
+        whole = finder.add(path);
+    }
+    if (!whole) return std::nullopt;
+    std::vector<py::bytes> files;
+    for (size_t i = 0; i < list.size(); ++i) files.emplace_back(std::string(list.path(i)));
+    return files;
+}
+
 }  // namespace
 
 void bind_convert(py::module_& module) {
+    module.def("input_files", &input_files, py::arg("path"), py::arg("recursive"));
     module.def("convert", &convert, py::arg("paths"), py::arg("parse"), py::arg("precision"), py::arg("force"),
                py::arg("output_dir"), py::arg("overwrite"), py::arg("separator"), py::arg("threads"),
                py::arg("recursive"), py::arg("line_end"), py::arg("stored_values"), py::arg("output"),

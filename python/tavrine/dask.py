@@ -19,13 +19,12 @@ import os
 
 import numpy as np
 
+from . import _tavrine
 from ._reader import _crs_text
 from ._reader import open as _open
 from ._selection import area_boxes, every_of, options_of
 
 __all__ = ["Part", "partitions", "read", "read_array"]
-
-_SUFFIXES = (".las", ".kvr")
 
 
 @dataclasses.dataclass(frozen=True)
@@ -38,16 +37,13 @@ class Part:
 
 
 def _folder_files(folder, recursive):
-    """A folder's .las and .kvr files (any letter case) in byte order of their
-    names, with `recursive` each sub-folder's at the place of its name, as
-    the command line lists them."""
-    files = []
-    for entry in sorted(os.scandir(folder), key=lambda e: os.fsencode(e.name)):
-        if entry.is_file() and entry.name.lower().endswith(_SUFFIXES):
-            files.append(entry.path)
-        elif recursive and entry.is_dir(follow_symlinks=False):
-            files += _folder_files(entry.path, recursive)
-    return files
+    """A folder's files as the library lists them for the command line: its
+    .las and .kvr files (any letter case) in byte order of their names, with
+    `recursive` each sub-folder's at the place of its name."""
+    files = _tavrine.input_files(os.fsencode(folder), recursive)
+    if files is None:
+        raise OSError(f"cannot read the folder {os.fsdecode(folder)!r} whole")
+    return [os.fsdecode(f) for f in files]
 
 
 def _files(paths_or_glob, recursive=False):
