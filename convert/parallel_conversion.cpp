@@ -55,8 +55,8 @@ int64_t keep_every_nth(UnitText& slot, const PointFilter& filter, int64_t passed
 // worker's writer or decoders, a unit's text, the slots, a thread) ends the
 // pass at the unit it hit, with everything before written, and gives back
 // the slots and writers, for fewer workers to go on with.
-UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers readers, size_t affordable_slots,
-                  TextPointWriter& writer, size_t line_bytes, ParallelWorkspace& workspace,
+UnitPass run_pass(std::span<const PointUnit> units, int64_t batch_points, UnitReaderPool::Readers readers,
+                  size_t affordable_slots, TextPointWriter& writer, size_t line_bytes, ParallelWorkspace& workspace,
                   const std::function<void(int64_t)>& progress, std::stop_token& stop, ParallelOutcome& outcome,
                   const PointFilter* filter, const PointsOutside* outside) {
     UnitPass pass;
@@ -88,81 +88,118 @@ UnitPass run_pass(std::span<const PointUnit> units, UnitReaderPool::Readers read
         give_back();
         return pass;
     }
+    std::vector<size_t> batch_starts;
+    try {
+        batch_starts = unit_batch_starts(units, batch_points, worker_count);
+    } catch (const std::bad_alloc&) {
+        give_back();
+        return pass;
+    }
     bool unit_memory_refused = false;
     try {
         run_ordered(
-            units.size(), worker_count, slots,
-            [&](size_t index, UnitText& slot, size_t w) {
+            batch_starts.size() - 1, worker_count, slots,
+            [&](size_t batch, UnitText& slot, size_t w) {
                 UnitPointReader& reader = *readers[w];
                 UnitWriter& worker = *writers[w];
-                const PointUnit& unit = units[index];
+                const std::span<const PointUnit> batch_units =
+                    units.subspan(batch_starts[batch], batch_starts[batch + 1] - batch_starts[batch]);
+                slot.units = 0;
+                slot.points = 0;
+                slot.passed = 0;
+                slot.line_ends.clear();
                 slot.memory_refused = false;
+                // What the units read whole have put in the slot.
+                size_t text_done = 0;
+                int64_t passed_done = 0;
                 try {
-                    // One allocation for the unit's text: growing it step by
+                    // One allocation for the batch's text: growing it step by
                     // step faults in and copies every size on the way. The
                     // reservation is address space only; its pages are
                     // touched as the text comes.
-                    const size_t expected = static_cast<size_t>(unit.point_count) * line_bytes;
+                    int64_t batch_point_count = 0;
+                    for (const PointUnit& unit : batch_units) batch_point_count += unit.point_count;
+                    const size_t expected = static_cast<size_t>(batch_point_count) * line_bytes;
                     if (slot.text.capacity() < expected) {
                         slot.text.reserve(std::min(expected, kLargestUnitReservation));
                     }
-                    worker.writer.format_into(slot.text, unit.first_point);
-                    // A stop cuts the unit short, so that a cancelled run
-                    // does not wait for a large chunk in flight.
-                    uint32_t taken = 0;
-                    slot.passed = 0;
-                    slot.line_ends.clear();
-                    if (outside != nullptr && outside->covers(unit.first_point, unit.first_point + unit.point_count)) {
-                        slot.complete = true;  // no point of it can pass
-                    } else if (filter == nullptr) {
-                        slot.complete = reader.read(unit, [&](const LasPoint& point) {
-                            worker.writer.write_point(point);
-                            return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
-                        });
-                    } else {
-                        const bool every_nth = filter->every() > 1;
-                        int64_t index = unit.first_point;
-                        slot.complete = reader.read(unit, [&](const LasPoint& point) {
-                            if (filter->passes(point)) {
-                                worker.writer.write_point_at(point, index);
-                                ++slot.passed;
-                                if (every_nth) slot.line_ends.push_back(worker.writer.formatted_size());
-                            }
-                            ++index;
-                            return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
-                        });
+                    worker.writer.format_into(slot.text, batch_units.front().first_point);
+                    reader.read_ahead_to(batch_bytes_end(batch_units));
+                    for (const PointUnit& unit : batch_units) {
+                        // A stop cuts the unit short, so that a cancelled run
+                        // does not wait for a large chunk in flight.
+                        uint32_t taken = 0;
+                        bool whole = false;
+                        if (outside != nullptr &&
+                            outside->covers(unit.first_point, unit.first_point + unit.point_count)) {
+                            whole = true;  // no point of it can pass
+                        } else if (filter == nullptr) {
+                            whole = reader.read(unit, [&](const LasPoint& point) {
+                                worker.writer.write_point(point);
+                                return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
+                            });
+                        } else {
+                            const bool every_nth = filter->every() > 1;
+                            int64_t index = unit.first_point;
+                            whole = reader.read(unit, [&](const LasPoint& point) {
+                                if (filter->passes(point)) {
+                                    worker.writer.write_point_at(point, index);
+                                    ++slot.passed;
+                                    if (every_nth) slot.line_ends.push_back(worker.writer.formatted_size());
+                                }
+                                ++index;
+                                return ++taken % kPointsBetweenStopChecks != 0 || !stop.stop_requested();
+                            });
+                        }
+                        if (!whole) break;
+                        ++slot.units;
+                        slot.points += unit.point_count;
+                        text_done = worker.writer.formatted_size();
+                        passed_done = slot.passed;
                     }
                     worker.writer.finish_formatting();
                 } catch (const std::bad_alloc&) {
                     // The decoders set up their models on the first point,
                     // and the text grows: either may find no memory. The
                     // unit is left to fewer workers, or to the one reader.
-                    slot.complete = false;
+                    worker.writer.finish_formatting();
                     slot.memory_refused = true;
                 }
-                slot.points = unit.point_count;
+                // A unit that did not read whole leaves nothing behind.
+                slot.text.set_size(text_done);
+                slot.passed = passed_done;
+                if (slot.line_ends.size() > static_cast<size_t>(passed_done)) {
+                    slot.line_ends.resize(static_cast<size_t>(passed_done));
+                }
+                slot.complete = slot.units == batch_units.size();
             },
             [&](size_t, UnitText& slot) {
                 if (stop.stop_requested()) {
                     outcome.cancelled = true;
                     return false;
                 }
+                // The units read whole before one that was not are written:
+                // the one reader goes on from the first unit not done.
+                if (slot.units > 0) {
+                    int64_t kept = filter != nullptr ? slot.passed : slot.points;
+                    if (filter != nullptr && filter->every() > 1) {
+                        kept = keep_every_nth(slot, *filter, outcome.count.passed);
+                    }
+                    if (!writer.write_formatted(slot.text.text(), kept)) {
+                        outcome.write_failed = true;
+                        return false;
+                    }
+                    pass.done += slot.units;
+                    outcome.points_written += slot.points;
+                    outcome.count.read += slot.points;
+                    outcome.count.passed += slot.passed;
+                    outcome.count.kept += kept;
+                    progress(outcome.points_written);
+                }
                 if (!slot.complete) {
                     unit_memory_refused = slot.memory_refused;
                     return false;
                 }
-                int64_t kept = filter != nullptr ? slot.passed : slot.points;
-                if (filter != nullptr && filter->every() > 1) kept = keep_every_nth(slot, *filter, outcome.count.passed);
-                if (!writer.write_formatted(slot.text.text(), kept)) {
-                    outcome.write_failed = true;
-                    return false;
-                }
-                ++pass.done;
-                outcome.points_written += slot.points;
-                outcome.count.read += slot.points;
-                outcome.count.passed += slot.passed;
-                outcome.count.kept += kept;
-                progress(outcome.points_written);
                 return true;
             });
     } catch (const std::bad_alloc&) {
@@ -186,16 +223,20 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
     const size_t line_bytes = writer.line_bytes_estimate();
     const auto budget = static_cast<size_t>(std::max<int64_t>(sizes.text_in_flight_bytes, 0));
     const auto points_in_budget = static_cast<int64_t>(budget / kFewestSlots / line_bytes);
+    const int64_t run_points = std::max<int64_t>(std::min(points_in_budget, sizes.run_points), 1);
     const std::vector<PointUnit> units =
-        plan_point_units(reader, std::max<int64_t>(std::min(points_in_budget, sizes.run_points), 1),
-                         std::min(sizes.max_unit_points, points_in_budget));
-    // One unit gains nothing from another thread, and a batch of small
+        plan_point_units(reader, run_points, std::min(sizes.max_unit_points, points_in_budget));
+    // Units smaller than a run are handed out together, as many as a run
+    // holds: the same text in flight at most, whatever their size.
+    const size_t batches = unit_batch_starts(units, run_points, threads).size() - 1;
+    // One batch gains nothing from another thread, and a batch of small
     // tiles would pay for the worker's streams and buffers on every file.
-    if (units.size() < 2) return outcome;
-    int64_t largest_unit = 0;
-    for (const PointUnit& unit : units) largest_unit = std::max(largest_unit, unit.point_count);
+    if (batches < 2) return outcome;
+    // A pass with fewer workers makes larger batches, up to a run.
+    int64_t largest_batch = run_points;
+    for (const PointUnit& unit : units) largest_batch = std::max(largest_batch, unit.point_count);
     const size_t affordable_slots =
-        std::max(kFewestSlots, budget / std::max<size_t>(static_cast<size_t>(largest_unit) * line_bytes, 1));
+        std::max(kFewestSlots, budget / std::max<size_t>(static_cast<size_t>(largest_batch) * line_bytes, 1));
 
     // Memory that runs out halves the workers for the units not yet written,
     // down to none: the one reader then reads on, as --threads 1 would have.
@@ -205,11 +246,13 @@ ParallelOutcome convert_in_parallel(LasFileReader& reader, TextPointWriter& writ
         UnitReaderPool& readers;
         ~FileCloser() { readers.close(); }
     } closer{workspace.readers};
+    // No more workers than batches: one without a batch would only cost its
+    // stream, its decoders and its thread.
     const size_t written = workspace.readers.read(
-        reader, units, std::min(threads, affordable_slots), 1,
+        reader, units, std::min({threads, affordable_slots, batches}), 1,
         [&](std::span<const PointUnit> left, UnitReaderPool::Readers readers) {
-            return run_pass(left, readers, affordable_slots, writer, line_bytes, workspace, progress, stop, outcome,
-                            filter, outside);
+            return run_pass(left, run_points, readers, affordable_slots, writer, line_bytes, workspace, progress,
+                            stop, outcome, filter, outside);
         });
     if (outcome.write_failed || outcome.cancelled) return outcome;
     // The one reader may need all the memory there is: the workers' writers

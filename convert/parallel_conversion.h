@@ -17,15 +17,17 @@
 
 namespace tavrine {
 
-// The text of one unit in flight.
+// The text of one batch of units in flight: that of its first `units`
+// units, which were read whole.
 struct UnitText {
     TextBuffer text;
-    int64_t points = 0;  // read
+    size_t units = 0;
+    int64_t points = 0;  // read, of those units
     int64_t passed = 0;  // of them, those the filter passed, which the text holds
     // Where each passed point's line ends in the text, when only every Nth
     // of them is kept: which ones depends on the units before.
     std::vector<size_t> line_ends;
-    bool complete = false;
+    bool complete = false;        // every unit of the batch
     bool memory_refused = false;  // not complete for want of memory
 };
 

@@ -6,6 +6,7 @@
 namespace tavrine {
 
 bool SymbolModel::reset(std::span<const uint32_t> initial_counts) {
+    if (initial_counts.empty() && untouched_since_uniform_reset()) return true;
     if (cumulative.empty()) {
         if (num_symbols < kMinSymbols || num_symbols > kMaxSymbols) return false;
         last_symbol = num_symbols - 1;
@@ -62,6 +63,7 @@ bool SymbolModel::reset(std::span<const uint32_t> initial_counts) {
     }
     adapt();
     update_period = countdown = (num_symbols + 6) >> 1;
+    reset_uniform = initial_counts.empty();
     return true;
 }
 

@@ -27,7 +27,10 @@ public:
     // False when the model cannot be used: on the first reset for a symbol
     // count outside 2 .. 2048, or for initial counts that are not one count
     // >= 1 per symbol summing to at most 32768. Empty `initial_counts` means
-    // a count of 1 for every symbol.
+    // a count of 1 for every symbol. A model that nothing has decoded with
+    // since its last reset to those same counts is already in that state and
+    // is left as it is: a file of one-point chunks resets hundreds of models
+    // per point, and decodes with almost none of them.
     bool reset(std::span<const uint32_t> initial_counts = {});
     // Rebuilds `cumulative` (and `lookup_table`) from `counts`, halving the
     // counts (rounding up, so none drops to 0) once their total passes 32768.
@@ -50,6 +53,17 @@ public:
     uint32_t lookup_size = 0;            // power of two, 0 without a lookup table
     uint32_t lookup_shift = 0;           // 15 - log2(lookup_size), 0 without
     bool for_encoding;
+    bool reset_uniform = false;          // the last reset gave every symbol a count of 1
+
+private:
+    // Every decode takes one from countdown, and adapt() leaves update_period
+    // above the value reset() gives it (it grows by a quarter from at least
+    // 4, and its cap is larger still): both at that value means no symbol was
+    // decoded since the reset.
+    bool untouched_since_uniform_reset() const {
+        const uint32_t first_period = (num_symbols + 6) >> 1;
+        return reset_uniform && countdown == first_period && update_period == first_period;
+    }
 };
 
 }  // namespace tavrine

@@ -77,4 +77,32 @@ std::vector<PointUnit> plan_point_units(const LasFileReader& reader, int64_t run
     return plan_chunks(*items, reader.point_count, max_unit_points);
 }
 
+std::vector<size_t> unit_batch_starts(std::span<const PointUnit> units, int64_t most_points, size_t threads) {
+    constexpr int64_t kBatchesPerThread = 4;
+    int64_t total = 0;
+    for (const PointUnit& unit : units) total += unit.point_count;
+    const int64_t shares = static_cast<int64_t>(std::max<size_t>(threads, 1)) * kBatchesPerThread;
+    const int64_t batch_points = std::max<int64_t>(std::min(most_points, total / shares), 1);
+    std::vector<size_t> starts;
+    int64_t points = 0;
+    for (size_t u = 0; u < units.size(); ++u) {
+        if (starts.empty() || points + units[u].point_count > batch_points) {
+            starts.push_back(u);
+            points = 0;
+        }
+        points += units[u].point_count;
+    }
+    starts.push_back(units.size());
+    return starts;
+}
+
+int64_t batch_bytes_end(std::span<const PointUnit> units) {
+    int64_t end = -1;
+    for (const PointUnit& unit : units) {
+        if (unit.bytes_end < 0) return -1;
+        end = std::max(end, unit.bytes_end);
+    }
+    return end;
+}
+
 }  // namespace tavrine

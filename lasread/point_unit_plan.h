@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lasread/las_file_reader.h"
@@ -27,5 +29,19 @@ struct PointUnit {
 // knows how the file goes on. Units hold at most `max_unit_points` points;
 // runs of an uncompressed file hold `run_points`.
 std::vector<PointUnit> plan_point_units(const LasFileReader& reader, int64_t run_points, int64_t max_unit_points);
+
+// Consecutive units that one worker takes together, so that handing a unit
+// over (a wake-up, a read from the system) costs about what a run of points
+// does, however small the units: a file of one-point chunks would otherwise
+// cost more with every thread added. A batch holds at most `most_points`
+// points (or one unit of more), and fewer where that leaves each of
+// `threads` about four batches, so that the last ones still share out.
+// Answers where each batch starts in `units`, then units.size(): batch b is
+// [starts[b], starts[b + 1]).
+std::vector<size_t> unit_batch_starts(std::span<const PointUnit> units, int64_t most_points, size_t threads);
+
+// Where the bytes of `units` end, for reading them one after another with
+// no read past the last: -1 when one of them does not say.
+int64_t batch_bytes_end(std::span<const PointUnit> units);
 
 }  // namespace tavrine

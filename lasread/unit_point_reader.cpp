@@ -43,6 +43,7 @@ bool UnitPointReader::open(const LasFileReader& reader) {
 void UnitPointReader::close() {
     items_.done();
     stream_.reset();
+    read_ahead_end_ = -1;
 }
 
 }  // namespace tavrine

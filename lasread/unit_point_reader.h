@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ public:
     // the next one starts.
     template <typename Take>
     bool read(const PointUnit& unit, Take&& take) {
-        stream_->set_read_end(unit.bytes_end);
+        stream_->set_read_end(unit.bytes_end < 0 || read_ahead_end_ < 0 ? unit.bytes_end
+                                                                         : std::max(unit.bytes_end, read_ahead_end_));
         if (!items_.start_at(stream_.get(), unit.start)) return false;
         for (int64_t i = 0; i < unit.point_count; ++i) {
             if (!items_.read(point.item_pointers)) return false;
@@ -57,6 +59,12 @@ public:
         }
         return unit.end < 0 || stream_->position() == unit.end;
     }
+
+    // The units read next lie before `end` (from unit_batch_starts and
+    // batch_bytes_end): the stream may read that far at once, so that a
+    // batch of small units costs one read from the system, not one each.
+    // Negative: each unit's own end.
+    void read_ahead_to(int64_t end) { read_ahead_end_ = end; }
 
     LasPoint point;
 
@@ -75,6 +83,7 @@ private:
     PointItemReader items_;
     std::optional<Layout> layout_;
     Requantizer requantizer_;
+    int64_t read_ahead_end_ = -1;
 };
 
 }  // namespace tavrine

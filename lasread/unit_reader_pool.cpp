@@ -79,31 +79,44 @@ UnitPass read_pass_in_any_order(std::span<const PointUnit> units, size_t first, 
     // Each entry is written by the one thread that took its unit, and read
     // once they are all joined.
     std::vector<UnitRead> outcomes(units.size(), UnitRead::failed);
+    // Units are taken in batches, so that a file of tiny chunks costs each
+    // thread one claim and one read from the system per batch, not per unit.
+    const std::vector<size_t> batch_starts = unit_batch_starts(units, kRunPoints, readers.size());
+    const size_t batches = batch_starts.size() - 1;
     auto work = [&](size_t worker, bool calling) {
+        UnitPointReader& reader = *readers[worker];
         for (;;) {
             if (halted.load(std::memory_order_relaxed) || stop.stop_requested()) return;
-            const size_t u = next.fetch_add(1, std::memory_order_relaxed);
-            if (u >= units.size() || u > first_failed.load(std::memory_order_relaxed)) return;
-            UnitRead outcome = UnitRead::failed;
-            try {
-                outcome = read_unit(first + u, *readers[worker], calling);
-            } catch (...) {
-                const std::lock_guard lock(error_mutex);
-                if (!error) error = std::current_exception();
-                halted.store(true, std::memory_order_relaxed);
-                return;
-            }
-            outcomes[u] = outcome;
-            if (outcome != UnitRead::read) {
-                size_t failed = first_failed.load(std::memory_order_relaxed);
-                while (u < failed && !first_failed.compare_exchange_weak(failed, u, std::memory_order_relaxed)) {
+            const size_t b = next.fetch_add(1, std::memory_order_relaxed);
+            if (b >= batches || batch_starts[b] > first_failed.load(std::memory_order_relaxed)) return;
+            reader.read_ahead_to(batch_bytes_end(units.subspan(batch_starts[b], batch_starts[b + 1] - batch_starts[b])));
+            for (size_t u = batch_starts[b]; u < batch_starts[b + 1]; ++u) {
+                if (u > first_failed.load(std::memory_order_relaxed) || halted.load(std::memory_order_relaxed) ||
+                    stop.stop_requested())
+                    return;
+                UnitRead outcome = UnitRead::failed;
+                try {
+                    outcome = read_unit(first + u, reader, calling);
+                } catch (...) {
+                    const std::lock_guard lock(error_mutex);
+                    if (!error) error = std::current_exception();
+                    halted.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                outcomes[u] = outcome;
+                if (outcome != UnitRead::read) {
+                    size_t failed = first_failed.load(std::memory_order_relaxed);
+                    while (u < failed && !first_failed.compare_exchange_weak(failed, u, std::memory_order_relaxed)) {
+                    }
+                    break;  // the batch's later units come after a failed one
                 }
             }
         }
     };
     {
         std::vector<std::jthread> helpers;
-        for (size_t w = 1; w < readers.size(); ++w) {
+        // A thread beyond the batches would find none to take.
+        for (size_t w = 1; w < std::min(readers.size(), batches); ++w) {
             // A thread the system refuses, or the memory for it, is done without.
             try {
                 helpers.emplace_back(work, w, false);
@@ -127,7 +140,9 @@ UnitPass read_pass_in_any_order(std::span<const PointUnit> units, size_t first, 
 
 size_t UnitReaderPool::read_in_any_order(const LasFileReader& reader, std::span<const PointUnit> units,
                                          size_t threads, std::stop_token stop, const ReadUnit& read_unit) {
-    // One worker is the one reader's work on another stream: worth nothing.
+    // One worker is the one reader's work on another stream: worth nothing;
+    // nor is one beyond the batches, which would find none to take.
+    threads = std::min(threads, unit_batch_starts(units, kRunPoints, threads).size() - 1);
     return read(reader, units, threads, 2, [&](std::span<const PointUnit> left, Readers readers) {
         return read_pass_in_any_order(left, static_cast<size_t>(left.data() - units.data()), readers, stop,
                                       read_unit);

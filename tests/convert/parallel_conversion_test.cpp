@@ -134,6 +134,14 @@ const Layout kLayouts[] = {
          b.descriptor.chunk_size = 20;
          b.table_entries = std::vector<ChunkTableEntry>(5, ChunkTableEntry{20, 333});
      }},
+    // Units smaller than a run go to a worker together: a damaged or cut
+    // chunk inside such a batch, its first or its last.
+    {"one_point_chunks", [](KvrFileBuilder& b) { b.descriptor.chunk_size = 1; }},
+    {"tiny_varying_chunks",
+     [](KvrFileBuilder& b) {
+         b.descriptor.chunk_size = 0;
+         b.chunk_points = std::vector<uint32_t>{1, 2, 1, 3, 1, 1, 6, 2, 2, 1, 4, 3, 1, 1, 7, 1, 2, 5, 50, 2};
+     }},
     {"table_offset_beyond_file",
      [](KvrFileBuilder& b) {
          b.descriptor.chunk_size = 20;

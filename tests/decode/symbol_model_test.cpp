@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "decode/arith_decoder.h"
@@ -178,6 +179,44 @@ TEST(SymbolModelTest, InitialCounts) {
     };
     for (const auto& bad : refused) EXPECT_FALSE(model.reset(bad));
     EXPECT_TRUE(model.reset(std::vector<uint32_t>{1, 1, 1, 32765}));
+}
+
+// A reset after any number of decodes, or after a reset to other counts,
+// leaves the model exactly as a new one; the decodes straddle the first
+// adaptation, where a reset that wrongly thought the model untouched would
+// keep its counts.
+TEST(SymbolModelTest, EveryResetGivesTheStateOfANewModel) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(1 << 16);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    auto state = [](const SymbolModel& m) {
+        return std::make_tuple(m.cumulative, m.counts, m.lookup_table, m.total_count, m.update_period, m.countdown);
+    };
+    for (const uint32_t symbols : {2u, 5u, 256u, 2048u}) {
+        SymbolModel fresh(symbols);
+        ASSERT_TRUE(fresh.reset());
+        const uint32_t first_period = (symbols + 6) >> 1;
+        for (const uint32_t decodes : {0u, 1u, first_period - 1, first_period, first_period + 1, 3000u}) {
+            for (const bool counts_first : {false, true}) {
+                SymbolModel model(symbols);
+                ASSERT_TRUE(model.reset());
+                if (counts_first) {
+                    std::vector<uint32_t> counts(symbols, 1);
+                    counts[0] = 9;
+                    ASSERT_TRUE(model.reset(counts));
+                }
+                ArithDecoder decoder;
+                ByteStreamInMemory stream(bytes);
+                ASSERT_TRUE(decoder.start_decoding(&stream));
+                for (uint32_t i = 0; i < decodes; ++i) decoder.decode_symbol(model);
+                ASSERT_TRUE(model.reset());
+                EXPECT_EQ(state(model), state(fresh))
+                    << symbols << " symbols, " << decodes << " decodes" << (counts_first ? ", counts first" : "");
+                ASSERT_TRUE(model.reset());
+                EXPECT_EQ(state(model), state(fresh)) << symbols << " symbols, reset twice";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -230,6 +230,47 @@ TEST(UnitReaderPool, InAnyOrderEveryUnitOnceUpToTheFirstThatFails) {
     }
 }
 
+// Small units go out together, as many as a run holds, and fewer where the
+// threads would otherwise find too few batches to share; a unit larger than
+// a run is a batch of its own.
+TEST(UnitReaderPool, UnitsGoOutInBatchesOfAboutARun) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> unit_points;
+        int64_t most_points;
+        size_t threads;
+        std::vector<size_t> starts;
+    };
+    const Case cases[] = {
+        {"none", {}, 8, 1, {0}},
+        {"one unit", {5}, 8, 1, {0, 1}},
+        {"ones up to a run", std::vector<int64_t>(18, 1), 4, 1, {0, 4, 8, 12, 16, 18}},
+        {"a run exactly", std::vector<int64_t>(8, 2), 4, 1, {0, 2, 4, 6, 8}},
+        {"larger than a run alone", {1, 9, 1, 1, 9}, 4, 1, {0, 1, 2, 4, 5}},
+        {"shared by two threads", std::vector<int64_t>(16, 1), 100, 2, {0, 2, 4, 6, 8, 10, 12, 14, 16}},
+        {"more threads than points", {1, 1, 1}, 100, 8, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PointUnit> units;
+        int64_t first = 0;
+        for (const int64_t points : c.unit_points) {
+            units.push_back({.first_point = first, .point_count = points});
+            first += points;
+        }
+        EXPECT_EQ(unit_batch_starts(units, c.most_points, c.threads), c.starts) << c.name;
+    }
+}
+
+// A batch may be read to the end of its last unit's bytes, unless one of its
+// units does not say where its bytes end.
+TEST(UnitReaderPool, ABatchReadsToItsLastBytes) {
+    const std::vector<PointUnit> known = {{.bytes_end = 100}, {.bytes_end = 180}, {.bytes_end = 260}};
+    EXPECT_EQ(batch_bytes_end(known), 260);
+    std::vector<PointUnit> open_ended = known;
+    open_ended[1].bytes_end = -1;
+    EXPECT_EQ(batch_bytes_end(open_ended), -1);
+}
+
 // The default thread count is every core, and a count asked for is kept.
 TEST(UnitReaderPool, ThreadsOrEveryCore) {
     EXPECT_EQ(threads_or_every_core(3), 3u);

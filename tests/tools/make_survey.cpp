@@ -1,11 +1,13 @@
 // Writes a survey tile for benchmarks, screenshots and manual timing: COUNT
 // points of hills and a river valley in scan-line order (survey_points), as
 // LAS (point format 3) or, for a name ending in .kvr, coded in chunks of
-// 50,000 points. --no-colour writes point format 1.
+// 50,000 points (--chunk N: of N points, as small as one, which tries the
+// cost of handing out many tiny units). --no-colour writes point format 1.
 //
-//     tavrine_make_survey [--no-colour] FILE COUNT
+//     tavrine_make_survey [--no-colour] [--chunk N] FILE COUNT
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,19 +21,25 @@
 
 int main(int argc, char** argv) {
     bool colour = true;
+    uint32_t chunk_points = 50'000;
     int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "--no-colour") == 0) {
-        colour = false;
-        first = 2;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--no-colour") == 0) {
+            colour = false;
+        } else if (std::strcmp(argv[first], "--chunk") == 0 && first + 1 < argc) {
+            chunk_points = static_cast<uint32_t>(std::strtoul(argv[++first], nullptr, 10));
+        } else {
+            break;
+        }
     }
-    if (argc - first != 2) {
-        std::fputs("usage: tavrine_make_survey [--no-colour] FILE COUNT\n", stderr);
+    if (argc - first != 2 || chunk_points == 0) {
+        std::fputs("usage: tavrine_make_survey [--no-colour] [--chunk N] FILE COUNT\n", stderr);
         return 2;
     }
     const std::string path = argv[first];
     const auto count = static_cast<size_t>(std::strtoull(argv[first + 1], nullptr, 10));
     tavrine::KvrFileBuilder kvr(colour ? 3 : 1, 2);
-    kvr.descriptor.chunk_size = 50'000;
+    kvr.descriptor.chunk_size = chunk_points;
     kvr.las.header.x_offset = 500'000;
     kvr.las.header.y_offset = 4'000'000;
     kvr.las.header.system_identifier = "tavrine survey";
