@@ -136,8 +136,8 @@ std::string help_text() {
                          "them, not folded to those of formats 0 to 5");
     text += "  --threads N        threads converting each file, 1 to " + std::to_string(kMostThreads) +
             " (default: every\n"
-            "                     core); more than the cores share them and gain nothing;\n"
-            "                     1 converts with one thread\n"
+            "                     CPU it may run on); more than the CPUs share them and\n"
+            "                     gain nothing; 1 converts with one thread\n"
             "  --quiet            no progress bar, and no status lines of a run that went\n"
             "                     well; warnings, errors and the closing line of a run that\n"
             "                     did not stay\n"

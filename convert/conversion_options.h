@@ -25,7 +25,7 @@ struct ConversionOptions {
     std::optional<std::string> separator;  // a separator name of the text writer; none: space
     std::optional<std::string> line_end;   // a line end name of the text writer; none: CR LF
     bool stored_values = false;            // formats 6-10: classes and returns as stored
-    unsigned threads = 0;                  // threads converting one file; 0: every core
+    unsigned threads = 0;                  // threads converting one file; 0: every CPU this process may run on
     // With several threads, a file is converted in units: runs of this many
     // records of an uncompressed file, the chunks of a KVR file. A chunk of
     // more than max_unit_points is left to one thread. (Tests make both small.)
@@ -39,7 +39,7 @@ struct ConversionOptions {
     // fewer threads share a file (peak memory stays near 32 MiB).
     int64_t text_in_flight_bytes = int64_t{20} << 20;
 
-    // The thread count to use: every core the machine offers for 0.
+    // The thread count to use: every CPU this process may run on for 0.
     size_t worker_threads() const { return threads_or_every_core(threads); }
     std::optional<std::string> output_dir;  // none: each output beside its input
     // The output of the one input goes there, in the form it would have

@@ -10,13 +10,11 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/usable_cpus.h"
+
 namespace tavrine {
 
-size_t threads_or_every_core(unsigned asked) {
-    if (asked != 0) return asked;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
-}
+size_t threads_or_every_core(unsigned asked) { return asked != 0 ? asked : platform::usable_cpu_count(); }
 
 UnitReaderPool::UnitReaderPool() = default;
 UnitReaderPool::~UnitReaderPool() = default;

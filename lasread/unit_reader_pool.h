@@ -22,7 +22,8 @@ namespace tavrine {
 inline constexpr int64_t kRunPoints = 4'096;
 inline constexpr int64_t kMaxUnitPoints = 1'000'000;
 
-// `asked` threads; for 0, every core the machine offers (1 when it does not say).
+// `asked` threads; for 0, every CPU this process may run on (its affinity,
+// bounded by a CPU quota: platform::usable_cpu_count).
 size_t threads_or_every_core(unsigned asked);
 
 // What one pass of workers over units came to.

@@ -111,6 +111,7 @@ public:
 
     py::dict header() const { return header_dict(reader_.header()); }
     uint64_t point_count() const { return reader_.point_count(); }
+    size_t threads() const { return reader_.threads(); }
     bool compressed() const { return reader_.header().compressed; }
     size_t extra_bytes_per_point() const { return reader_.extra_bytes_per_point(); }
 
@@ -284,6 +285,7 @@ PYBIND11_MODULE(_tavrine, m) {
              py::arg("from_crs") = py::none())
         .def_property_readonly("header", &PyReader::header)
         .def_property_readonly("point_count", &PyReader::point_count)
+        .def_property_readonly("threads", &PyReader::threads)
         .def_property_readonly("compressed", &PyReader::compressed)
         .def_property_readonly("extra_bytes_per_point", &PyReader::extra_bytes_per_point)
         .def("fields", &PyReader::fields)

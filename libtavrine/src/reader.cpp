@@ -94,6 +94,11 @@ const HeaderSummary& Reader::header() const {
     return state_->summary;
 }
 
+size_t Reader::threads() const {
+    expect_open(state_.get());
+    return state_->threads;
+}
+
 uint64_t Reader::point_count() const {
     expect_open(state_.get());
     return static_cast<uint64_t>(std::max<int64_t>(state_->one_reader.point_count, 0));

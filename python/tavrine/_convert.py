@@ -137,7 +137,8 @@ convert.__doc__ = f"""Converts LAS and KVR files to text as the command line doe
         output: the file to write the output of the one input to, in the
             form it would have (not with output_dir); it must not exist
             unless `overwrite`.
-        threads: threads converting each file; None for every core.
+        threads: threads converting each file; None for the CPUs this process
+            may run on (its affinity mask, bounded by a CPU quota).
         recursive: a folder also stands for the files of its sub-folders.
         selection: a tavrine.Selection: only the points it keeps are
             written (see the command line's --class, --area, ...); None for

@@ -117,6 +117,13 @@ class Reader:
         """The path as it was given to open (str or bytes)."""
         return self._path
 
+    @property
+    def threads(self):
+        """The threads each read decodes on: those asked for, or for None the
+        CPUs this process may run on (its affinity mask, bounded by a CPU
+        quota)."""
+        return self._open().threads
+
     def read(self, start=0, count=None, fields=None, selection=None, to_crs=None, from_crs=None):
         """Reads points [start, start + count) into a structured array.
 
@@ -400,7 +407,8 @@ def open(path, threads=None, to_crs=None, from_crs=None):  # noqa: A001 - the mo
     Args:
         path: a str, bytes or os.PathLike, as for Python's own open (names
             that are no UTF-8 open under their bytes).
-        threads: threads decoding each read; None for every core.
+        threads: threads decoding each read; None for the CPUs this process may
+            run on (its affinity mask, bounded by a CPU quota).
         to_crs, from_crs: every read's x, y and z in another coordinate
             system, as for Reader.read.
 

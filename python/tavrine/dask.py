@@ -202,8 +202,8 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
             columns NAME_0, NAME_1 ...
         chunk_points: the points of a partition at the least, as for
             `partitions`.
-        threads: threads decoding each partition (None: every core of the
-            worker); dask runs partitions side by side.
+        threads: threads decoding each partition (None: every CPU the
+            worker may run on); dask runs partitions side by side.
         path_column: the name of a column to add that holds each point's
             file path (a categorical); None for none.
         selection: a tavrine.Selection: only the points it keeps, as the

@@ -18,6 +18,7 @@
 
 #include "las/byte_stream_in_memory.h"
 #include "lasread/point_unit_plan.h"
+#include "platform/usable_cpus.h"
 #include "tests/support/input_name_fate.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/temp_dir.h"
@@ -271,11 +272,11 @@ TEST(UnitReaderPool, ABatchReadsToItsLastBytes) {
     EXPECT_EQ(batch_bytes_end(open_ended), -1);
 }
 
-// The default thread count is every core, and a count asked for is kept.
+// The default thread count is every CPU this process may run on, and a
+// count asked for is kept.
 TEST(UnitReaderPool, ThreadsOrEveryCore) {
     EXPECT_EQ(threads_or_every_core(3), 3u);
-    const unsigned cores = std::thread::hardware_concurrency();
-    EXPECT_EQ(threads_or_every_core(0), cores == 0 ? 1u : cores);
+    EXPECT_EQ(threads_or_every_core(0), platform::usable_cpu_count());
 }
 
 }  // namespace

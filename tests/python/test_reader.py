@@ -1,6 +1,9 @@
 """The module's arrays against the command line's text for the same files."""
 import os
 import pathlib
+import shutil
+import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -132,6 +135,25 @@ def test_the_thread_count_changes_no_value(threads):
     path = largest_kvr()
     with tavrine.open(path, threads=1) as one, tavrine.open(path, threads=threads) as many:
         assert np.array_equal(one.read(), many.read())
+
+
+def first_allowed_cpus(count):
+    allowed = sorted(os.sched_getaffinity(0))
+    return ",".join(map(str, allowed[:count])) if len(allowed) >= count else None
+
+
+@pytest.mark.parametrize("cpus", [1, 2])
+def test_the_default_thread_count_is_the_cpus_the_process_may_run_on(cpus):
+    taskset = shutil.which("taskset")
+    if taskset is None:
+        pytest.skip("no taskset on this machine")
+    allowed = first_allowed_cpus(cpus)
+    if allowed is None:
+        pytest.skip(f"fewer than {cpus} CPUs allowed here")
+    code = "import sys, tavrine; r = tavrine.open(sys.argv[1]); print(r.threads, tavrine.open(sys.argv[1], threads=5).threads)"
+    done = subprocess.run([taskset, "-c", allowed, sys.executable, "-c", code, str(SAMPLE)],
+                          capture_output=True, text=True, check=True)
+    assert done.stdout.split() == [str(cpus), "5"]
 
 
 @pytest.mark.parametrize("path", fixture_inputs("damaged")[::7], ids=lambda p: p.parent.name)

@@ -48,7 +48,8 @@ struct ConvertOptions {
     // file stays without `overwrite`; never the input). Only with exactly
     // one input, and neither `output_dir` nor `output_stream`.
     std::optional<std::filesystem::path> output{};
-    // Threads converting each file, up to 4096; 0: every core. The output is
+    // Threads converting each file, up to 4096; 0: every CPU this process may
+    // run on (its affinity mask, bounded by a CPU quota). The output is
     // the same byte for byte whatever the count.
     unsigned threads = 0;
     // A folder input also stands for the files of its sub-folders.

@@ -29,8 +29,9 @@ struct PointRange {
 };
 
 struct ReadOptions {
-    // Threads decoding one read; 0: every core the machine offers. The values
-    // read are the same whatever the count.
+    // Threads decoding one read; 0: every CPU this process may run on (its
+    // affinity mask, bounded by a CPU quota). The values read are the same
+    // whatever the count.
     unsigned threads = 0;
     // Refuses anything but a regular file (a named pipe, a device, a
     // terminal) at once, never waiting on it: for a look at a file that must
@@ -94,6 +95,9 @@ public:
     // uncompressed record takes header().point_data_record_length bytes), or
     // reads in blocks, which end where the points end.
     uint64_t point_count() const;
+    // The threads each read may decode on: the count asked for, or for 0
+    // the CPUs this process may run on.
+    size_t threads() const;
     // The columns the file's points hold, in the order of Field.
     std::span<const FieldInfo> fields() const;
     bool has_field(Field field) const;
