@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "option_values_binding.h"
 #include "signal_watch.h"
 #include "tavrine/convert.h"
 #include "tavrine/input_list.h"
@@ -70,7 +71,7 @@ std::vector<tavrine::ConvertResult> convert_watching_signals(const std::vector<s
 // (input, output or None, ok, messages), the paths as bytes.
 py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, const std::string& precision,
                  std::optional<std::string> force, std::optional<py::bytes> output_dir, bool overwrite,
-                 std::optional<std::string> separator, unsigned threads, bool recursive,
+                 std::optional<std::string> separator, const py::int_& threads, bool recursive,
                  std::optional<std::string> line_end, bool stored_values, std::optional<py::bytes> output,
                  const std::vector<std::pair<std::string, std::string>>& selection,
                  std::optional<std::string> to_crs, std::optional<std::string> from_crs) {
@@ -84,7 +85,7 @@ py::list convert(const std::vector<py::bytes>& paths, const std::string& parse, 
                                     .separator = std::move(separator),
                                     .line_end = std::move(line_end),
                                     .stored_values = stored_values,
-                                    .threads = threads,
+                                    .threads = thread_count(threads),
                                     .recursive = recursive,
                                     .to_crs = std::move(to_crs),
                                     .from_crs = std::move(from_crs)};

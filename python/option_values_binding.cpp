@@ -44,6 +44,14 @@ py::list option_values(const std::string& option) {
 
 }  // namespace
 
+unsigned thread_count(const py::int_& threads) {
+    const py::int_ most(tavrine::kMostThreads);
+    if (threads < py::int_(0) || threads > most) {
+        throw py::value_error("--threads: " + tavrine::threads_refusal(py::str(static_cast<const py::handle&>(threads)).cast<std::string>()));
+    }
+    return threads.cast<unsigned>();
+}
+
 void bind_option_values(py::module_& module) {
     module.def("option_values", &option_values, py::arg("option"));
     module.def("option_value_refusal", &tavrine::option_value_refusal, py::arg("option"), py::arg("value"));

@@ -103,10 +103,10 @@ class PyReader {
 public:
     // `path` is the name's bytes; `shown` the path as the caller gave it,
     // which an OSError names.
-    PyReader(const py::bytes& path, const py::object& shown, unsigned threads, std::optional<std::string> to_crs,
+    PyReader(const py::bytes& path, const py::object& shown, const py::int_& threads, std::optional<std::string> to_crs,
              std::optional<std::string> from_crs)
         : reader_(open_reader(std::string(path), shown,
-                              tavrine::ReadOptions{.threads = threads, .to_crs = std::move(to_crs),
+                              tavrine::ReadOptions{.threads = thread_count(threads), .to_crs = std::move(to_crs),
                                                    .from_crs = std::move(from_crs)})) {}
 
     py::dict header() const { return header_dict(reader_.header()); }
@@ -279,9 +279,9 @@ PYBIND11_MODULE(_tavrine, m) {
     py::register_exception<tavrine::Error>(m, "Error", PyExc_RuntimeError);
 
     py::class_<PyReader>(m, "Reader")
-        .def(py::init<const py::bytes&, const py::object&, unsigned, std::optional<std::string>,
+        .def(py::init<const py::bytes&, const py::object&, const py::int_&, std::optional<std::string>,
                       std::optional<std::string>>(),
-             py::arg("path"), py::arg("shown"), py::arg("threads") = 0, py::arg("to_crs") = py::none(),
+             py::arg("path"), py::arg("shown"), py::arg("threads") = py::int_(0), py::arg("to_crs") = py::none(),
              py::arg("from_crs") = py::none())
         .def_property_readonly("header", &PyReader::header)
         .def_property_readonly("point_count", &PyReader::point_count)

@@ -407,8 +407,9 @@ def open(path, threads=None, to_crs=None, from_crs=None):  # noqa: A001 - the mo
     Args:
         path: a str, bytes or os.PathLike, as for Python's own open (names
             that are no UTF-8 open under their bytes).
-        threads: threads decoding each read; None for the CPUs this process may
-            run on (its affinity mask, bounded by a CPU quota).
+        threads: threads decoding each read, up to 4096 (ValueError beyond);
+            None for the CPUs this process may run on (its affinity mask,
+            bounded by a CPU quota).
         to_crs, from_crs: every read's x, y and z in another coordinate
             system, as for Reader.read.
 

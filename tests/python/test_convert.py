@@ -144,6 +144,9 @@ def test_an_existing_output_stays_unless_overwrite(tmp_path):
     ({"force": "xyz"}, "--force: xyz not in {pts,txt,csv}"),
     ({"separator": "pipe"}, "--separator: pipe not in {comma,tab,dot,period,colon,semicolon,hyphen,minus,space}"),
     ({"threads": 5000}, "--threads: Value 5000 not in range 1 to 4096"),
+    # Past what a C parameter holds: the same ValueError, not a conversion's TypeError.
+    ({"threads": -1}, "--threads: Value -1 not in range 1 to 4096"),
+    ({"threads": 2**40}, "--threads: Value 1099511627776 not in range 1 to 4096"),
 ])
 def test_refuses_what_the_command_line_refuses(tmp_path, kwargs, message):
     shutil.copyfile(SAMPLE, tmp_path / "sample.kvr")

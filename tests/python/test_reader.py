@@ -137,6 +137,12 @@ def test_the_thread_count_changes_no_value(threads):
         assert np.array_equal(one.read(), many.read())
 
 
+@pytest.mark.parametrize("threads", [-1, 5000, 2**64])
+def test_a_thread_count_out_of_range_is_refused_as_convert_refuses_it(threads):
+    with pytest.raises(ValueError, match=rf"^--threads: Value {threads} not in range 1 to 4096$"):
+        tavrine.open(SAMPLE, threads=threads)
+
+
 def first_allowed_cpus(count):
     allowed = sorted(os.sched_getaffinity(0))
     return ",".join(map(str, allowed[:count])) if len(allowed) >= count else None
