@@ -1,10 +1,14 @@
 #include "cli/help_text.h"
 
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavrine/option_values.h"
 #include "tavrine/app/program.h"
+#include "tavrine/printable_text.h"
 #include "tavrine/selection.h"
 #include "tavrine/app/top_view.h"
 
@@ -220,7 +224,24 @@ std::string help_text() {
     return text;
 }
 
-std::string option_values_text(std::string_view option) {
+namespace {
+
+// The options whose values --values lists, in the order its refusal names them.
+struct ListedOption {
+    std::string_view name;
+    std::span<const OptionValue> (*values)();
+};
+constexpr ListedOption kListedOptions[] = {
+    {"precision", precision_values},
+    {"force", form_values},
+    {"separator", separator_values},
+    {"line-end", line_end_values},
+    {"parse", parse_string_values},
+};
+
+}  // namespace
+
+std::optional<std::string> option_values_text(std::string_view option) {
     if (Selection::words(option).size() > 0) {
         std::string text;
         for (const std::string_view word : Selection::words(option)) {
@@ -229,18 +250,30 @@ std::string option_values_text(std::string_view option) {
         }
         return text;
     }
-    std::span<const OptionValue> values;
-    if (option == "precision") values = precision_values();
-    if (option == "force") values = form_values();
-    if (option == "separator") values = separator_values();
-    if (option == "line-end") values = line_end_values();
-    if (option == "parse") values = parse_string_values();
-    std::string text;
-    for (const OptionValue& value : values) {
-        text += value.name;
-        text += '\n';
+    for (const ListedOption& listed : kListedOptions) {
+        if (listed.name != option) continue;
+        std::string text;
+        for (const OptionValue& value : listed.values()) {
+            text += value.name;
+            text += '\n';
+        }
+        return text;
     }
-    return text;
+    return std::nullopt;
+}
+
+std::string option_values_refusal(std::string_view option) {
+    std::string message = "--values: no option named '" + printable_text(option) + "' has values to list (";
+    for (const ListedOption& listed : kListedOptions) {
+        if (listed.name != kListedOptions[0].name) message += ", ";
+        message += listed.name;
+    }
+    for (const std::string_view selection_option : Selection::options()) {
+        if (Selection::words(selection_option).empty()) continue;
+        message += ", ";
+        message += selection_option;
+    }
+    return message + ")";
 }
 
 }  // namespace tavrine

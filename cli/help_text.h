@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ std::string usage_text();
 std::string help_text();
 
 // The values `option` ("precision", "force", "separator", "parse") takes, one
-// per line, for the shell's completion and the manual page's check; empty
-// for an option without a list of values.
-std::string option_values_text(std::string_view option);
+// per line, for the shell's completion and the manual page's check; none
+// for an option without a list of values, which option_values_refusal says.
+std::optional<std::string> option_values_text(std::string_view option);
+std::string option_values_refusal(std::string_view option);
 
 }  // namespace tavrine

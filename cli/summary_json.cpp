@@ -1,5 +1,6 @@
 #include "cli/summary_json.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ nlohmann::ordered_json crs_object(const std::optional<CoordinateSystemSummary>& 
     return object;
 }
 
+// JSON has no NaN or infinity, and null would not say which a damaged header
+// holds: those are written as the strings "nan", "inf" and "-inf".
+nlohmann::ordered_json number(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return value;
+}
+
 nlohmann::ordered_json summary_object(const HeaderSummary& s) {
     return {
         {"version_major", s.version_major},
@@ -39,18 +48,18 @@ nlohmann::ordered_json summary_object(const HeaderSummary& s) {
         {"point_data_format", s.point_data_format},
         {"point_data_record_length", s.point_data_record_length},
         {"number_of_point_records", s.number_of_point_records},
-        {"x_scale_factor", s.x_scale_factor},
-        {"y_scale_factor", s.y_scale_factor},
-        {"z_scale_factor", s.z_scale_factor},
-        {"x_offset", s.x_offset},
-        {"y_offset", s.y_offset},
-        {"z_offset", s.z_offset},
-        {"min_x", s.min_x},
-        {"min_y", s.min_y},
-        {"min_z", s.min_z},
-        {"max_x", s.max_x},
-        {"max_y", s.max_y},
-        {"max_z", s.max_z},
+        {"x_scale_factor", number(s.x_scale_factor)},
+        {"y_scale_factor", number(s.y_scale_factor)},
+        {"z_scale_factor", number(s.z_scale_factor)},
+        {"x_offset", number(s.x_offset)},
+        {"y_offset", number(s.y_offset)},
+        {"z_offset", number(s.z_offset)},
+        {"min_x", number(s.min_x)},
+        {"min_y", number(s.min_y)},
+        {"min_z", number(s.min_z)},
+        {"max_x", number(s.max_x)},
+        {"max_y", number(s.max_y)},
+        {"max_z", number(s.max_z)},
         {"crs", crs_object(s.crs)},
     };
 }

@@ -415,8 +415,11 @@ RunSummary run_conversion(const ConversionOptions& options, PathList& list, Stat
     const auto start = std::chrono::steady_clock::now();
     RunSummary summary;
     list.reset_walk();
-    if (!list.current_path()) return summary;
-    summary.files = list.count();
+    // Inputs refused before the run fail as files that cannot be opened do,
+    // so that the closing line adds up to the status.
+    summary.files = list.count() + list.refused();
+    summary.failed = list.refused();
+    if (summary.files == 0) return summary;
 
     FileMessages said(status, messages_of(options));
     ConversionOptions file_options = options;

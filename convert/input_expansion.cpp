@@ -59,7 +59,8 @@ bool InputExpansion::add(std::string_view path) {
 }
 
 bool InputExpansion::add_list(std::FILE* list, std::string_view shown, ListSeparator separator) {
-    return read_list_entries(list, shown, separator, [this](std::string_view path) { return add(path); });
+    return read_list_entries(
+        list, shown, separator, [this](std::string_view path) { return add(path); }, [this] { ++refused_; });
 }
 
 bool InputExpansion::add_folder(const std::string& prefix, const std::string& shown, size_t output_name_start,
@@ -69,6 +70,7 @@ bool InputExpansion::add_folder(const std::string& prefix, const std::string& sh
     // would be missing from the batch without a word.
     if (const int error = platform::list_folder(platform::path_from_utf8(prefix), entries); error != 0) {
         std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(shown).c_str(), std::strerror(error));
+        ++refused_;
         return false;
     }
     std::erase_if(entries, [this](const platform::FolderName& entry) {
@@ -85,6 +87,7 @@ bool InputExpansion::add_folder(const std::string& prefix, const std::string& sh
         if (entry.error != 0 && recursive_ && !has_input_extension(entry.name)) {
             std::fprintf(stderr, "ERROR: cannot read folder '%s': %s\n", printable(prefix + entry.name).c_str(),
                          std::strerror(entry.error));
+            ++refused_;
             all_read = false;
         } else if (!entry.is_folder) {
             add_file(prefix + entry.name, output_name_start, true);

@@ -49,6 +49,10 @@ public:
     bool add_list(std::FILE* list, std::string_view shown, ListSeparator separator = ListSeparator::line);
 
     const std::vector<InputFile>& files() const { return files_; }
+    // The paths named that gave no file to list: a folder (or one below it)
+    // that could not be read, a list's entry refused as no path. The run
+    // counts each as a file that failed, as the status does.
+    size_t refused() const { return refused_; }
 
 private:
     // `prefix` is the folder's path as named, ending in a separator (or in
@@ -65,6 +69,7 @@ private:
     // path names a file, else by the path itself.
     std::set<FileIdentity> identities_;
     std::unordered_set<std::string> listed_;
+    size_t refused_ = 0;
 };
 
 // True when `name` ends in .las or .kvr, in any letter case.

@@ -37,8 +37,9 @@ struct Entry {
 
 class ListReading {
 public:
-    ListReading(std::string_view shown, ListSeparator separator, const std::function<bool(std::string_view)>& add)
-        : shown_(printable(shown)), separator_(separator), add_(add) {}
+    ListReading(std::string_view shown, ListSeparator separator, const std::function<bool(std::string_view)>& add,
+                const std::function<void()>& refused)
+        : shown_(printable(shown)), separator_(separator), add_(add), refused_(refused) {}
 
     // Takes a block of the list; the entries it ends are handed on.
     void take(const char* data, size_t size) {
@@ -78,12 +79,14 @@ private:
             std::fprintf(stderr, "ERROR: %s %zu of the list '%s' is longer than any path (over %zu bytes)\n", noun(),
                          number_, shown_.c_str(), kLongestListEntry);
             whole_ = false;
+            if (refused_) refused_();
         } else if (entry.holds_nul) {
             std::fprintf(stderr,
                          "ERROR: %s %zu of the list '%s' holds a NUL byte, which no path holds: '%s' "
                          "(a list of names ended by NUL bytes needs --null)\n",
                          noun(), number_, shown_.c_str(), printable(entry.text).c_str());
             whole_ = false;
+            if (refused_) refused_();
         } else if (!entry.text.empty()) {
             whole_ = add_(entry.text) && whole_;
         }
@@ -94,6 +97,7 @@ private:
     std::string shown_;
     ListSeparator separator_;
     const std::function<bool(std::string_view)>& add_;
+    const std::function<void()>& refused_;
     Entry entry_;
     size_t number_ = 0;  // of the entries finished, empty ones included
     bool whole_ = true;
@@ -102,8 +106,8 @@ private:
 }  // namespace
 
 bool read_list_entries(std::FILE* list, std::string_view shown, ListSeparator separator,
-                       const std::function<bool(std::string_view)>& add) {
-    ListReading reading(shown, separator, add);
+                       const std::function<bool(std::string_view)>& add, const std::function<void()>& refused) {
+    ListReading reading(shown, separator, add, refused);
     // A list of NUL-ended names is bytes as `find -print0` wrote them; only
     // a list of lines may come from an editor in another encoding.
     ListDecoder decoder;

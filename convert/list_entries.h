@@ -24,8 +24,11 @@ inline constexpr size_t kLongestListEntry = size_t{128} << 10;
 // holds one, and one cut at it would name another file), an entry longer
 // than kLongestListEntry, and a read error, after which the rest of the list
 // is lost. False when any of these happened or `add` answered false: the
-// list was not taken whole.
+// list was not taken whole. `refused`, when set, hears of each entry
+// refused as no path (the NUL byte, the length), which the run counts as a
+// file that failed.
 bool read_list_entries(std::FILE* list, std::string_view shown, ListSeparator separator,
-                       const std::function<bool(std::string_view)>& add);
+                       const std::function<bool(std::string_view)>& add,
+                       const std::function<void()>& refused = {});
 
 }  // namespace tavrine

@@ -93,6 +93,7 @@ void PathList::clear() {
     }
     listed_.clear();
     count_ = 0;
+    refused_ = 0;
     has_marks_ = false;
 }
 

@@ -24,6 +24,11 @@ public:
     void compact();
     void clear();
     int32_t count() const { return count_; }
+    // Inputs named that gave no path to list (a folder that could not be
+    // read, a list's entry that names no path): the run counts each as a
+    // file that failed.
+    void add_refused(int32_t inputs) { refused_ += inputs; }
+    int32_t refused() const { return refused_; }
     int32_t capacity() const { return capacity_; }
     std::optional<std::string_view> get_path(int32_t index) const;
     // The part of entry `index`'s path where its file name begins.
@@ -53,6 +58,7 @@ private:
     int32_t capacity_ = 0;
     bool has_marks_ = false;
     int32_t walk_position_ = 0;
+    int32_t refused_ = 0;
 };
 
 }  // namespace tavrine

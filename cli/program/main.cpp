@@ -380,10 +380,13 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     }
 #endif
     if (!command.values_of.empty()) {
-        const std::string values = option_values_text(command.values_of);
-        std::fwrite(values.data(), 1, values.size(), stdout);
-        if (!standard_output_written(command)) return kExitFailed;
-        return values.empty() ? kExitUsage : kExitConverted;
+        const std::optional<std::string> values = option_values_text(command.values_of);
+        if (!values) {
+            std::fprintf(stderr, "tavrine: %s\n", option_values_refusal(command.values_of).c_str());
+            return kExitUsage;
+        }
+        std::fwrite(values->data(), 1, values->size(), stdout);
+        return standard_output_written(command) ? kExitConverted : kExitFailed;
     }
     if (command.files.empty() && command.files_from.empty()) {
         std::fprintf(stderr, "tavrine: FILE is required\n%s", usage.c_str());

@@ -58,6 +58,10 @@ std::optional<std::string> inputs_refusal(const InputList& inputs, const Convert
     if (options.output && inputs.size() != 1) {
         return "--output needs exactly one input file, not " + std::to_string(inputs.size());
     }
+    // One stream holds the text of one file; several would run together in it.
+    if (options.output_stream != nullptr && inputs.size() != 1) {
+        return "--stdout needs exactly one input file, not " + std::to_string(inputs.size());
+    }
     for (size_t i = 0; i < inputs.size(); ++i) {
         if (inputs.path(i) == kStandardInputPath && !options.output && options.output_stream == nullptr) {
             return "- (standard input) needs --stdout or --output FILE";

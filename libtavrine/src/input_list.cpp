@@ -72,11 +72,14 @@ struct InputFinder::State {
             const InputFile& file = found[taken];
             InputListAccess::paths(list).add(file.path, file.output_name_start, file.found_in_folder);
         }
+        InputListAccess::paths(list).add_refused(static_cast<int32_t>(expansion.refused() - refused_taken));
+        refused_taken = expansion.refused();
     }
 
     InputList& list;
     InputExpansion expansion;
     size_t taken = 0;  // files of the expansion already in the list
+    size_t refused_taken = 0;  // refused inputs of the expansion already counted in it
 };
 
 InputFinder::InputFinder(InputList& list, bool recursive) : state_(std::make_unique<State>(list, recursive)) {}

@@ -89,9 +89,18 @@ std::string utf16(std::string_view text, bool little_endian) {
     return bytes;
 }
 
+// The last line of standard error, its time as "T".
+std::string closing_line_of(const std::string& err) {
+    const std::string text = without_time(err);
+    const size_t end = text.ends_with('\n') ? text.size() - 1 : text.size();
+    const size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
 // A list names its files by lines or, with --null, by NUL-ended entries. An
 // entry that cannot be a path, and a list that breaks off, fail the batch
-// with a message; the other entries are converted.
+// with a message, and the closing line counts the entry as a file that
+// failed; the other entries are converted.
 TEST(ListEntries, EachEntryIsConvertedOrRefusedWithItsReason) {
     struct Case {
         const char* name;
@@ -100,33 +109,46 @@ TEST(ListEntries, EachEntryIsConvertedOrRefusedWithItsReason) {
         std::vector<std::string> outputs;  // besides the inputs
         int exit_status;
         std::string message;  // a line of standard error
+        std::string closing;  // the last line, its time as "T"
     };
     const std::string too_long(200'000, 'x');
+    const std::string all_converted = "took T secs.";
+    const std::string one_refused = "1 of 2 files converted, 1 failed - took T secs.";
     const Case cases[] = {
-        {"lines", "a.las\nb.las\n", {}, {"a.txt", "b.txt"}, 0, ""},
+        {"lines", "a.las\nb.las\n", {}, {"a.txt", "b.txt"}, 0, "", all_converted},
         {"a NUL inside a line names no file",
          std::string("a.las\0b.las\nc.las\n", 18),
          {},
          {"c.txt"},
          1,
          "ERROR: line 1 of the list 'standard input' holds a NUL byte, which no path holds: 'a.las\\x00b.las' "
-         "(a list of names ended by NUL bytes needs --null)\n"},
-        {"NUL-ended entries with --null", std::string("a.las\0b.las\0", 12), {"--null"}, {"a.txt", "b.txt"}, 0, ""},
-        {"-0 is --null", std::string("a.las\0\0c.las", 12), {"-0"}, {"a.txt", "c.txt"}, 0, ""},
+         "(a list of names ended by NUL bytes needs --null)\n",
+         one_refused},
+        {"nothing but a NUL inside a line",
+         std::string("a.las\0b.las\n", 12),
+         {},
+         {},
+         1,
+         "(a list of names ended by NUL bytes needs --null)\n",
+         "0 of 1 file converted, 1 failed - took T secs."},
+        {"NUL-ended entries with --null", std::string("a.las\0b.las\0", 12), {"--null"}, {"a.txt", "b.txt"}, 0, "",
+         all_converted},
+        {"-0 is --null", std::string("a.las\0\0c.las", 12), {"-0"}, {"a.txt", "c.txt"}, 0, "", all_converted},
         {"a line break inside a NUL-ended name",
          std::string("new\nline.las\0", 13),
          {"--null"},
          {"new\nline.txt"},
          0,
-         ""},
+         "",
+         all_converted},
         {"a UTF-8 mark is no part of the first name", "\xEF\xBB\xBF" "a.las\r\nb.las\r\n", {}, {"a.txt", "b.txt"}, 0,
-         ""},
-        {"UTF-16LE after its mark", "\xFF\xFE" + utf16("a.las\r\nb.las\r\n", true), {}, {"a.txt", "b.txt"}, 0, ""},
-        {"UTF-16LE without a mark", utf16("a.las\nc.las", true), {}, {"a.txt", "c.txt"}, 0, ""},
-        {"UTF-16BE after its mark", "\xFE\xFF" + utf16("b.las\r\nc.las\r\n", false), {}, {"b.txt", "c.txt"}, 0, ""},
-        {"UTF-16BE without a mark", utf16("c.las\r\na.las\r\n", false), {}, {"a.txt", "c.txt"}, 0, ""},
+         "", all_converted},
+        {"UTF-16LE after its mark", "\xFF\xFE" + utf16("a.las\r\nb.las\r\n", true), {}, {"a.txt", "b.txt"}, 0, "", all_converted},
+        {"UTF-16LE without a mark", utf16("a.las\nc.las", true), {}, {"a.txt", "c.txt"}, 0, "", all_converted},
+        {"UTF-16BE after its mark", "\xFE\xFF" + utf16("b.las\r\nc.las\r\n", false), {}, {"b.txt", "c.txt"}, 0, "", all_converted},
+        {"UTF-16BE without a mark", utf16("c.las\r\na.las\r\n", false), {}, {"a.txt", "c.txt"}, 0, "", all_converted},
         {"a line longer than any path", too_long + "\nb.las\n", {}, {"b.txt"}, 1,
-         "ERROR: line 1 of the list 'standard input' is longer than any path (over 131072 bytes)\n"},
+         "ERROR: line 1 of the list 'standard input' is longer than any path (over 131072 bytes)\n", one_refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +167,7 @@ TEST(ListEntries, EachEntryIsConvertedOrRefusedWithItsReason) {
         if (!c.message.empty()) {
             EXPECT_TRUE(contains(run.err, c.message)) << run.err;
         }
+        EXPECT_EQ(closing_line_of(run.err), c.closing) << run.err;
         std::vector<std::string> expected = {"a.las", "b.las", "c.las", "new\nline.las"};
         expected.insert(expected.end(), c.outputs.begin(), c.outputs.end());
         std::sort(expected.begin(), expected.end());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,37 @@ TEST(SummaryJson, LargeCountsStayExactIntegers) {
     ASSERT_TRUE(ok);
     EXPECT_NE(line.find("\"number_of_point_records\":9007199254740993,"), std::string::npos) << line;
     EXPECT_EQ(json::parse(line).at("number_of_point_records").get<uint64_t>(), (uint64_t{1} << 53) + 1);
+}
+
+// A header's doubles that JSON cannot write as numbers are named, not
+// written as null, which would not say which of them the header holds.
+TEST(SummaryJson, NotANumberAndInfinitiesAreNamedAsStrings) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    LasFileBuilder builder = header_sample(2, 0);
+    LasBuilderHeader& h = builder.header;
+    h.x_scale_factor = nan;
+    h.y_scale_factor = inf;
+    h.z_scale_factor = -inf;
+    h.x_offset = -nan;
+    h.max_z = inf;
+    h.min_y = -inf;
+    TempDir dir;
+    const std::string path = dir.file("in.las");
+    ASSERT_TRUE(builder.write(path));
+    StderrCapture messages;
+    bool ok = false;
+    const json j = json::parse(summary_json_line(path, false, ok));
+    ASSERT_TRUE(ok);
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"x_scale_factor", "nan"}, {"y_scale_factor", "inf"}, {"z_scale_factor", "-inf"},
+        {"x_offset", "nan"},       {"max_z", "inf"},          {"min_y", "-inf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(j.at(c.name), c.text) << c.name;
+    EXPECT_EQ(j.at("y_offset").get<double>(), 4000000.25);  // finite numbers stay numbers
 }
 
 // The error says what failed: the system's reason where the file did not

@@ -225,7 +225,10 @@ std::string message_for_unreadable(const std::string& named) {
         constexpr uid_t kUnusedUser = 47017;
         if (::geteuid() == 0 && (::setgid(kUnusedUser) != 0 || ::setuid(kUnusedUser) != 0)) ::_exit(3);
         InputExpansion expansion(true);
-        ::_exit(expansion.add(named) ? 0 : 1);
+        // The folder counts once as an input refused, for the run to count
+        // it as a file that failed.
+        const bool read = expansion.add(named);
+        ::_exit(!read && expansion.refused() == 1 ? 1 : 0);
     }
     ::close(ends[1]);
     std::string text;

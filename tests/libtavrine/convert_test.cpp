@@ -291,6 +291,8 @@ TEST(Convert, RefusesWhatTheCommandLineRefusesBeforeWriting) {
          "--separator: pipe not in {comma,tab,dot,period,colon,semicolon,hyphen,minus,space}"},
         {{.threads = 4097}, "--threads: Value 4097 not in range 1 to 4096"},
         {{.output_dir = fs::path()}, "--output-dir: the folder name is empty"},
+        // One stream cannot tell where one file's text ends and the next begins.
+        {{.output_stream = stdout}, "--stdout needs exactly one input file, not 3"},
     };
     for (const RefusedCase& c : cases) {
         try {

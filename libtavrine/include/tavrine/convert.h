@@ -69,7 +69,8 @@ struct ConvertOptions {
     Selection selection{};
     // Borrowed, open for the whole conversion. Set: the text of its one
     // input goes there, in the form its file would have (the command line's
-    // --stdout), and no output file is named, checked or made.
+    // --stdout), and no output file is named, checked or made. Other than
+    // one input is refused, as --stdout refuses it.
     std::FILE* output_stream = nullptr;
 };
 
@@ -156,7 +157,8 @@ inline constexpr std::string_view kStandardInputPath = "-";
 
 // Why the inputs cannot go with the options, as the command line refuses
 // them before converting anything: "--output needs exactly one input file,
-// not 2", "- (standard input) needs --stdout or --output FILE". None when
+// not 2", "--stdout needs exactly one input file, not 2" (an output
+// stream), "- (standard input) needs --stdout or --output FILE". None when
 // they can. (A list holds a path once: the command line counts a second
 // "-" itself.)
 TAVRINE_API std::optional<std::string> inputs_refusal(const InputList& inputs, const ConvertOptions& options);
@@ -191,8 +193,9 @@ TAVRINE_API ConvertReport convert(const InputList& inputs, const ConvertOptions&
 // others, its line on standard error.
 //
 // Throws std::invalid_argument, with the command line's message, for an
-// option value it refuses ("--precision: km not in {...}") and for two
-// inputs that would have one output name in the output folder, and for an
+// option value it refuses ("--precision: km not in {...}"), for two
+// inputs that would have one output name in the output folder, for an
+// output stream with other than one input file, and for an
 // input or output folder whose path holds a NUL byte, before anything is
 // converted; std::filesystem::filesystem_error when the output
 // folder cannot be made. A file's own failure never throws: its result says it.
