@@ -382,7 +382,7 @@ int run(const std::vector<std::string>& arguments, program::ClosedStandardStream
     if (!command.values_of.empty()) {
         const std::optional<std::string> values = option_values_text(command.values_of);
         if (!values) {
-            std::fprintf(stderr, "tavrine: %s\n", option_values_refusal(command.values_of).c_str());
+            std::fprintf(stderr, "tavrine: %s\n%s", option_values_refusal(command.values_of).c_str(), usage.c_str());
             return kExitUsage;
         }
         std::fwrite(values->data(), 1, values->size(), stdout);
