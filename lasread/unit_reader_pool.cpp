@@ -87,7 +87,8 @@ UnitPass read_pass_in_any_order(std::span<const PointUnit> units, size_t first, 
             if (halted.load(std::memory_order_relaxed) || stop.stop_requested()) return;
             const size_t b = next.fetch_add(1, std::memory_order_relaxed);
             if (b >= batches || batch_starts[b] > first_failed.load(std::memory_order_relaxed)) return;
-            reader.read_ahead_to(batch_bytes_end(units.subspan(batch_starts[b], batch_starts[b + 1] - batch_starts[b])));
+            const size_t batch_size = batch_starts[b + 1] - batch_starts[b];
+            reader.read_ahead_to(batch_bytes_end(units.subspan(batch_starts[b], batch_size)));
             for (size_t u = batch_starts[b]; u < batch_starts[b + 1]; ++u) {
                 if (u > first_failed.load(std::memory_order_relaxed) || halted.load(std::memory_order_relaxed) ||
                     stop.stop_requested())

@@ -192,9 +192,11 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"--info", "--overwrite", "in.las"}, nullptr},
         {{"--json", "in.las"}, "tavrine: --json requires --info\n"},
         {{"--values", "bogus"},
-         "tavrine: --values: no option named 'bogus' has values to list (precision, force, separator, parse)\n"},
+         "tavrine: --values: no option named 'bogus' has values to list "
+         "(precision, force, separator, parse, return, drop-flag, area)\n"},
         {{"--values", "threads", "in.las"},
-         "tavrine: --values: no option named 'threads' has values to list (precision, force, separator, parse)\n"},
+         "tavrine: --values: no option named 'threads' has values to list "
+         "(precision, force, separator, parse, return, drop-flag, area)\n"},
         {{"in.las", "--parse"}, nullptr},
         {{"--recursive", "--files-from"}, nullptr},
         {{"--stdout", "--output-dir", "out", "in.las"}, "tavrine: --output-dir excludes --stdout\n"},
