@@ -177,16 +177,44 @@ def _read_rows(part, threads, selection=None, to_crs=None):
         return np.stack([points["x"], points["y"], points["z"]], axis=1)
 
 
+def _field_types(path):
+    """The type and shape of each field of a file's whole read."""
+    with _open(path, threads=1) as reader:
+        return {name: reader.dtype.fields[name][0] for name in reader.dtype.names}
+
+
+def _shown_type(dtype):
+    return str(dtype.base) + (f" of shape {dtype.shape}" if dtype.shape else "")
+
+
 def _common_fields(files, fields):
-    """`fields`, or the fields every file's whole read has, in the first file's order."""
-    if fields is not None:
-        return list(fields)
-    common = None
-    for path in files:
-        with _open(path, threads=1) as reader:
+    """`fields`, or the fields every file's whole read has, in the first
+    file's order; each of one type and shape in every file that has it.
+
+    An extra attribute is the file's own: two tiles may give one name two
+    types or shapes. The frame's columns take the first tile's, so another
+    tile's values would come out as NaN, or missing: refused here, before any
+    partition is read."""
+    types = {path: _field_types(path) for path in files}
+    if fields is None:
+        common = None
+        for path in files:
             # A field of raw bytes makes no column.
-            names = [n for n in reader.dtype.names if n != "extra_bytes"]
-        common = names if common is None else [n for n in common if n in names]
+            names = [n for n in types[path] if n != "extra_bytes"]
+            common = names if common is None else [n for n in common if n in names]
+    else:
+        common = list(fields)
+    for name in common:
+        first = None
+        for path in files:
+            dtype = types[path].get(name)
+            if dtype is None:
+                continue
+            if first is None:
+                first = (path, dtype)
+            elif dtype != first[1]:
+                raise ValueError(f"the attribute {name!r} is {_shown_type(first[1])} in {first[0]!r} but "
+                                 f"{_shown_type(dtype)} in {path!r}: the tiles of one frame must agree on it")
     return common
 
 
@@ -221,7 +249,8 @@ def read(paths_or_glob, fields=None, chunk_points=2_000_000, threads=1, path_col
     Raises:
         ImportError: dask or pandas is missing.
         What `partitions` raises; ValueError for a field the first file
-        lacks. When computed: what Reader.read raises in a worker (an
+        lacks, and for a field that two tiles give another type or shape
+        (an extra attribute of one name), naming the tiles. When computed: what Reader.read raises in a worker (an
         IncompleteFileError for a tile whose points end early).
     """
     import dask.dataframe as dd

@@ -130,3 +130,44 @@ def test_a_selection_leaves_out_tiles_outside_its_areas_and_keeps_the_readers_po
         assert rows.tolist() == np.stack([expected["x"], expected["y"], expected["z"]], axis=1).tolist()
     far = tavrine.Selection(areas=("rect", 5000, 5000, 6000, 6000))
     assert tavrine.dask.partitions(paths, selection=far) == []
+
+
+def tile_with_attribute(path, data_type, count=50, name=b"height"):
+    """A LAS file of `count` points, each with one extra attribute `name` of
+    `data_type` (1 uint8, 10 double, 21 three uint8 ...), zero for every point."""
+    import struct
+    from las_bytes import HEADER_SIZE, header, records, vlr
+    sizes = {1: 1, 3: 2, 10: 8, 21: 3}
+    descriptor = struct.pack("<2sBB32s4s24s24s24s24s24s32s", bytes(2), data_type, 0, name, bytes(4), bytes(24),
+                             bytes(24), bytes(24), bytes(24), bytes(24), bytes(32))
+    blob = vlr(b"LASF_Spec", 4, descriptor)
+    head = bytearray(header(count))
+    head[96:100] = (HEADER_SIZE + len(blob)).to_bytes(4, "little")  # offset to the points
+    head[100:104] = (1).to_bytes(4, "little")                        # number of records
+    head[105:107] = (20 + sizes[data_type]).to_bytes(2, "little")     # record length
+    plain = np.frombuffer(records(count), np.uint8).reshape(count, 20)
+    points = np.concatenate([plain, np.zeros((count, sizes[data_type]), np.uint8)], axis=1)
+    path.write_bytes(bytes(head) + blob + points.tobytes())
+    return str(path)
+
+
+@pytest.mark.parametrize("types, fields", [
+    ((1, 10), None),         # uint8 beside double
+    ((1, 1, 3), None),       # the third tile differs
+    ((1, 21), None),         # one value beside three
+    ((10, 21), ["x", "height"]),
+])
+def test_an_attribute_of_one_name_and_two_types_is_refused_naming_the_tiles(tmp_path, types, fields):
+    paths = [tile_with_attribute(tmp_path / f"t{k}.las", t) for k, t in enumerate(types)]
+    with pytest.raises(ValueError) as raised:
+        tavrine.dask.read(paths, fields=fields)
+    message = str(raised.value)
+    assert "'height'" in message
+    assert repr(paths[0]) in message and repr(paths[-1]) in message
+
+
+def test_an_attribute_of_one_type_in_every_tile_reads_every_tiles_values(tmp_path):
+    paths = [tile_with_attribute(tmp_path / f"t{k}.las", 3) for k in range(3)]
+    frame = tavrine.dask.read(paths).compute(scheduler="synchronous")
+    assert len(frame) == 150
+    assert frame["height"].notna().all()
