@@ -193,10 +193,10 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"--json", "in.las"}, "tavrine: --json requires --info\n"},
         {{"--values", "bogus"},
          "tavrine: --values: no option named 'bogus' has values to list "
-         "(precision, force, separator, parse, return, drop-flag, area)\n"},
+         "(precision, force, separator, line-end, parse, return, drop-flag, area)\n"},
         {{"--values", "threads", "in.las"},
          "tavrine: --values: no option named 'threads' has values to list "
-         "(precision, force, separator, parse, return, drop-flag, area)\n"},
+         "(precision, force, separator, line-end, parse, return, drop-flag, area)\n"},
         {{"in.las", "--parse"}, nullptr},
         {{"--recursive", "--files-from"}, nullptr},
         {{"--stdout", "--output-dir", "out", "in.las"}, "tavrine: --output-dir excludes --stdout\n"},
