@@ -15,6 +15,7 @@
 #include "tavrine/app/coordinate_system_line.h"
 #include "tavrine/app/line_names.h"
 #include "tavrine/app/option_help.h"
+#include "tavrine/app/run_button.h"
 #include "tavrine/option_values.h"
 #include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
@@ -521,17 +522,12 @@ void MainDialog::on_clear_clicked() {
 
 // The same button starts a run and, while one is on, cancels it.
 void MainDialog::on_unzip_clicked() {
-    if (run_) {
-        cancel_run();
-        return;
-    }
-    try {
-        start_run();
-    } catch (const std::exception& error) {
-        run_.reset();
-        show_running(false);
-        show_status("ERROR: " + printable_text(error.what()));
-    }
+    press_run_button(run_ != nullptr, [this] { cancel_run(); }, [this] { start_run(); },
+                     [this](const std::string& line) {
+                         run_.reset();
+                         show_running(false);
+                         show_status(line);
+                     });
 }
 
 // Escape stops a run; with none on, it closes the window.
@@ -583,10 +579,8 @@ void MainDialog::cancel_run() {
 }
 
 void MainDialog::take_run_report() {
-    if (!run_) return;
-    const BackgroundConversion::Report report = run_->take();
-    show_report(report);
-    if (report.finished) end_run();
+    if (run_ && run_->take_and_show([this](const BackgroundConversion::Report& report) { show_report(report); }))
+        end_run();
 }
 
 void MainDialog::show_report(const BackgroundConversion::Report& report) {

@@ -69,6 +69,12 @@ void BackgroundConversion::cancel() {
 
 BackgroundConversion::Report BackgroundConversion::take() { return state_->mailbox.take(); }
 
+bool BackgroundConversion::take_and_show(const std::function<void(const Report& report)>& show) {
+    const Report report = take();
+    show(report);
+    return report.finished;
+}
+
 void BackgroundConversion::wait() {
     State& s = *state_;
     if (!s.thread.joinable()) return;

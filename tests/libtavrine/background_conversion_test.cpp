@@ -89,6 +89,24 @@ TEST(BackgroundConversion, ReportsTheRunAndEndsItsThread) {
     EXPECT_TRUE(fs::exists(dir.path() / "out" / "a.pts"));
 }
 
+// A window's notice: the report goes to what shows it, and the answer says
+// whether it was the run's last, once the run's thread has ended.
+TEST(BackgroundConversion, TakeAndShowSaysWhenTheReportWasTheLast) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    InputList list;
+    list.add((dir.path() / "missing.las").string());
+    BackgroundConversion run(list, {.output_dir = dir.path() / "out"}, [] {});
+    run.wait();
+    std::vector<std::string> shown;
+    EXPECT_TRUE(run.take_and_show([&](const BackgroundConversion::Report& report) {
+        ASSERT_FALSE(report.texts.empty());
+        shown.push_back(report.texts.back());
+    }));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("0 of 1 file converted, 1 failed")) << shown[0];
+}
+
 // The run is held inside its first file until the cancel has been asked
 // for: the file in progress then ends without an output, whatever the
 // threads' timing.

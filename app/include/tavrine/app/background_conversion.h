@@ -43,6 +43,9 @@ public:
     // cancelled after N of M files." and finishes.
     void cancel();
     Report take();
+    // What a window does on each notice: takes the report and hands it to
+    // `show`; true when it was the run's last (the run is then to be ended).
+    bool take_and_show(const std::function<void(const Report& report)>& show);
     // Waits for the conversion's thread to end: at once after a finished
     // report, within a batch of points after cancel().
     void wait();
