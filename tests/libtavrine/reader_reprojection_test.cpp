@@ -82,8 +82,8 @@ TEST(ReaderReprojection, RefusesWhatItCannotTransform) {
     if (!coordinate_systems_available()) GTEST_SKIP() << "no coordinate library in this build";
     test::TempDir dir;
     const std::string none = survey(dir, false);
-    EXPECT_THROW(Reader::open(none, {.to_crs = "EPSG:4326"}), Error);
-    EXPECT_THROW(Reader::open(none, {.from_crs = "EPSG:32633"}), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(Reader::open(none, {.to_crs = "EPSG:4326"})), Error);
+    EXPECT_THROW(static_cast<void>(Reader::open(none, {.from_crs = "EPSG:32633"})), std::invalid_argument);
     Reader reader = Reader::open(none, {.to_crs = "EPSG:4326", .from_crs = "EPSG:32633"});
     std::vector<double> x(10);
     EXPECT_THROW(reader.read(0, 10, {.x = x}), std::invalid_argument);
