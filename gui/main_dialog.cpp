@@ -38,6 +38,7 @@
 #include "tavrine/app/line_names.h"
 #include "tavrine/app/option_help.h"
 #include "tavrine/app/run_button.h"
+#include "tavrine/app/selection_fields.h"
 #include "tavrine/option_values.h"
 #include "tavrine/printable_text.h"
 #include "tavrine/app/progress_rate.h"
@@ -248,6 +249,27 @@ void MainDialog::build_controls() {
         precision_group_.addButton(&radio, choice.id);
     }
 
+    classes_label_.setText(QStringLiteral("keep classes"));
+    name(classes_label_, 0, "classes_label");
+    classes_.setPlaceholderText(QStringLiteral("all, or 2,6 or 1,3-5"));
+    classes_.setToolTip(QStringLiteral("The classes of the points to keep: numbers and ranges, as 1,3-5,9"));
+    name(classes_, kKeepClasses, "keep_classes");
+    classes_label_.setBuddy(&classes_);
+    returns_label_.setText(QStringLiteral("returns"));
+    name(returns_label_, 0, "returns_label");
+    for (const ReturnsChoice& choice : returns_choices()) {
+        returns_.addItem(QString::fromLatin1(choice.label.data(), static_cast<qsizetype>(choice.label.size())),
+                         QString::fromLatin1(choice.value.data(), static_cast<qsizetype>(choice.value.size())));
+    }
+    name(returns_, kReturns, "returns");
+    returns_label_.setBuddy(&returns_);
+    every_label_.setText(QStringLiteral("every Nth point"));
+    name(every_label_, 0, "every_label");
+    every_.setPlaceholderText(QStringLiteral("all"));
+    every_.setToolTip(QStringLiteral("Keeps the first point and every Nth after it"));
+    name(every_, kEvery, "every");
+    every_label_.setBuddy(&every_);
+
     info_box_.setReadOnly(true);
     // A summary longer or wider than the box scrolls.
     info_box_.setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -342,6 +364,13 @@ void MainDialog::lay_out() {
     options->addSpacing(fontMetrics().height() / 2);
     options->addWidget(&precision_label_);
     for (QRadioButton& radio : precision_radios_) options->addWidget(&radio, 0, Qt::AlignLeft);
+    options->addSpacing(fontMetrics().height() / 2);
+    options->addWidget(&classes_label_);
+    options->addWidget(&classes_);
+    options->addWidget(&returns_label_);
+    options->addWidget(&returns_, 0, Qt::AlignLeft);
+    options->addWidget(&every_label_);
+    options->addWidget(&every_);
     options->addStretch(1);
 
     auto* summary = new QHBoxLayout;
@@ -651,6 +680,12 @@ void MainDialog::start_run() {
         WidgetStatusLine(status_line_).set_text(*clash);
         return;
     }
+    const ReturnsChoice& returns = returns_choices()[static_cast<size_t>(std::max(returns_.currentIndex(), 0))];
+    const SelectionFields fields{classes_.text().toStdString(), returns.value, every_.text().toStdString()};
+    if (const std::optional<std::string> refusal = read_selection(fields, options_.selection)) {
+        WidgetStatusLine(status_line_).set_text(printable_text(*refusal));
+        return;
+    }
     folder_to_open_.clear();
     open_folder_.setEnabled(false);
     status_text_.clear();
@@ -739,6 +774,7 @@ void MainDialog::show_running(bool running) {
     }
     for (QRadioButton& radio : parse_radios_) radio.setEnabled(!running);
     for (QRadioButton& radio : precision_radios_) radio.setEnabled(!running);
+    for (QWidget* control : std::initializer_list<QWidget*>{&classes_, &returns_, &every_}) control->setEnabled(!running);
     unzip_.setText(running ? QStringLiteral("Cancel") : QStringLiteral("UNZIP"));
 }
 

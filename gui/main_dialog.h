@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -67,6 +69,9 @@ inline constexpr int kOpenFolder = 1026;
 inline constexpr int kPreview = 1027;
 inline constexpr int kForceCsv = 1028;
 inline constexpr int kLineEndLf = 1029;
+inline constexpr int kKeepClasses = 1030;
+inline constexpr int kReturns = 1031;
+inline constexpr int kEvery = 1032;
 // Command of the "&About tavrine..." menu entry.
 inline constexpr int kAboutCommand = 16;
 }  // namespace control_id
@@ -207,6 +212,12 @@ private:
     QLabel precision_label_{this};
     std::array<QRadioButton, 6> precision_radios_;
     QButtonGroup precision_group_{this};
+    QLabel classes_label_{this};
+    QLineEdit classes_{this};
+    QLabel returns_label_{this};
+    QComboBox returns_{this};
+    QLabel every_label_{this};
+    QLineEdit every_{this};
     QPlainTextEdit info_box_{this};
     QLabel preview_label_{this};
     QLabel output_label_{this};

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -189,6 +190,10 @@ private slots:
     void a_signal_ends_the_program_whatever_window_is_open();
     void unzip_on_empty_list_changes_nothing();
     void two_inputs_with_one_output_name_are_refused();
+    void a_selection_keeps_the_points_asked_for_data();
+    void a_selection_keeps_the_points_asked_for();
+    void a_refused_selection_starts_no_run_data();
+    void a_refused_selection_starts_no_run();
     void escape_closes_dialog();
     void run_held_midway_leaves_the_window_answering();
     void stopping_a_run_keeps_only_finished_outputs_data();
@@ -973,6 +978,134 @@ void MainDialogTest::unzip_on_empty_list_changes_nothing() {
 // a.las and a.kvr side by side would both become a.pts: the run is refused
 // before anything is written, as the command line refuses it, whatever the
 // overwrite box says.
+namespace {
+
+// Twelve points whose class is their place modulo 4, and whose return is
+// their place modulo 3 plus one, of three: each selection test keeps a
+// different set, and classes and returns cross.
+bool write_mixed_las(const QString& path) {
+    LasFileBuilder builder(2, 0);
+    for (int i = 0; i < 12; ++i) {
+        LasBuilderPoint point;
+        point.x = i;
+        point.classification = static_cast<uint8_t>(i % 4);
+        point.return_number = static_cast<uint8_t>(i % 3 + 1);
+        point.number_of_returns = 3;
+        builder.add_point(point);
+    }
+    return builder.write(path_of(path));
+}
+
+// The x of each point line of a PTS output, in hundredths: the points' places.
+QList<int> places_in(const QByteArray& content) {
+    QList<int> places;
+    const QList<QByteArray> lines = content.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty()) continue;
+        places << qRound(lines[i].split(' ').first().toDouble() * 100);
+    }
+    return places;
+}
+
+}  // namespace
+
+void MainDialogTest::a_selection_keeps_the_points_asked_for_data() {
+    QTest::addColumn<QString>("classes");
+    QTest::addColumn<QString>("returns");  // the choice's label
+    QTest::addColumn<QString>("every");
+    QTest::addColumn<QList<int>>("kept");  // the places of the points kept
+    QTest::addColumn<QString>("status");
+    QTest::newRow("nothing asked") << "" << "all" << "" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+                                   << "took T secs.";
+    QTest::newRow("blanks ask nothing") << "  " << "all" << " " << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+                                        << "took T secs.";
+    QTest::newRow("one class") << "2" << "all" << "" << QList<int>{2, 6, 10} << "3 of 12 points kept - took T secs.";
+    QTest::newRow("a padded list") << " 1,3 " << "all" << "" << QList<int>{1, 3, 5, 7, 9, 11}
+                                   << "6 of 12 points kept - took T secs.";
+    QTest::newRow("first returns") << "" << "first" << "" << QList<int>{0, 3, 6, 9}
+                                   << "4 of 12 points kept - took T secs.";
+    QTest::newRow("last returns") << "" << "last" << "" << QList<int>{2, 5, 8, 11}
+                                  << "4 of 12 points kept - took T secs.";
+    QTest::newRow("single returns, none") << "" << "single" << "" << QList<int>{}
+                                          << "0 of 12 points kept - took T secs.";
+    QTest::newRow("every 5th") << "" << "all" << "5" << QList<int>{0, 5, 10} << "3 of 12 points kept - took T secs.";
+    // The library takes it as no selection at all.
+    QTest::newRow("every 1st keeps all") << "" << "all" << "1" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+                                         << "took T secs.";
+    // Counted among the points the other tests keep, not the file's.
+    QTest::newRow("classes, returns and every") << "1-3" << "first" << "2" << QList<int>{3, 9}
+                                                << "2 of 12 points kept - took T secs.";
+    QTest::newRow("classes and returns cross") << "0,3" << "last" << "" << QList<int>{8, 11}
+                                               << "2 of 12 points kept - took T secs.";
+}
+
+// The dialog's fields reach the run as the command line's options would: the
+// output holds the points they keep, its count line says how many, and the
+// status line the points kept of those read.
+void MainDialogTest::a_selection_keeps_the_points_asked_for() {
+    QFETCH(QString, classes);
+    QFETCH(QString, returns);
+    QFETCH(QString, every);
+    QFETCH(QList<int>, kept);
+    QFETCH(QString, status);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(write_mixed_las(dir.filePath("mixed.las")));
+    s.browse({path_of(dir.filePath("mixed.las"))});
+    s.control<QLineEdit>("keep_classes").setText(classes);
+    auto& returns_box = s.control<QComboBox>("returns");
+    returns_box.setCurrentIndex(returns_box.findText(returns));
+    QVERIFY(returns_box.currentIndex() >= 0);
+    s.control<QLineEdit>("every").setText(every);
+    s.unzip_and_wait();
+
+    QCOMPARE(without_time(s.control<QLabel>("status_line").text()), status);
+    QFile output(dir.filePath("mixed.pts"));
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    const QByteArray content = output.readAll();
+    QCOMPARE(content.left(content.indexOf("\r\n")).trimmed(), QByteArray::number(kept.size()));
+    QCOMPARE(places_in(content), kept);
+}
+
+void MainDialogTest::a_refused_selection_starts_no_run_data() {
+    QTest::addColumn<QString>("classes");
+    QTest::addColumn<QString>("every");
+    QTest::addColumn<QString>("status");  // the library's refusal, word for word
+    QTest::newRow("class above 255") << "256" << "" << "--class: '256' is not a class (0 to 255)";
+    QTest::newRow("a range backwards") << "5-3" << "" << "--class: '5-3' is a range whose start is above its end";
+    QTest::newRow("not a list") << "ground" << "" << "--class: 'ground' is not a number or a range of numbers";
+    QTest::newRow("every 0") << "" << "0" << "--every: '0' is not a whole number of 1 or more";
+    QTest::newRow("every a fraction") << "" << "2.5" << "--every: '2.5' is not a whole number of 1 or more";
+    // The first field refused is named, whatever else is wrong.
+    QTest::newRow("both refused") << "x" << "0" << "--class: 'x' is not a number or a range of numbers";
+}
+
+// A value the library refuses is shown as it words it, and nothing runs:
+// no output, the dialog ready for the next try, the earlier selection not
+// kept half-set.
+void MainDialogTest::a_refused_selection_starts_no_run() {
+    QFETCH(QString, classes);
+    QFETCH(QString, every);
+    QFETCH(QString, status);
+    Session& s = *session_;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(write_mixed_las(dir.filePath("mixed.las")));
+    s.browse({path_of(dir.filePath("mixed.las"))});
+    s.control<QLineEdit>("keep_classes").setText(classes);
+    s.control<QLineEdit>("every").setText(every);
+    QSignalSpy finished(&s.dialog, &MainDialog::run_finished);
+    QTest::mouseClick(&s.control<QPushButton>("unzip"), Qt::LeftButton);
+
+    QVERIFY(!s.dialog.running());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(s.control<QLabel>("status_line").text(), status);
+    QVERIFY(s.options.selection.empty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mixed.las"});
+    QCOMPARE(s.control<QPushButton>("unzip").text(), QStringLiteral("UNZIP"));
+}
+
 void MainDialogTest::two_inputs_with_one_output_name_are_refused() {
     Session& s = *session_;
     QTemporaryDir dir;
