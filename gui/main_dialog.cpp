@@ -251,7 +251,7 @@ void MainDialog::build_controls() {
 
     classes_label_.setText(QStringLiteral("keep classes"));
     name(classes_label_, 0, "classes_label");
-    classes_.setPlaceholderText(QStringLiteral("all, or 2,6 or 1,3-5"));
+    classes_.setPlaceholderText(QStringLiteral("all, or 2,6"));
     classes_.setToolTip(QStringLiteral("The classes of the points to keep: numbers and ranges, as 1,3-5,9"));
     name(classes_, kKeepClasses, "keep_classes");
     classes_label_.setBuddy(&classes_);
@@ -364,13 +364,6 @@ void MainDialog::lay_out() {
     options->addSpacing(fontMetrics().height() / 2);
     options->addWidget(&precision_label_);
     for (QRadioButton& radio : precision_radios_) options->addWidget(&radio, 0, Qt::AlignLeft);
-    options->addSpacing(fontMetrics().height() / 2);
-    options->addWidget(&classes_label_);
-    options->addWidget(&classes_);
-    options->addWidget(&returns_label_);
-    options->addWidget(&returns_, 0, Qt::AlignLeft);
-    options->addWidget(&every_label_);
-    options->addWidget(&every_);
     options->addStretch(1);
 
     auto* summary = new QHBoxLayout;
@@ -389,8 +382,19 @@ void MainDialog::lay_out() {
     output->addWidget(&output_folder_, 0, Qt::AlignLeft);
     output->addWidget(&output_folder_path_);
     output->addStretch(1);
+    // Which points to keep: a label beside each field, so that three rows
+    // hold it and the window still fits a small screen.
+    auto* kept = new QGridLayout;
+    kept->addWidget(&classes_label_, 0, 0);
+    kept->addWidget(&classes_, 0, 1);
+    kept->addWidget(&returns_label_, 1, 0);
+    kept->addWidget(&returns_, 1, 1, Qt::AlignLeft);
+    kept->addWidget(&every_label_, 2, 0);
+    kept->addWidget(&every_, 2, 1);
+    kept->setRowStretch(3, 1);
     auto* output_options = new QHBoxLayout;
     output_options->addLayout(output, 1);
+    output_options->addLayout(kept);
     output_options->addLayout(forced);
 
     auto* right = new QVBoxLayout;
