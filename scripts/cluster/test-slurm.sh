@@ -156,8 +156,20 @@ run_array() {
 }
 mkdir -p logs
 
+# The array script runs the program --quiet, which says nothing of a file
+# that converted well; for the first array the program stands behind one
+# that drops that option, so that each task's log names the files it took.
+saying=$tmp/tavrine-saying
+cat >"$saying" <<'EOF'
+#!/usr/bin/env bash
+args=()
+for arg in "$@"; do [ "$arg" = --quiet ] || args+=("$arg"); done
+exec "$TAVRINE_ITSELF" "${args[@]}"
+EOF
+chmod 755 "$saying"
+
 cluster_status=0
-run_array tiles.txt cluster || cluster_status=$?
+TAVRINE_ITSELF=$TAVRINE TAVRINE=$saying run_array tiles.txt cluster || cluster_status=$?
 echo "job array: status $cluster_status"
 if [ "$cluster_status" -ne 0 ]; then
   echo "test-slurm: the job array failed" >&2
