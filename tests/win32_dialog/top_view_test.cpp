@@ -177,13 +177,19 @@ struct NoPictureCase {
 class NoPictureTest : public TopViewPanelTest, public testing::WithParamInterface<NoPictureCase> {};
 
 // A file that is no point cloud says so, with the reader's message as the
-// tip; one that is not there is not even asked for.
+// tip; one that is not there is not even asked for. The picture's thread is
+// held until the panel has been seen waiting: a short file's answer could
+// otherwise arrive, and be handled, within the click.
 TEST_P(NoPictureTest, SaysSo) {
     const NoPictureCase& c = GetParam();
     if (c.contents != nullptr) write_file(path_from_name(path("text.las")), c.contents);
     s.browse({path("text.las")});
+    PreviewGate gate;
+    s.dialog.set_preview_hook(gate.hook());
     s.click_line(0, false);
+    if (c.asked) gate.wait_for_arrivals(1);
     EXPECT_EQ(s.dialog.top_view().waiting(), c.asked);
+    gate.release();
     ASSERT_TRUE(wait_for_top_view(s));
     const TopViewPanel& panel = s.dialog.top_view();
     EXPECT_EQ(panel.picture(), nullptr);
