@@ -169,7 +169,11 @@ EOF
 chmod 755 "$saying"
 
 cluster_status=0
-TAVRINE_ITSELF=$TAVRINE TAVRINE=$saying run_array tiles.txt cluster || cluster_status=$?
+# Exported, not set before the call: sbatch hands the tasks the environment
+# it was started with, and a function's temporary assignments do not reach it.
+export TAVRINE_ITSELF=$TAVRINE TAVRINE=$saying
+run_array tiles.txt cluster || cluster_status=$?
+export TAVRINE=$TAVRINE_ITSELF
 echo "job array: status $cluster_status"
 if [ "$cluster_status" -ne 0 ]; then
   echo "test-slurm: the job array failed" >&2
