@@ -263,7 +263,7 @@ void MainDialog::build_controls() {
     }
     name(returns_, kReturns, "returns");
     returns_label_.setBuddy(&returns_);
-    every_label_.setText(QStringLiteral("every Nth point"));
+    every_label_.setText(QStringLiteral("every Nth"));
     name(every_label_, 0, "every_label");
     every_.setPlaceholderText(QStringLiteral("all"));
     every_.setToolTip(QStringLiteral("Keeps the first point and every Nth after it"));

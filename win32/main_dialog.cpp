@@ -16,6 +16,7 @@
 #include "tavrine/app/line_names.h"
 #include "tavrine/app/option_help.h"
 #include "tavrine/app/run_button.h"
+#include "tavrine/app/selection_fields.h"
 #include "tavrine/option_values.h"
 #include "tavrine/paths.h"
 #include "tavrine/printable_text.h"
@@ -55,6 +56,13 @@ constexpr const char* kDescription =
     "The Tavrine decompressor turns KVR\r\nor LAS files back into verbose PTS, PTX,\r\n"
     "or TXT files for easier handling with ASCII\r\nbased processing workflows.";
 
+// What the user typed in an edit control, as the library reads it.
+std::string text_of(HWND control) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return utf8_from_wide(text);
+}
+
 // Visits the radio buttons and check boxes of the options.
 template <typename Visit>
 void visit_option_boxes(Visit visit) {
@@ -74,7 +82,8 @@ void visit_run_locked(Visit visit) {
     for (const int id : {TAVRINE_IDC_BROWSE, TAVRINE_IDC_ADD_FOLDER, TAVRINE_IDC_DELETE, TAVRINE_IDC_CLEAR,
                          TAVRINE_IDC_FILE_LIST, TAVRINE_IDC_OVERWRITE, TAVRINE_IDC_LINE_END_LF,
                          TAVRINE_IDC_FORCE_PTS, TAVRINE_IDC_FORCE_TXT, TAVRINE_IDC_FORCE_CSV,
-                         TAVRINE_IDC_OUTPUT_BESIDE, TAVRINE_IDC_OUTPUT_FOLDER}) {
+                         TAVRINE_IDC_OUTPUT_BESIDE, TAVRINE_IDC_OUTPUT_FOLDER, TAVRINE_IDC_KEEP_CLASSES,
+                         TAVRINE_IDC_RETURNS, TAVRINE_IDC_EVERY}) {
         visit(id);
     }
     for (const ValueChoice& choice : parse_string_choices()) visit(choice.id);
@@ -340,6 +349,12 @@ void MainDialog::initialise() {
     // Outputs beside their inputs; nothing to open before a run.
     show_output_choice(false);
     EnableWindow(control(TAVRINE_IDC_OPEN_FOLDER), FALSE);
+    // Every return, at first.
+    for (const ReturnsChoice& choice : returns_choices()) {
+        SendDlgItemMessageW(window_, TAVRINE_IDC_RETURNS, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(wide_from_utf8(choice.label).c_str()));
+    }
+    SendDlgItemMessageW(window_, TAVRINE_IDC_RETURNS, CB_SETCURSEL, 0, 0);
 
     // The template's size is the whole layout; a smaller screen scrolls it.
     scroller_ = std::make_unique<DialogScroller>(window_, SIZE{TAVRINE_MAIN_LAYOUT_WIDTH, TAVRINE_MAIN_LAYOUT_HEIGHT});
@@ -557,6 +572,14 @@ void MainDialog::start_run() {
     // the order.
     if (const std::optional<std::string> clash = output_clash_of(list_, options_)) {
         show_status(*clash);
+        return;
+    }
+    const auto returns = static_cast<size_t>(
+        std::max<LRESULT>(SendDlgItemMessageW(window_, TAVRINE_IDC_RETURNS, CB_GETCURSEL, 0, 0), 0));
+    const SelectionFields fields{text_of(control(TAVRINE_IDC_KEEP_CLASSES)), returns_choices()[returns].value,
+                                 text_of(control(TAVRINE_IDC_EVERY))};
+    if (const std::optional<std::string> refusal = read_selection(fields, options_.selection)) {
+        show_status(printable_text(*refusal));
         return;
     }
     folder_to_open_.clear();

@@ -51,6 +51,9 @@
 #define TAVRINE_IDC_PREVIEW 1027
 #define TAVRINE_IDC_FORCE_CSV 1028
 #define TAVRINE_IDC_LINE_END_LF 1029
+#define TAVRINE_IDC_KEEP_CLASSES 1030
+#define TAVRINE_IDC_RETURNS 1031
+#define TAVRINE_IDC_EVERY 1032
 
 // The labels of the option groups, which have no number in the table.
 #define TAVRINE_IDC_PARSE_LABEL 1101
@@ -59,6 +62,10 @@
 #define TAVRINE_IDC_OUTPUT_LABEL 1104
 // The output folder's path under its radio, shown while it is chosen.
 #define TAVRINE_IDC_OUTPUT_FOLDER_PATH 1105
+// The labels of the fields of which points to keep.
+#define TAVRINE_IDC_CLASSES_LABEL 1106
+#define TAVRINE_IDC_RETURNS_LABEL 1107
+#define TAVRINE_IDC_EVERY_LABEL 1108
 
 // The about box's first line, which names the library's version.
 #define TAVRINE_IDC_ABOUT_TITLE 1100

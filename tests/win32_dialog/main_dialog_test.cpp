@@ -81,12 +81,19 @@ constexpr Placement kLayout[] = {
 
 constexpr Placement kStripLayout[] = {
     {TAVRINE_IDC_ADD_FOLDER, 320, 7, 56, 15, L"Add &folder ...", false},
-    {TAVRINE_IDC_PREVIEW, 320, 25, 103, 106, L"", false},
+    {TAVRINE_IDC_PREVIEW, 320, 25, 103, 64, L"", false},
     {TAVRINE_IDC_OUTPUT_LABEL, 320, 134, 60, 10, L"write outputs to:", true},
     {TAVRINE_IDC_OUTPUT_BESIDE, 321, 144, 66, 10, L"beside the input", true},
     {TAVRINE_IDC_OUTPUT_FOLDER, 321, 155, 45, 10, L"folder ...", true},
     {TAVRINE_IDC_OUTPUT_FOLDER_PATH, 321, 166, 102, 10, L"", false},
     {TAVRINE_IDC_OPEN_FOLDER, 320, 186, 50, 14, L"Open folder", false},
+    {TAVRINE_IDC_CLASSES_LABEL, 320, 94, 44, 10, L"keep classes", true},
+    {TAVRINE_IDC_KEEP_CLASSES, 366, 92, 57, 12, L"", false},
+    {TAVRINE_IDC_RETURNS_LABEL, 320, 108, 44, 10, L"returns", true},
+    // Its height is the list's, dropped down, as the template gives it.
+    {TAVRINE_IDC_RETURNS, 366, 106, 57, 60, L"all", false},
+    {TAVRINE_IDC_EVERY_LABEL, 320, 122, 44, 10, L"every Nth", true},
+    {TAVRINE_IDC_EVERY, 366, 120, 57, 12, L"", false},
 };
 
 constexpr int kOriginalWidth = 320;
@@ -194,7 +201,13 @@ TEST_F(DialogTest, ControlsSitWhereTheLayoutPutsThem) {
         MapDialogRect(s.window(), &expected);
         EXPECT_EQ(area.left, expected.left);
         EXPECT_EQ(area.top, expected.top);
-        EXPECT_EQ(area.bottom - area.top, expected.bottom);
+        if (at.id == TAVRINE_IDC_RETURNS) {
+            // Closed, a drop-down list takes the height its font gives it:
+            // it must leave the row below free.
+            EXPECT_LE(area.bottom - area.top, pixels_of(s.window(), {0, 0, 0, 14}).bottom);
+        } else {
+            EXPECT_EQ(area.bottom - area.top, expected.bottom);
+        }
         if (at.may_grow) {
             EXPECT_GE(area.right - area.left, expected.right);
         } else {
