@@ -87,13 +87,13 @@ constexpr Placement kStripLayout[] = {
     {TAVRINE_IDC_OUTPUT_FOLDER, 321, 155, 45, 10, L"folder ...", true},
     {TAVRINE_IDC_OUTPUT_FOLDER_PATH, 321, 166, 102, 10, L"", false},
     {TAVRINE_IDC_OPEN_FOLDER, 320, 186, 50, 14, L"Open folder", false},
-    {TAVRINE_IDC_CLASSES_LABEL, 320, 94, 44, 10, L"keep classes", true},
-    {TAVRINE_IDC_KEEP_CLASSES, 366, 92, 57, 12, L"", false},
-    {TAVRINE_IDC_RETURNS_LABEL, 320, 108, 44, 10, L"returns", true},
+    {TAVRINE_IDC_CLASSES_LABEL, 320, 94, 50, 10, L"keep classes", true},
+    {TAVRINE_IDC_KEEP_CLASSES, 372, 92, 51, 12, L"", false},
+    {TAVRINE_IDC_RETURNS_LABEL, 320, 108, 50, 10, L"returns", true},
     // Its height is the list's, dropped down, as the template gives it.
-    {TAVRINE_IDC_RETURNS, 366, 106, 57, 60, L"all", false},
-    {TAVRINE_IDC_EVERY_LABEL, 320, 122, 44, 10, L"every Nth", true},
-    {TAVRINE_IDC_EVERY, 366, 120, 57, 12, L"", false},
+    {TAVRINE_IDC_RETURNS, 372, 106, 51, 60, L"all", false},
+    {TAVRINE_IDC_EVERY_LABEL, 320, 122, 50, 10, L"every Nth", true},
+    {TAVRINE_IDC_EVERY, 372, 120, 51, 12, L"", false},
 };
 
 constexpr int kOriginalWidth = 320;
