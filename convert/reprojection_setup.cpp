@@ -24,6 +24,7 @@ public:
     }
     int horizontal_decimal_shift() const override { return points_->horizontal_decimal_shift(); }
     bool transforms_height() const override { return points_->transforms_height(); }
+    bool horizontal_in_degrees() const override { return points_->horizontal_in_degrees(); }
 
 private:
     std::unique_ptr<PointReprojection> points_;

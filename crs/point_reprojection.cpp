@@ -55,8 +55,12 @@ bool has_vertical_part(PJ_CONTEXT* context, const PJ* crs) {
 
 }  // namespace
 
-PointReprojection::PointReprojection(std::unique_ptr<State> state, int decimal_shift, bool transforms_height)
-    : state_(std::move(state)), decimal_shift_(decimal_shift), transforms_height_(transforms_height) {}
+PointReprojection::PointReprojection(std::unique_ptr<State> state, int decimal_shift, bool transforms_height,
+                                     bool in_degrees)
+    : state_(std::move(state)),
+      decimal_shift_(decimal_shift),
+      transforms_height_(transforms_height),
+      in_degrees_(in_degrees) {}
 
 PointReprojection::~PointReprojection() = default;
 
@@ -87,14 +91,15 @@ std::unique_ptr<PointReprojection> PointReprojection::make(std::string_view sour
     const bool to_degrees = in_degrees(context, to.get());
     const int shift = from_degrees == to_degrees ? 0 : (to_degrees ? 5 : -5);
     const bool height = has_vertical_part(context, from.get()) && has_vertical_part(context, to.get());
-    return std::make_unique<PointReprojection>(std::move(state), shift, height);
+    return std::make_unique<PointReprojection>(std::move(state), shift, height, to_degrees);
 }
 
 std::unique_ptr<PointReprojection> PointReprojection::clone() const {
     auto state = std::make_unique<State>();
     state->context = make_proj_context();
     state->operation.reset(proj_clone(state->context.get(), state_->operation.get()));
-    return std::make_unique<PointReprojection>(std::move(state), decimal_shift_, transforms_height_);
+    return std::make_unique<PointReprojection>(std::move(state), decimal_shift_, transforms_height_,
+                                               in_degrees_);
 }
 
 void PointReprojection::transform(std::span<double> x, std::span<double> y, std::span<double> z) {

@@ -39,15 +39,17 @@ public:
     // feet to degrees (1 m is about 1e-5 degree), -5 the other way, else 0.
     int horizontal_decimal_shift() const { return decimal_shift_; }
     bool transforms_height() const { return transforms_height_; }
+    bool horizontal_in_degrees() const { return in_degrees_; }
 
     struct State;
     // Made by make() and clone() only: outside, no State can be had.
-    PointReprojection(std::unique_ptr<State> state, int decimal_shift, bool transforms_height);
+    PointReprojection(std::unique_ptr<State> state, int decimal_shift, bool transforms_height, bool in_degrees);
 
 private:
     std::unique_ptr<State> state_;
     int decimal_shift_ = 0;
     bool transforms_height_ = false;
+    bool in_degrees_ = false;
     std::vector<double> height_;  // the file's heights, while z is transformed alongside
 };
 

@@ -580,10 +580,13 @@ size_t TextPointWriter::line_bytes_estimate() const {
         size_t width = 0;
         switch (symbols[i]) {
             case 'x': case 'y': case 'z': {
-                const int decimals = coordinate_formats_[static_cast<size_t>(symbols[i] - 'x')].decimals;
-                // A sign and ten digits before the point; trimmed values can
+                const auto axis = static_cast<size_t>(symbols[i] - 'x');
+                const int decimals = coordinate_formats_[axis].decimals;
+                // A sign and ten digits before the point (three for degrees,
+                // "inf" for a point without a position); trimmed values can
                 // carry up to fifteen decimals.
-                width = decimals == kTrimmedDecimals ? 28 : 12 + static_cast<size_t>(decimals);
+                const bool degrees = transformed_axis_[axis] && axis < 2 && transform_->horizontal_in_degrees();
+                width = decimals == kTrimmedDecimals ? 28 : (degrees ? 5 : 12) + static_cast<size_t>(decimals);
                 break;
             }
             case 'X': case 'Y': case 'Z': case 'M': case 'm': width = 11; break;

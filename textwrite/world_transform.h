@@ -17,6 +17,9 @@ public:
     // Decimals that x and y gain (or lose, if negative) in the new units.
     virtual int horizontal_decimal_shift() const = 0;
     virtual bool transforms_height() const = 0;
+    // x and y come out in degrees (at most three digits before the point),
+    // which a text's size is estimated by.
+    virtual bool horizontal_in_degrees() const { return false; }
 };
 
 }  // namespace tavrine
