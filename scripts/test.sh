@@ -12,7 +12,7 @@ dir=build
 tests=()
 case "$kind" in
   sanitize) dir=build-sanitize ;;
-  thread)   dir=build-tsan; tests=(-R "OrderedPipeline|ParallelConversion|UnitReaderPool|ChunkLayouts|ReferenceGroup|DamagedGroup|HostileFiles|ReprojectionConversion|ConversionCancel|fuzz_replay_parallel_conversion|gui_tests|Ranges|DamagedKvr|DamagedFixtures|ReaderRead|ConvertStop|BackgroundConversion|TopViewWorker|EveryFormat|FixtureSets|FullValues|Selections|SelectionOutputs|SpatialIndexUse") ;;
+  thread)   dir=build-tsan; tests=(-R "OrderedPipeline|ParallelConversion|UnitReaderPool|ChunkLayouts|ReferenceGroup|DamagedGroup|HostileFiles|ReprojectionConversion|ConversionCancel|fuzz_replay_parallel_conversion|gui_tests|Ranges|DamagedKvr|DamagedFixtures|ReaderRead|ConvertStop|BackgroundConversion|TopViewWorker|EveryFormat|FixtureSets|FullValues|Selections|SelectionOutputs|SpatialIndexUse|ReaderSelection|ReaderWorld|SameBytesAsTheCommandLine") ;;
 esac
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
