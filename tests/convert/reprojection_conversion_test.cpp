@@ -13,6 +13,7 @@
 #include "convert/conversion_run.h"
 #include "crs/coordinate_system.h"
 #include "recording_host.h"
+#include "tests/support/crs_fixtures.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
@@ -22,22 +23,13 @@ namespace {
 
 using test::TempDir;
 
-// WGS 84 / UTM zone 33N, as WKT 1 (the form most files carry).
-const char* const kUtm33 =
-    "PROJCS[\"WGS 84 / UTM zone 33N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
-    "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION["
-    "\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",15],"
-    "PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
-    "UNIT[\"metre\",1]]";
-
 // 10 x 10 points 10 m apart from the false origin of the zone's meridian.
 std::vector<uint8_t> survey(bool coded, bool with_system) {
     KvrFileBuilder b(1, 2);
     b.las.header.x_offset = 500000;
     b.las.header.y_offset = 5000000;
     if (with_system) {
-        std::vector<uint8_t> text(kUtm33, kUtm33 + std::char_traits<char>::length(kUtm33) + 1);
-        b.las.add_vlr({.user_id = "LASF_Projection", .record_id = 2112, .payload = text});
+        b.las.add_vlr({.user_id = "LASF_Projection", .record_id = 2112, .payload = test::wkt_payload(test::kUtm33Wkt)});
     }
     for (int i = 0; i < 100; ++i)
         b.las.points.push_back({.x = (i % 10) * 1000, .y = (i / 10) * 1000, .z = 100 + i, .gps_time = i * 1.0});

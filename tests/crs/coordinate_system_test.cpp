@@ -6,17 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/crs_fixtures.h"
+
 namespace tavrine {
 namespace {
 
 constexpr uint16_t kWktFlag = 1u << 4;
-
-const char* const kUtm33Wkt =
-    "PROJCS[\"WGS 84 / UTM zone 33N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
-    "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION["
-    "\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",15],"
-    "PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
-    "UNIT[\"metre\",1]]";
 
 struct Key {
     uint16_t id;
@@ -94,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
     Records, ReadCoordinateSystem,
     testing::Values(
         CrsCase{"none", "", {}, false, false, false, {}, false, "", {}, {}},
-        CrsCase{"wkt_with_flag", kUtm33Wkt, {}, true, false, true, CrsSource::wkt, true, "WGS 84 / UTM zone 33N",
+        CrsCase{"wkt_with_flag", std::string(test::kUtm33Wkt), {}, true, false, true, CrsSource::wkt, true, "WGS 84 / UTM zone 33N",
                 32633, {}},
-        CrsCase{"wkt_as_evlr", kUtm33Wkt, {}, true, true, true, CrsSource::wkt, true, "WGS 84 / UTM zone 33N",
+        CrsCase{"wkt_as_evlr", std::string(test::kUtm33Wkt), {}, true, true, true, CrsSource::wkt, true, "WGS 84 / UTM zone 33N",
                 32633, {}},
         CrsCase{"geotiff_projected", "", kUtm33Keys, false, false, true, CrsSource::geotiff, true,
                 "WGS 84 / UTM zone 33N", 32633, {}},
@@ -110,13 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "", {}, {"WARNING: the file's GeoTIFF keys describe no"}},
         CrsCase{"wkt_that_does_not_parse", "PROJCS[nonsense", {}, true, false, true, CrsSource::wkt, false, "", {},
                 {"WARNING: the file's WKT record describes no"}},
-        CrsCase{"both_agree_flag_set", kUtm33Wkt, kUtm33Keys, true, false, true, CrsSource::wkt, true,
+        CrsCase{"both_agree_flag_set", std::string(test::kUtm33Wkt), kUtm33Keys, true, false, true, CrsSource::wkt, true,
                 "WGS 84 / UTM zone 33N", 32633, {}},
-        CrsCase{"both_disagree_no_flag", kUtm33Wkt, {{3072, 32632}}, false, false, true, CrsSource::geotiff, true,
+        CrsCase{"both_disagree_no_flag", std::string(test::kUtm33Wkt), {{3072, 32632}}, false, false, true, CrsSource::geotiff, true,
                 "WGS 84 / UTM zone 32N", 32632, {"WARNING: the WKT record ('WGS 84 / UTM zone 33N') and the GeoTIFF keys ('WGS 84 / UTM zone 32N')"}},
         CrsCase{"flag_but_only_keys", "", kUtm33Keys, true, false, true, CrsSource::geotiff, true,
                 "WGS 84 / UTM zone 33N", 32633, {"WARNING: the file's WKT flag is set but it has no WKT record"}},
-        CrsCase{"only_wkt_without_flag", kUtm33Wkt, {}, false, false, true, CrsSource::wkt, true,
+        CrsCase{"only_wkt_without_flag", std::string(test::kUtm33Wkt), {}, false, false, true, CrsSource::wkt, true,
                 "WGS 84 / UTM zone 33N", 32633, {"WARNING: the file has a WKT record but no GeoTIFF keys"}}),
     [](const testing::TestParamInfo<CrsCase>& info) { return std::string(info.param.name); });
 

@@ -12,18 +12,12 @@
 #include "crs/coordinate_system.h"
 #include "tavrine/error.h"
 #include "tavrine/reader.h"
+#include "tests/support/crs_fixtures.h"
 #include "tests/support/kvr_file_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavrine {
 namespace {
-
-const char* const kUtm33 =
-    "PROJCS[\"WGS 84 / UTM zone 33N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
-    "298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION["
-    "\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",15],"
-    "PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
-    "UNIT[\"metre\",1]]";
 
 constexpr size_t kPoints = 50'000;
 
@@ -32,8 +26,7 @@ std::string survey(const test::TempDir& dir, bool with_system) {
     b.las.header.x_offset = 500000;
     b.las.header.y_offset = 5000000;
     if (with_system) {
-        std::vector<uint8_t> text(kUtm33, kUtm33 + std::char_traits<char>::length(kUtm33) + 1);
-        b.las.add_vlr({.user_id = "LASF_Projection", .record_id = 2112, .payload = text});
+        b.las.add_vlr({.user_id = "LASF_Projection", .record_id = 2112, .payload = test::wkt_payload(test::kUtm33Wkt)});
     }
     for (size_t i = 0; i < kPoints; ++i)
         b.las.points.push_back({.x = static_cast<int32_t>(i % 300) * 100, .y = static_cast<int32_t>(i / 300) * 100,
