@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/precisions.h"
+#include "convert/reprojection_setup.h"
 #include "tavrine/option_values.h"
 #include "engine_path.h"
 #include "selection_tests.h"
@@ -39,7 +40,7 @@ ConversionOptions conversion_options_of(const ConvertOptions& options) {
     if (options.to_crs) check_value("to-crs", *options.to_crs);
     if (options.from_crs) check_value("from-crs", *options.from_crs);
     if (options.from_crs && !options.to_crs) throw std::invalid_argument("--from-crs: needs --to-crs");
-    if (options.to_crs && options.parse.find_first_of("XYZ") != std::string::npos)
+    if (options.to_crs && prints_stored_coordinates(options.parse))
         throw std::invalid_argument("--to-crs: the parse string's X, Y and Z are the stored integers, "
                                     "which no other coordinate system has");
     if (options.output_dir && options.output_dir->empty()) {

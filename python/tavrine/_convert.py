@@ -5,6 +5,7 @@ import collections
 import dataclasses
 import os
 
+from ._reader import _crs_text as _crs_text_of
 from ._reader import _system_path
 from ._selection import options_of
 from ._tavrine import convert as _convert
@@ -81,12 +82,8 @@ def _checked(option, value):
 
 
 def _crs_text(option, crs):
-    """A coordinate system as the library takes it: text, or a pyproj.CRS as its WKT."""
-    if crs is None:
-        return None
-    if hasattr(crs, "to_wkt") and not isinstance(crs, (str, bytes)):
-        crs = crs.to_wkt()
-    return _checked(option, crs)
+    """A coordinate system as the library takes it (see _reader._crs_text), checked as `option`."""
+    return _checked(option, _crs_text_of(crs))
 
 
 def convert(paths, parse="original", precision=None, force=None, output_dir=None, overwrite=False,

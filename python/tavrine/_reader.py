@@ -278,11 +278,7 @@ class Reader:
             except BaseException:
                 self._warn_new_lines(stacklevel=5)
                 raise
-            if message is not None:
-                # Said by the IncompleteFileError that follows.
-                with self._lock:
-                    self._warned.update(message.split("\n"))
-            self._warn_new_lines(stacklevel=5)
+            self._said_by_read(message)
             done += read
             if message is not None or done == count:
                 return records.view(dtype), done, message
@@ -314,10 +310,7 @@ class Reader:
             except BaseException:
                 self._warn_new_lines(stacklevel=5)
                 raise
-            if message is not None:
-                with self._lock:
-                    self._warned.update(message.split("\n"))
-            self._warn_new_lines(stacklevel=5)
+            self._said_by_read(message)
             done += kept
             passed += passed_now
             at += span
@@ -328,6 +321,13 @@ class Reader:
                 grown = np.empty(room, dtype=storage)
                 grown[:done] = records[:done]
                 records = grown
+
+    def _said_by_read(self, message):
+        """Warns what a read said, but its message: the IncompleteFileError that follows says that."""
+        if message is not None:
+            with self._lock:
+                self._warned.update(message.split("\n"))
+        self._warn_new_lines(stacklevel=6)
 
     def _warn_new_lines(self, stacklevel):
         """Warns what the reader said since the last look, each line once."""
